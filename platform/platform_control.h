@@ -1,0 +1,44 @@
+#pragma once
+// How a host drives the substitute operating system: host time, the UTC clock, the answers of
+// message boxes and the reported OS version. Not available on Windows, where the system itself
+// answers.
+
+#if !defined(_WIN32)
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform.h"
+
+namespace platform_control {
+
+// Lets `seconds` of host time pass, firing every timer that falls due, in the order they fall
+// due (timers due at the same moment in the order of creation). The UTC clock moves along.
+PLATFORM_API void advance_seconds(std::uint64_t seconds);
+// Same, in milliseconds.
+PLATFORM_API void advance_milliseconds(std::uint64_t milliseconds);
+// Milliseconds of host time since the last reset.
+PLATFORM_API std::uint64_t host_time_ms();
+PLATFORM_API std::size_t active_timer_count();
+
+// Sets the UTC clock; from then on it moves with host time. The day of the week is worked out.
+// Until set, the clock reads the real UTC time of the machine at the last reset.
+PLATFORM_API void set_utc_clock(const SYSTEMTIME& utc);
+
+// Answers MessageBoxW: receives caption, text and style, returns the button pressed (IDYES, IDNO)
+// or 0 for a box that could not be shown. Without a handler every box fails, as a box that cannot
+// be shown does.
+using message_box_handler = int (*)(void* context, const char16_t* caption, const char16_t* text,
+                                    UINT type);
+PLATFORM_API void set_message_box_handler(message_box_handler handler, void* context);
+
+// The record GetVersionExW reports. Until set: platform 2 and the major, minor and patch numbers
+// of the running kernel's release as version and build, service pack 0.0.
+PLATFORM_API void set_os_version(const OSVERSIONINFOEXW& info);
+
+// Back to the start: no timers, host time 0, the real clock, no handler, the kernel's version.
+PLATFORM_API void reset();
+
+}  // namespace platform_control
+
+#endif

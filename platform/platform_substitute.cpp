@@ -1,0 +1,213 @@
+// The substitute operating system for hosts that are not Windows: one process-wide state, driven
+// by the host through platform_control and used by the component through the Win32 names.
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform_control.h"
+
+namespace {
+
+struct timer {
+    UINT_PTR id;
+    std::uint64_t period_ms;
+    std::uint64_t next_due_ms;
+    TIMERPROC proc;
+};
+
+// Identifiers the system assigns to timers without a window count down from here, as seen on
+// Windows.
+constexpr UINT_PTR first_timer_id = 32767;
+
+constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+SYSTEMTIME civil_from_epoch_ms(std::int64_t ms) {
+    std::int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    const auto milli = static_cast<WORD>(ms - seconds * 1000);
+    std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const auto second_of_day = static_cast<unsigned>(seconds - days * 86400);
+    const auto weekday = static_cast<WORD>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+    return SYSTEMTIME{static_cast<WORD>(y),
+                      static_cast<WORD>(m),
+                      weekday,
+                      static_cast<WORD>(d),
+                      static_cast<WORD>(second_of_day / 3600),
+                      static_cast<WORD>(second_of_day / 60 % 60),
+                      static_cast<WORD>(second_of_day % 60),
+                      milli};
+}
+
+std::int64_t real_epoch_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+OSVERSIONINFOEXW kernel_version() {
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    info.dwPlatformId = 2;
+    utsname name{};
+    if (uname(&name) == 0) {
+        unsigned major = 0, minor = 0, patch = 0;
+        if (std::sscanf(name.release, "%u.%u.%u", &major, &minor, &patch) >= 1) {
+            info.dwMajorVersion = major;
+            info.dwMinorVersion = minor;
+            info.dwBuildNumber = patch;
+        }
+    }
+    return info;
+}
+
+struct substitute_state {
+    std::vector<timer> timers;
+    UINT_PTR next_id = first_timer_id;
+    std::uint64_t now_ms = 0;
+    // The UTC clock reads clock_base_ms + now_ms.
+    std::int64_t clock_base_ms = real_epoch_ms();
+    platform_control::message_box_handler box_handler = nullptr;
+    void* box_context = nullptr;
+    OSVERSIONINFOEXW os = kernel_version();
+};
+
+substitute_state& state() {
+    static substitute_state s;
+    return s;
+}
+
+// The timer that falls due first within the horizon; ties go to the one created first.
+timer* next_due(substitute_state& s, std::uint64_t horizon_ms) {
+    timer* best = nullptr;
+    for (auto& t : s.timers)
+        if (t.next_due_ms <= horizon_ms && (!best || t.next_due_ms < best->next_due_ms)) best = &t;
+    return best;
+}
+
+}  // namespace
+
+extern "C" {
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
+    auto& s = state();
+    const std::uint64_t period = elapse_ms == 0 ? 1 : elapse_ms;
+    if (window == nullptr) {
+        // Replacing an existing timer of ours keeps its identifier.
+        for (auto& t : s.timers)
+            if (t.id == id) {
+                t = timer{id, period, s.now_ms + period, proc};
+                return id;
+            }
+        const UINT_PTR assigned = s.next_id--;
+        s.timers.push_back(timer{assigned, period, s.now_ms + period, proc});
+        return assigned;
+    }
+    // Windows are not part of the substitute; their timers keep the requested identifier.
+    s.timers.push_back(timer{id, period, s.now_ms + period, proc});
+    return id;
+}
+
+BOOL KillTimer(HWND, UINT_PTR id) {
+    auto& s = state();
+    for (auto it = s.timers.begin(); it != s.timers.end(); ++it)
+        if (it->id == id) {
+            s.timers.erase(it);
+            return 1;
+        }
+    return 0;
+}
+
+void GetSystemTime(SYSTEMTIME* time) {
+    auto& s = state();
+    *time = civil_from_epoch_ms(s.clock_base_ms + static_cast<std::int64_t>(s.now_ms));
+}
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    auto& s = state();
+    if (!s.box_handler) return 0;
+    return s.box_handler(s.box_context, caption ? caption : u"", text ? text : u"", type);
+}
+
+BOOL GetVersionExW(OSVERSIONINFOW* info) {
+    if (!info) return 0;
+    const auto& os = state().os;
+    const DWORD size = info->dwOSVersionInfoSize;
+    if (size == sizeof(OSVERSIONINFOEXW)) {
+        *reinterpret_cast<OSVERSIONINFOEXW*>(info) = os;
+        return 1;
+    }
+    if (size == sizeof(OSVERSIONINFOW)) {
+        info->dwMajorVersion = os.dwMajorVersion;
+        info->dwMinorVersion = os.dwMinorVersion;
+        info->dwBuildNumber = os.dwBuildNumber;
+        info->dwPlatformId = os.dwPlatformId;
+        for (int i = 0; i < 128; ++i) info->szCSDVersion[i] = os.szCSDVersion[i];
+        return 1;
+    }
+    return 0;
+}
+
+}  // extern "C"
+
+namespace platform_control {
+
+void advance_milliseconds(std::uint64_t milliseconds) {
+    auto& s = state();
+    const std::uint64_t target = s.now_ms + milliseconds;
+    while (timer* t = next_due(s, target)) {
+        s.now_ms = t->next_due_ms;
+        t->next_due_ms += t->period_ms;
+        // The callback may create or kill timers, so `t` is not used after it.
+        const TIMERPROC proc = t->proc;
+        const UINT_PTR id = t->id;
+        if (proc) proc(nullptr, WM_TIMER, id, static_cast<DWORD>(s.now_ms));
+    }
+    s.now_ms = target;
+}
+
+void advance_seconds(std::uint64_t seconds) { advance_milliseconds(seconds * 1000); }
+
+std::uint64_t host_time_ms() { return state().now_ms; }
+
+std::size_t active_timer_count() { return state().timers.size(); }
+
+void set_utc_clock(const SYSTEMTIME& utc) {
+    auto& s = state();
+    const std::int64_t days = days_from_civil(utc.wYear, utc.wMonth, utc.wDay);
+    const std::int64_t ms = days * 86400000 + utc.wHour * 3600000LL + utc.wMinute * 60000LL +
+                            utc.wSecond * 1000LL + utc.wMilliseconds;
+    s.clock_base_ms = ms - static_cast<std::int64_t>(s.now_ms);
+}
+
+void set_message_box_handler(message_box_handler handler, void* context) {
+    auto& s = state();
+    s.box_handler = handler;
+    s.box_context = context;
+}
+
+void set_os_version(const OSVERSIONINFOEXW& info) {
+    state().os = info;
+    state().os.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+}
+
+void reset() { state() = substitute_state{}; }
+
+}  // namespace platform_control

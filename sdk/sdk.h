@@ -1,0 +1,22 @@
+#pragma once
+// Everything of the host/component contract in one include.
+
+#include "componentversion.h"
+#include "config_object.h"
+#include "console.h"
+#include "core_version_info.h"
+#include "entry.h"
+#include "exceptions.h"
+#include "guid.h"
+#include "host_api.h"
+#include "initquit.h"
+#include "library_callback.h"
+#include "mainmenu.h"
+#include "metadb.h"
+#include "play_callback.h"
+#include "playback_statistics_collector.h"
+#include "playlist_callback.h"
+#include "playlist_manager.h"
+#include "service.h"
+#include "stream.h"
+#include "string_base.h"

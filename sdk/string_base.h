@@ -1,0 +1,43 @@
+#pragma once
+// A text that one side fills for the other: UTF-8, any length. Crossing the module boundary as an
+// interface keeps each side's memory with that side.
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+class string_base {
+  public:
+    virtual const char* get_ptr() const noexcept = 0;
+    virtual std::size_t length() const noexcept = 0;
+    virtual void set_string(const char* text, std::size_t size) = 0;
+    virtual void add_string(const char* text, std::size_t size) = 0;
+
+    void set_string(std::string_view text) { set_string(text.data(), text.size()); }
+    void add_string(std::string_view text) { add_string(text.data(), text.size()); }
+    std::string_view view() const noexcept { return {get_ptr(), length()}; }
+
+  protected:
+    ~string_base() = default;
+};
+
+// The usual string_base, over std::string.
+class string8 final : public string_base {
+  public:
+    string8() = default;
+    explicit string8(std::string_view text) : text_(text) {}
+
+    const char* get_ptr() const noexcept override { return text_.c_str(); }
+    std::size_t length() const noexcept override { return text_.size(); }
+    void set_string(const char* text, std::size_t size) override { text_.assign(text, size); }
+    void add_string(const char* text, std::size_t size) override { text_.append(text, size); }
+    using string_base::add_string;
+    using string_base::set_string;
+
+    const std::string& str() const noexcept { return text_; }
+    std::string& str() noexcept { return text_; }
+
+  private:
+    std::string text_;
+};

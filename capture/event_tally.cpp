@@ -3,8 +3,7 @@
 namespace tallyscope {
 
 void write_monitor_line(const store& s, const host_services& host, std::string_view line) {
-    if (s.cfg_monitor_events)
-        host.console_print(line);
+    if (s.cfg_monitor_events) host.console_print(line);
 }
 
 void record_event(store& s, const host_services& host, const event_row& event) {
@@ -22,4 +21,4 @@ void record_coded_event(store& s, const host_services& host, const coded_event& 
         host.console_print(unknown_code_line);
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

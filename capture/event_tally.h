@@ -33,4 +33,4 @@ void record_event(store& s, const host_services& host, const event_row& event);
 void record_coded_event(store& s, const host_services& host, const coded_event& event,
                         std::uint32_t code);
 
-} // namespace tallyscope
+}  // namespace tallyscope

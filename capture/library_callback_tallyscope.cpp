@@ -31,7 +31,7 @@ void record(store& s, const host_services& host, const library_event& event,
     record_event(s, host, event.calls);
 }
 
-} // namespace
+}  // namespace
 
 void library_callback_tallyscope::on_items_added(const metadb_handle_list_cref& items) {
     record(store_, host_, items_added, items);
@@ -45,4 +45,4 @@ void library_callback_tallyscope::on_items_modified(const metadb_handle_list_cre
     record(store_, host_, items_modified, items);
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

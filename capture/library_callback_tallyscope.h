@@ -9,16 +9,16 @@ namespace tallyscope {
 
 // Counts media-library notifications and adds up the tracks each one carried.
 class library_callback_tallyscope final : public service_static<library_callback> {
-public:
+  public:
     library_callback_tallyscope(store& s, host_services& host) noexcept : store_(s), host_(host) {}
 
     void on_items_added(const metadb_handle_list_cref& items) override;
     void on_items_removed(const metadb_handle_list_cref& items) override;
     void on_items_modified(const metadb_handle_list_cref& items) override;
 
-private:
+  private:
     store& store_;
     host_services& host_;
 };
 
-} // namespace tallyscope
+}  // namespace tallyscope

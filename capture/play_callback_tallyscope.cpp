@@ -57,7 +57,7 @@ constexpr event_row dynamic_info_track{
 constexpr event_row volume_change{{&store::session_volume_change, &store::cfg_volume_change},
                                   "playback: on_volume_change"};
 
-} // namespace
+}  // namespace
 
 // The paused flag is not read.
 void play_callback_tallyscope::on_playback_starting(std::uint32_t command, bool) {
@@ -82,9 +82,7 @@ void play_callback_tallyscope::on_playback_seek(double time) {
 }
 
 // Pausing and resuming both count.
-void play_callback_tallyscope::on_playback_pause(bool) {
-    record_event(store_, host_, pause);
-}
+void play_callback_tallyscope::on_playback_pause(bool) { record_event(store_, host_, pause); }
 
 void play_callback_tallyscope::on_playback_edited(metadb_handle* track) {
     const metadb_handle_ptr held(track);
@@ -112,8 +110,6 @@ void play_callback_tallyscope::on_volume_change(float new_volume) {
     record_event(store_, host_, volume_change);
 }
 
-std::uint32_t play_callback_tallyscope::get_flags() {
-    return flag_on_playback_all;
-}
+std::uint32_t play_callback_tallyscope::get_flags() { return flag_on_playback_all; }
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -12,7 +12,7 @@ namespace tallyscope {
 // Counts every playback notification, keeps the last values some of them carry, and samples each
 // track that starts.
 class play_callback_tallyscope final : public service_static<play_callback_static> {
-public:
+  public:
     play_callback_tallyscope(store& s, host_services& host) noexcept : store_(s), host_(host) {}
 
     void on_playback_starting(std::uint32_t command, bool paused) override;
@@ -28,9 +28,9 @@ public:
 
     std::uint32_t get_flags() override;
 
-private:
+  private:
     store& store_;
     host_services& host_;
 };
 
-} // namespace tallyscope
+}  // namespace tallyscope

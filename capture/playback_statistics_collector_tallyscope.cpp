@@ -9,7 +9,7 @@ namespace {
 constexpr event_row item_played{{&store::session_item_played, &store::cfg_item_played},
                                 "other: on_item_played"};
 
-} // namespace
+}  // namespace
 
 // The track is held for the call and not read.
 void playback_statistics_collector_tallyscope::on_item_played(metadb_handle* track) {
@@ -17,4 +17,4 @@ void playback_statistics_collector_tallyscope::on_item_played(metadb_handle* tra
     record_event(store_, host_, item_played);
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -10,16 +10,15 @@ namespace tallyscope {
 // Counts the tracks the host reports as played.
 class playback_statistics_collector_tallyscope final
     : public service_static<playback_statistics_collector> {
-public:
+  public:
     playback_statistics_collector_tallyscope(store& s, host_services& host) noexcept
-        : store_(s)
-        , host_(host) {}
+        : store_(s), host_(host) {}
 
     void on_item_played(metadb_handle* track) override;
 
-private:
+  private:
     store& store_;
     host_services& host_;
 };
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -38,7 +38,7 @@ constexpr std::uint32_t wanted_notifications =
     playlist_callback::flag_on_playlists_removed | playlist_callback::flag_on_playlist_renamed |
     playlist_callback::flag_on_playback_order_changed;
 
-} // namespace
+}  // namespace
 
 // The counting handlers read none of their arguments.
 
@@ -72,8 +72,6 @@ void playlist_callback_tallyscope::on_playback_order_changed(std::size_t) {
     record_event(store_, host_, playback_order_changed);
 }
 
-std::uint32_t playlist_callback_tallyscope::get_flags() {
-    return wanted_notifications;
-}
+std::uint32_t playlist_callback_tallyscope::get_flags() { return wanted_notifications; }
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -12,7 +12,7 @@ namespace tallyscope {
 
 // Counts seven of the playlist notifications; the other twelve are received and ignored.
 class playlist_callback_tallyscope final : public service_static<playlist_callback_static> {
-public:
+  public:
     playlist_callback_tallyscope(store& s, host_services& host) noexcept : store_(s), host_(host) {}
 
     void on_items_added(std::size_t, std::size_t, const metadb_handle_list_cref&,
@@ -42,9 +42,9 @@ public:
 
     std::uint32_t get_flags() override;
 
-private:
+  private:
     store& store_;
     host_services& host_;
 };
 
-} // namespace tallyscope
+}  // namespace tallyscope

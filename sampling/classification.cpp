@@ -18,7 +18,7 @@ void raise_matching(store& s, const Table& table, const Key& key, counter_pair o
     raise_pair(s, row != table.end() ? row->pair : other);
 }
 
-} // namespace
+}  // namespace
 
 void tally_codec(store& s, std::string_view codec) noexcept {
     raise_matching(s, codec_table, codec, codec_other);
@@ -26,8 +26,7 @@ void tally_codec(store& s, std::string_view codec) noexcept {
 
 void tally_encoding(store& s, std::string_view encoding) noexcept {
     const auto row = find_row(encoding_table, encoding);
-    if (row != encoding_table.end())
-        raise_pair(s, row->pair);
+    if (row != encoding_table.end()) raise_pair(s, row->pair);
 }
 
 void tally_sample_rate(store& s, std::int32_t sample_rate) noexcept {
@@ -35,8 +34,7 @@ void tally_sample_rate(store& s, std::int32_t sample_rate) noexcept {
 }
 
 void tally_bits(store& s, std::int32_t bits_per_sample, std::string_view encoding) noexcept {
-    if (encoding != lossless_text)
-        return;
+    if (encoding != lossless_text) return;
     raise_matching(s, bits_table, bits_per_sample, bits_other);
 }
 
@@ -50,4 +48,4 @@ std::int32_t tally_channels(store& s, std::int32_t channels) noexcept {
     return row->channels_used;
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

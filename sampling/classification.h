@@ -71,7 +71,7 @@ inline constexpr counter_pair bits_other{&store::session_bits_other, &store::cfg
 struct channel_row {
     std::int32_t key;
     counter_pair pair;
-    std::int32_t channels_used; // what the compression figure counts with
+    std::int32_t channels_used;  // what the compression figure counts with
 };
 // A channel number of 0 is taken for stereo; any other number not listed keeps its value.
 inline constexpr std::array<channel_row, 3> channel_table{{
@@ -90,4 +90,4 @@ void tally_bits(store& s, std::int32_t bits_per_sample, std::string_view encodin
 // Returns the channel number that the compression figure uses.
 std::int32_t tally_channels(store& s, std::int32_t channels) noexcept;
 
-} // namespace tallyscope
+}  // namespace tallyscope

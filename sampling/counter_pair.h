@@ -20,8 +20,6 @@ inline void add_to_pair(store& s, counter_pair pair, std::uint32_t amount) noexc
     s.*pair.total += amount;
 }
 
-inline void raise_pair(store& s, counter_pair pair) noexcept {
-    add_to_pair(s, pair, 1);
-}
+inline void raise_pair(store& s, counter_pair pair) noexcept { add_to_pair(s, pair, 1); }
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -30,7 +30,7 @@ void add_signed(store& s, counter_pair sums, std::int32_t figure) noexcept {
     add_to_pair(s, sums, static_cast<std::uint32_t>(figure));
 }
 
-} // namespace
+}  // namespace
 
 void sample_new_track(store& s, const host_services& host, metadb_handle& track) {
     const track_fields fields = read_track_fields(host, track);
@@ -60,4 +60,4 @@ void sample_new_track(store& s, const host_services& host, metadb_handle& track)
     recompute_total_averages(s);
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

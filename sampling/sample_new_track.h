@@ -12,4 +12,4 @@ namespace tallyscope {
 // sum moves, with the track's metadata lock released.
 void sample_new_track(store& s, const host_services& host, metadb_handle& track);
 
-} // namespace tallyscope
+}  // namespace tallyscope

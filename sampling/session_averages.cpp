@@ -4,8 +4,7 @@ namespace tallyscope {
 
 void recompute_session_averages(store& s) noexcept {
     const std::uint32_t n = s.session_new_track;
-    if (n == 0)
-        return;
+    if (n == 0) return;
     const double tracks = n;
     s.session_avg_playback_seconds = s.session_playback_seconds / tracks;
     s.session_avg_rating = s.session_sum_rating / tracks;
@@ -19,4 +18,4 @@ void recompute_session_averages(store& s) noexcept {
     s.session_played_percent = s.session_avg_playback_seconds * 100 / s.session_avg_length_seconds;
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

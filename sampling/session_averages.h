@@ -9,4 +9,4 @@ namespace tallyscope {
 // bring about here.
 void recompute_session_averages(store& s) noexcept;
 
-} // namespace tallyscope
+}  // namespace tallyscope

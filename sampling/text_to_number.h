@@ -10,4 +10,4 @@ namespace tallyscope {
 // other character. No digits gives 0; a value beyond the range gives its nearest end.
 std::int32_t text_to_number(std::string_view text) noexcept;
 
-} // namespace tallyscope
+}  // namespace tallyscope

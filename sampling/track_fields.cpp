@@ -5,17 +5,17 @@ namespace tallyscope {
 namespace {
 
 class metadb_lock_guard {
-public:
+  public:
     explicit metadb_lock_guard(metadb_handle& track) : track_(track) { track_.metadb_lock(); }
     ~metadb_lock_guard() { track_.metadb_unlock(); }
     metadb_lock_guard(const metadb_lock_guard&) = delete;
     metadb_lock_guard& operator=(const metadb_lock_guard&) = delete;
 
-private:
+  private:
     metadb_handle& track_;
 };
 
-} // namespace
+}  // namespace
 
 track_fields read_track_fields(const host_services& host, metadb_handle& track) {
     track_fields fields;
@@ -30,9 +30,8 @@ track_fields read_track_fields(const host_services& host, metadb_handle& track) 
         for (std::size_t i = 0; i < scripts.size(); ++i)
             track.format_title(nullptr, fields.texts_[i], scripts[i], nullptr);
     }
-    for (auto& script : scripts)
-        script.release();
+    for (auto& script : scripts) script.release();
     return fields;
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

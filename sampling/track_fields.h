@@ -33,12 +33,12 @@ inline constexpr std::array<const char*, 11> track_field_scripts{
 };
 
 class track_fields {
-public:
+  public:
     std::string_view operator[](track_field field) const noexcept {
         return texts_[static_cast<std::size_t>(field)].view();
     }
 
-private:
+  private:
     friend track_fields read_track_fields(const host_services& host, metadb_handle& track);
     std::array<string8, track_field_scripts.size()> texts_;
 };
@@ -49,4 +49,4 @@ private:
 // title-format compiler raises "Service not found".
 track_fields read_track_fields(const host_services& host, metadb_handle& track);
 
-} // namespace tallyscope
+}  // namespace tallyscope

@@ -7,9 +7,7 @@
 namespace tallyscope {
 
 // Whole MiB, truncated toward zero as signed division does.
-constexpr std::int32_t filesize_mib(std::int32_t bytes) noexcept {
-    return bytes / 1048576;
-}
+constexpr std::int32_t filesize_mib(std::int32_t bytes) noexcept { return bytes / 1048576; }
 
 constexpr bool is_plausible_year(std::uint32_t year) noexcept {
     return year >= 1900 && year <= 2100;
@@ -20,8 +18,7 @@ constexpr bool is_plausible_year(std::uint32_t year) noexcept {
 constexpr std::uint32_t counted_year(std::int32_t year, std::uint32_t session_avg_date) noexcept {
     if (is_plausible_year(static_cast<std::uint32_t>(year)))
         return static_cast<std::uint32_t>(year);
-    if (is_plausible_year(session_avg_date))
-        return session_avg_date;
+    if (is_plausible_year(session_avg_date)) return session_avg_date;
     return 2000;
 }
 
@@ -47,4 +44,4 @@ constexpr std::uint32_t compression_figure(std::int32_t bitrate, std::int32_t sa
     return p / 1000u;
 }
 
-} // namespace tallyscope
+}  // namespace tallyscope

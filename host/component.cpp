@@ -1,0 +1,28 @@
+#include "component.h"
+
+namespace tallyscope {
+
+foobar2000_client& component::attach(foobar2000_api* api, void* instance) noexcept {
+    services.set_api(api);
+    module_instance = instance;
+    return client_;
+}
+
+void component::entry_table::get_config(stream_writer& stream, abort_callback& abort) {
+    owner_.config.save(stream, abort);
+}
+
+void component::entry_table::set_config(stream_reader& stream, abort_callback& abort) {
+    owner_.config.restore(stream, abort);
+}
+
+void component::entry_table::set_library_path(const char* path, const char* name) {
+    owner_.module_path = path ? path : "";
+    owner_.module_name = name ? name : "";
+}
+
+void component::entry_table::services_init(bool available) {
+    owner_.services.set_available(available);
+}
+
+}  // namespace tallyscope

@@ -1,0 +1,98 @@
+#pragma once
+// Everything the module is, in one object: the store and the host-service access, the stored
+// format, the twelve services with their factories and the entry table. The module holds one
+// instance for its whole life; tests build their own.
+
+#include <array>
+#include <string>
+
+#include "command_sets.h"
+#include "component_installation_validator_filename.h"
+#include "componentversion_myimpl.h"
+#include "entry.h"
+#include "host_services.h"
+#include "library_callback_tallyscope.h"
+#include "menu_groups.h"
+#include "persistence.h"
+#include "play_callback_tallyscope.h"
+#include "playback_statistics_collector_tallyscope.h"
+#include "playlist_callback_tallyscope.h"
+#include "service.h"
+#include "session_lifecycle.h"
+#include "store.h"
+
+namespace tallyscope {
+
+inline constexpr std::size_t service_count = 12;
+
+class component {
+  public:
+    component() = default;
+    component(const component&) = delete;
+    component& operator=(const component&) = delete;
+
+    // What the exported entry point does: keeps the host's interface object and the module
+    // handle, and hands out the entry table.
+    foobar2000_client& attach(foobar2000_api* api, void* instance) noexcept;
+    foobar2000_client& client() noexcept { return client_; }
+
+  private:
+    class entry_table final : public foobar2000_client {
+      public:
+        explicit entry_table(component& owner) noexcept : owner_(owner) {}
+        std::uint32_t get_version() override { return foobar2000_client::version; }
+        service_factory_base* get_service_list() override { return owner_.service_list; }
+        void get_config(stream_writer& stream, abort_callback& abort) override;
+        void set_config(stream_reader& stream, abort_callback& abort) override;
+        void set_library_path(const char* path, const char* name) override;
+        void services_init(bool available) override;
+        bool is_debug() override { return false; }
+
+      private:
+        component& owner_;
+    };
+
+  public:
+    // Declared in the order they must be built: each member only uses those above it.
+    store tallies;
+    host_services services;
+    config_io config{tallies};
+    void* module_instance = nullptr;
+    std::string module_path;
+    std::string module_name;
+
+    componentversion_myimpl version{module_name};
+    component_installation_validator_filename validator{module_path};
+    start init_quit{tallies, services};
+    mainmenu_commands_tallyscope report_commands{tallies, services};
+    mainmenu_group_popup_impl submenu{submenu_group};
+    mainmenu_commands_reset reset_commands{tallies, services};
+    mainmenu_group_popup_impl reset_submenu{reset_submenu_group};
+    mainmenu_commands_monitor_events monitor_command{tallies, services};
+    play_callback_tallyscope play_callback{tallies, services};
+    playlist_callback_tallyscope playlist_callback{tallies, services};
+    playback_statistics_collector_tallyscope statistics_collector{tallies, services};
+    library_callback_tallyscope library_callback{tallies, services};
+
+    // Each factory links itself at the head, so the host walks them from the last to the first.
+    service_factory_base* service_list = nullptr;
+    std::array<service_factory_static, service_count> factories{{
+        {componentversion::class_guid, service_list, version},
+        {component_installation_validator::class_guid, service_list, validator},
+        {initquit::class_guid, service_list, init_quit},
+        {mainmenu_commands::class_guid, service_list, report_commands},
+        {mainmenu_group::class_guid, service_list, submenu},
+        {mainmenu_commands::class_guid, service_list, reset_commands},
+        {mainmenu_group::class_guid, service_list, reset_submenu},
+        {mainmenu_commands::class_guid, service_list, monitor_command},
+        {play_callback_static::class_guid, service_list, play_callback},
+        {playlist_callback_static::class_guid, service_list, playlist_callback},
+        {playback_statistics_collector::class_guid, service_list, statistics_collector},
+        {library_callback::class_guid, service_list, library_callback},
+    }};
+
+  private:
+    entry_table client_{*this};
+};
+
+}  // namespace tallyscope

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "fake_host.h"
+#include "memory_stream.h"
+#include "persisted_values.h"
+
+namespace tallyscope::testing {
+namespace {
+
+struct registration_test : ::testing::Test {
+    fake_host host;
+    component module;
+    foobar2000_client& client = module.attach(&host, &host);
+};
+
+TEST_F(registration_test, the_entry_table_answers_before_the_library_path_is_known) {
+    EXPECT_EQ(client.get_version(), 76u);
+    EXPECT_FALSE(client.is_debug());
+    EXPECT_EQ(&client, &module.client());
+    EXPECT_EQ(module.services.api(), &host);
+}
+
+TEST_F(registration_test, services_init_switches_the_host_services_on_and_off) {
+    EXPECT_FALSE(module.services.available());
+    client.services_init(true);
+    EXPECT_TRUE(module.services.available());
+    client.services_init(false);
+    EXPECT_FALSE(module.services.available());
+}
+
+TEST_F(registration_test, set_library_path_copies_path_and_name) {
+    std::string path = "C:\\players\\components\\foo_tallyscope.dll";
+    std::string name = "foo_tallyscope";
+    client.set_library_path(path.c_str(), name.c_str());
+    path.assign("overwritten");
+    name.assign("overwritten");
+    string8 file_name;
+    module.version.get_file_name(file_name);
+    EXPECT_EQ(file_name.str(), "foo_tallyscope");
+    EXPECT_TRUE(module.validator.is_installed_correctly());
+}
+
+TEST_F(registration_test, set_config_restores_and_get_config_saves_the_store) {
+    store reference;
+    fill_all(reference);
+    memory_writer saved;
+    abort_callback_dummy abort;
+    config_io(reference).save(saved, abort);
+
+    memory_reader stream(saved.content);
+    client.set_config(stream, abort);
+    EXPECT_EQ(read_all(module.tallies), read_all(reference));
+
+    memory_writer again;
+    client.get_config(again, abort);
+    EXPECT_EQ(again.content, saved.content);
+}
+
+struct registered_service {
+    GUID class_guid;
+    service_base* object;
+};
+
+// The services in the order they are registered.
+std::vector<registered_service> registration_order(component& c) {
+    return {
+        {componentversion::class_guid, &c.version},
+        {component_installation_validator::class_guid, &c.validator},
+        {initquit::class_guid, &c.init_quit},
+        {mainmenu_commands::class_guid, &c.report_commands},
+        {mainmenu_group::class_guid, &c.submenu},
+        {mainmenu_commands::class_guid, &c.reset_commands},
+        {mainmenu_group::class_guid, &c.reset_submenu},
+        {mainmenu_commands::class_guid, &c.monitor_command},
+        {play_callback_static::class_guid, &c.play_callback},
+        {playlist_callback_static::class_guid, &c.playlist_callback},
+        {playback_statistics_collector::class_guid, &c.statistics_collector},
+        {library_callback::class_guid, &c.library_callback},
+    };
+}
+
+std::vector<service_factory_base*> service_list(foobar2000_client& client) {
+    std::vector<service_factory_base*> list;
+    for (auto* f = client.get_service_list(); f; f = f->get_next()) list.push_back(f);
+    return list;
+}
+
+TEST_F(registration_test, the_service_list_runs_from_the_last_registration_to_the_first) {
+    const auto expected = registration_order(module);
+    const auto list = service_list(client);
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& want = expected[expected.size() - 1 - i];
+        EXPECT_EQ(list[i]->get_class_guid(), want.class_guid) << i;
+        service_ptr out;
+        list[i]->instance_create(out);
+        EXPECT_EQ(out.get(), want.object) << i;
+    }
+}
+
+TEST_F(registration_test, every_service_is_static_and_answers_its_own_interface) {
+    for (auto* factory : service_list(client)) {
+        service_ptr object;
+        factory->instance_create(object);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->service_add_ref(), 1);
+        EXPECT_EQ(object->service_release(), 1);
+        service_base* out = nullptr;
+        EXPECT_TRUE(object->service_query(out, factory->get_class_guid()));
+        EXPECT_EQ(out, object.get());
+        EXPECT_FALSE(object->service_query(out, console_receiver::class_guid));
+    }
+}
+
+TEST_F(registration_test, the_popup_groups_answer_both_group_interfaces_and_start_neither) {
+    for (auto* group : {&module.submenu, &module.reset_submenu}) {
+        EXPECT_TRUE(service_query_t<mainmenu_group_popup>(group));
+        EXPECT_TRUE(service_query_t<mainmenu_group>(group));
+    }
+    EXPECT_FALSE(service_query_t<mainmenu_group>(&module.init_quit));
+    EXPECT_FALSE(service_query_t<mainmenu_group_popup>(&module.init_quit));
+    EXPECT_TRUE(service_query_t<initquit>(&module.init_quit));
+}
+
+TEST_F(registration_test, names_itself_tallyscope_1_2) {
+    string8 text;
+    module.version.get_component_name(text);
+    EXPECT_EQ(text.str(), "Tallyscope");
+    module.version.get_component_version(text);
+    EXPECT_EQ(text.str(), "1.2");
+    module.version.get_file_name(text);
+    EXPECT_EQ(text.str(), "");
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+TEST_F(registration_test, the_about_text_lists_the_build_and_every_menu_command) {
+    string8 about;
+    module.version.get_about_message(about);
+    const std::vector<std::string> expected{
+        "Tallyscope v1.2",
+        "",
+        "(build line)",
+        "",
+        "Mainmenu commands:",
+        "Menu | Help | Tallyscope to console | Session times",
+        "Menu | Help | Tallyscope to console | Total times",
+        "Menu | Help | Tallyscope to console | Session events",
+        "Menu | Help | Tallyscope to console | Total events",
+        "Menu | Help | Tallyscope to console | Session averages",
+        "Menu | Help | Tallyscope to console | Total averages",
+        "Menu | Help | Tallyscope to console | Session codecs",
+        "Menu | Help | Tallyscope to console | Total codecs",
+        "Menu | Help | Tallyscope to console | Status",
+        "Menu | Help | Tallyscope to console | Reset | Reset total times",
+        "Menu | Help | Tallyscope to console | Reset | Reset total events",
+        "Menu | Help | Tallyscope to console | Reset | Reset total averages",
+        "Menu | Help | Tallyscope to console | Reset | Reset total codecs",
+        "Menu | Help | Tallyscope to console | Reset | Complete reset",
+        "Menu | Help | Tallyscope to console | Monitor events (ON/OFF)",
+    };
+    auto lines = split_lines(about.str());
+    ASSERT_EQ(lines.size(), 20u);
+    // "Feb  4 2012 03:33:43": the compiler's date and time, the day padded with a space.
+    EXPECT_TRUE(std::regex_match(
+        lines[2], std::regex(R"(Build: (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
+                             R"([ 1-3][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-6][0-9])")))
+        << lines[2];
+    lines[2] = expected[2];
+    EXPECT_EQ(lines, expected);
+    // Twenty lines joined by 19 line feeds with a 20-character stamp: always 911 bytes.
+    EXPECT_EQ(about.str().size(), 911u);
+    EXPECT_NE(about.str().back(), '\n');
+}
+
+struct validator_case {
+    const char* path;
+    bool valid;
+};
+
+const validator_case validator_cases[] = {
+    {"C:\\Program Files\\host\\components\\foo_tallyscope.dll", true},
+    {"/opt/host/components/foo_tallyscope.dll", true},
+    {"foo_tallyscope.dll", true},
+    {"C:\\x\\foo_tallyscope.dll", true},
+    {"a|foo_tallyscope.dll", true},
+    {"c:foo_tallyscope.dll", true},
+    {"archive.zip|foo_tallyscope.dll", true},
+    {"C:\\x\\Foo_Tallyscope.dll", false},
+    {"C:\\x\\foo_tallyscope.dll.bak", false},
+    {"C:\\x\\foo_tallyscope.dll ", false},
+    {"C:\\foo_tallyscope.dll\\other.dll", false},
+    {"C:\\x\\", false},
+    {"", false},
+};
+
+class validator_test : public ::testing::TestWithParam<validator_case> {};
+
+TEST_P(validator_test, checks_the_file_name_part_byte_for_byte) {
+    component module;
+    module.client().set_library_path(GetParam().path, "foo_tallyscope");
+    EXPECT_EQ(module.validator.is_installed_correctly(), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, validator_test, ::testing::ValuesIn(validator_cases),
+                         [](const auto& test) { return std::to_string(test.index); });
+
+TEST(validator, fails_before_the_library_path_is_known) {
+    component module;
+    EXPECT_FALSE(module.validator.is_installed_correctly());
+}
+
+}  // namespace
+}  // namespace tallyscope::testing

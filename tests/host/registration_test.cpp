@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,36 @@ std::vector<std::string> split_lines(const std::string& text) {
     }
 }
 
+// "Build: Feb  4 2012 03:33:43": the compiler's date and time, the day padded with a space.
+bool is_build_line(std::string_view line) {
+    constexpr std::string_view prefix = "Build: ";
+    // 'M' a month, 'D' a digit or space, '9' a digit, anything else itself.
+    constexpr std::string_view form = "M DD 9999 99:99:99";
+    constexpr std::array<std::string_view, 12> months{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!line.starts_with(prefix)) return false;
+    line.remove_prefix(prefix.size());
+    if (line.size() != form.size() + 2) return false;
+    if (std::find(months.begin(), months.end(), line.substr(0, 3)) == months.end()) return false;
+    line.remove_prefix(3);
+    for (std::size_t i = 1; i < form.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i - 1]);
+        const bool digit = std::isdigit(c) != 0;
+        const bool ok = form[i] == '9' ? digit : form[i] == 'D' ? digit || c == ' ' : c == form[i];
+        if (!ok) return false;
+    }
+    return true;
+}
+
+TEST(build_line, has_the_form_of_the_compiler_date_and_time) {
+    EXPECT_TRUE(is_build_line("Build: Feb  4 2012 03:33:43"));
+    EXPECT_TRUE(is_build_line("Build: Dec 31 1999 23:59:59"));
+    EXPECT_FALSE(is_build_line("Build: Feb 4 2012 03:33:43"));
+    EXPECT_FALSE(is_build_line("Build: Fev  4 2012 03:33:43"));
+    EXPECT_FALSE(is_build_line("Build: Feb  4 2012 03:33"));
+    EXPECT_FALSE(is_build_line("Build Feb  4 2012 03:33:43"));
+}
+
 TEST_F(registration_test, the_about_text_lists_the_build_and_every_menu_command) {
     string8 about;
     module.version.get_about_message(about);
@@ -175,11 +207,7 @@ TEST_F(registration_test, the_about_text_lists_the_build_and_every_menu_command)
     };
     auto lines = split_lines(about.str());
     ASSERT_EQ(lines.size(), 20u);
-    // "Feb  4 2012 03:33:43": the compiler's date and time, the day padded with a space.
-    EXPECT_TRUE(std::regex_match(
-        lines[2], std::regex(R"(Build: (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
-                             R"([ 1-3][0-9] [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-6][0-9])")))
-        << lines[2];
+    EXPECT_TRUE(is_build_line(lines[2])) << lines[2];
     lines[2] = expected[2];
     EXPECT_EQ(lines, expected);
     // Twenty lines joined by 19 line feeds with a 20-character stamp: always 911 bytes.

@@ -13,6 +13,31 @@
 namespace tallyscope::testing {
 namespace {
 
+TEST(reset_command, does_nothing_when_the_main_thread_check_fails) {
+    component_fixture f;
+#if !defined(_WIN32)
+    int boxes = 0;
+    platform_control::set_message_box_handler(
+        [](void* context, const char16_t*, const char16_t*, UINT) {
+            ++*static_cast<int*>(context);
+            return IDYES;
+        },
+        &boxes);
+#endif
+    fill_all(f.tallies);
+    const auto before = read_all(f.tallies);
+    f.host.main_thread = false;
+    mainmenu_commands_reset commands(f.tallies, f.services);
+    for (std::uint32_t index = 0; index < 6; ++index) commands.execute(index, nullptr);
+    EXPECT_EQ(read_all(f.tallies), before);
+    EXPECT_TRUE(f.host.console.lines.empty());
+#if !defined(_WIN32)
+    EXPECT_EQ(boxes, 0);
+#endif
+}
+
+#if !defined(_WIN32)
+
 // Values of the session scope and of the in-memory totals, which only some resets may touch.
 void set_in_memory_values(store& values) {
     values.session_new_track = 11;
@@ -64,31 +89,6 @@ void expect_total_averages(const store& values, bool zero) {
     EXPECT_EQ(values.total_avg_compression, zero ? 0u : 8u);
     EXPECT_EQ(values.total_played_percent, zero ? 0.0 : 9.5);
 }
-
-TEST(reset_command, does_nothing_when_the_main_thread_check_fails) {
-    component_fixture f;
-#if !defined(_WIN32)
-    int boxes = 0;
-    platform_control::set_message_box_handler(
-        [](void* context, const char16_t*, const char16_t*, UINT) {
-            ++*static_cast<int*>(context);
-            return IDYES;
-        },
-        &boxes);
-#endif
-    fill_all(f.tallies);
-    const auto before = read_all(f.tallies);
-    f.host.main_thread = false;
-    mainmenu_commands_reset commands(f.tallies, f.services);
-    for (std::uint32_t index = 0; index < 6; ++index) commands.execute(index, nullptr);
-    EXPECT_EQ(read_all(f.tallies), before);
-    EXPECT_TRUE(f.host.console.lines.empty());
-#if !defined(_WIN32)
-    EXPECT_EQ(boxes, 0);
-#endif
-}
-
-#if !defined(_WIN32)
 
 struct box_call {
     std::u16string caption;

@@ -1,0 +1,106 @@
+#include "tag_fields.h"
+
+#include <asftag.h>
+#include <id3v2tag.h>
+#include <mp4tag.h>
+#include <popularimeterframe.h>
+#include <tpropertymap.h>
+#include <unknownframe.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "rating_scale.h"
+
+namespace tallyscope::audio {
+namespace {
+
+struct tag_key {
+    std::string_view field;
+    const char* key;  // TagLib's common key name
+};
+
+constexpr std::array tag_keys = {
+    tag_key{"artist", "ARTIST"}, tag_key{"title", "TITLE"},
+    tag_key{"album", "ALBUM"},   tag_key{"tracknumber", "TRACKNUMBER"},
+    tag_key{"genre", "GENRE"},   tag_key{"date", "DATE"},
+    tag_key{"rating", "RATING"}, tag_key{"play_count", "PLAY_COUNT"},
+};
+
+std::string utf8(const TagLib::String& text) { return text.to8Bit(true); }
+
+// Values that TagLib leaves out of a tag's common keys: MP4 freeform atoms and ASF attributes
+// by the key's own name.
+TagLib::StringList custom_values(const TagLib::Tag* tag, const TagLib::String& key) {
+    TagLib::StringList values;
+    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Tag*>(tag)) {
+        const TagLib::String atom = "----:com.apple.iTunes:" + key;
+        if (mp4->contains(atom)) values = mp4->item(atom).toStringList();
+    } else if (const auto* asf = dynamic_cast<const TagLib::ASF::Tag*>(tag)) {
+        for (const auto& attribute : asf->attribute(key)) {
+            if (attribute.type() == TagLib::ASF::Attribute::UnicodeType) {
+                values.append(attribute.toString());
+            } else if (attribute.type() == TagLib::ASF::Attribute::DWordType) {
+                values.append(TagLib::String::number(int(attribute.toUInt())));
+            }
+        }
+    }
+    return values;
+}
+
+std::optional<std::string> value_of(const std::vector<tag_view>& tags, const char* key) {
+    for (const auto& [tag, properties] : tags) {
+        auto values = properties.contains(key) ? properties[key] : TagLib::StringList();
+        if (values.isEmpty()) values = custom_values(tag, key);
+        if (!values.isEmpty()) return utf8(values.toString(", "));
+    }
+    return std::nullopt;
+}
+
+const TagLib::ID3v2::Tag* id3v2_of(const std::vector<tag_view>& tags) {
+    for (const auto& view : tags) {
+        if (const auto* id3v2 = dynamic_cast<const TagLib::ID3v2::Tag*>(view.tag)) return id3v2;
+    }
+    return nullptr;
+}
+
+// A PCNT frame holds a big-endian counter of four bytes or more.
+std::optional<std::string> play_counter(const TagLib::ID3v2::Tag& tag) {
+    for (const auto* frame : tag.frameList("PCNT")) {
+        const auto* counter = dynamic_cast<const TagLib::ID3v2::UnknownFrame*>(frame);
+        if (counter == nullptr || counter->data().size() < 4) continue;
+        std::uint64_t count = 0;
+        for (const char byte : counter->data()) count = count << 8 | std::uint8_t(byte);
+        return std::to_string(count);
+    }
+    return std::nullopt;
+}
+
+void add_id3v2_fallbacks(const TagLib::ID3v2::Tag& tag,
+                         std::map<std::string, std::string>& fields) {
+    std::optional<std::string> rating;
+    std::optional<std::string> count = play_counter(tag);
+    for (const auto* frame : tag.frameList("POPM")) {
+        const auto* popm = dynamic_cast<const TagLib::ID3v2::PopularimeterFrame*>(frame);
+        if (popm == nullptr) continue;
+        const int stars = popm_stars(std::uint8_t(popm->rating()));
+        if (!rating && stars > 0) rating = std::to_string(stars);
+        if (!count && popm->counter() > 0) count = std::to_string(popm->counter());
+    }
+    if (rating) fields.try_emplace("rating", *rating);
+    if (count) fields.try_emplace("play_count", *count);
+}
+
+}  // namespace
+
+void add_tag_fields(const std::vector<tag_view>& tags, std::map<std::string, std::string>& fields) {
+    for (const auto& row : tag_keys) {
+        if (auto value = value_of(tags, row.key)) {
+            fields.insert_or_assign(std::string(row.field), std::move(*value));
+        }
+    }
+    if (const auto* id3v2 = id3v2_of(tags)) add_id3v2_fallbacks(*id3v2, fields);
+}
+
+}  // namespace tallyscope::audio

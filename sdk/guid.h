@@ -6,22 +6,37 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(_WIN32)
+// Windows declares GUID itself; its own comparison operators are switched off (the build defines
+// _NO_SYS_GUID_OPERATOR_EQ_ everywhere) so that the constexpr ones below serve both platforms.
+#ifndef _NO_SYS_GUID_OPERATOR_EQ_
+#define _NO_SYS_GUID_OPERATOR_EQ_
+#endif
+#include <guiddef.h>
+#else
 struct GUID {
     std::uint32_t Data1;
     std::uint16_t Data2;
     std::uint16_t Data3;
     std::uint8_t Data4[8];
-
-    friend constexpr bool operator==(const GUID&, const GUID&) = default;
-    friend constexpr std::strong_ordering operator<=>(const GUID& a, const GUID& b) {
-        if (auto c = a.Data1 <=> b.Data1; c != 0) return c;
-        if (auto c = a.Data2 <=> b.Data2; c != 0) return c;
-        if (auto c = a.Data3 <=> b.Data3; c != 0) return c;
-        for (int i = 0; i < 8; ++i)
-            if (auto c = a.Data4[i] <=> b.Data4[i]; c != 0) return c;
-        return std::strong_ordering::equal;
-    }
 };
+#endif
+
+constexpr bool operator==(const GUID& a, const GUID& b) noexcept {
+    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+    for (int i = 0; i < 8; ++i)
+        if (a.Data4[i] != b.Data4[i]) return false;
+    return true;
+}
+
+constexpr std::strong_ordering operator<=>(const GUID& a, const GUID& b) noexcept {
+    if (auto c = a.Data1 <=> b.Data1; c != 0) return c;
+    if (auto c = a.Data2 <=> b.Data2; c != 0) return c;
+    if (auto c = a.Data3 <=> b.Data3; c != 0) return c;
+    for (int i = 0; i < 8; ++i)
+        if (auto c = a.Data4[i] <=> b.Data4[i]; c != 0) return c;
+    return std::strong_ordering::equal;
+}
 
 namespace guid_text {
 

@@ -1,6 +1,8 @@
 // The module's one piece of state and its one exported function. The component is built when the
 // module loads and destroyed when it unloads, so a reload starts from fresh state.
 
+#include <type_traits>
+
 #include "component.h"
 
 namespace {

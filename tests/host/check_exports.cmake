@@ -2,9 +2,20 @@
 #   cmake -DMODULE=path -DTOOL=nm-or-objdump -P check_exports.cmake
 if(TOOL MATCHES "objdump")
   execute_process(COMMAND ${TOOL} -p ${MODULE} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-  # The export table lists one "[ordinal] name" line per exported function.
-  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" exports "${listing}")
-  string(REGEX REPLACE "\\[ *[0-9]+\\] " "" exports "${exports}")
+  # The export name table: one "[index] name" line per exported function, up to a blank line.
+  set(marker "[Ordinal/Name Pointer] Table")
+  string(FIND "${listing}" "${marker}" start)
+  if(start EQUAL -1)
+    set(exports "")
+  else()
+    string(LENGTH "${marker}" skip)
+    math(EXPR start "${start} + ${skip}")
+    string(SUBSTRING "${listing}" ${start} -1 table)
+    string(FIND "${table}" "\n\n" end)
+    string(SUBSTRING "${table}" 0 ${end} table)
+    string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" exports "${table}")
+    string(REGEX REPLACE "\\[ *[0-9]+\\] " "" exports "${exports}")
+  endif()
 else()
   execute_process(COMMAND ${TOOL} -D --defined-only --format=just-symbols ${MODULE}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE status)

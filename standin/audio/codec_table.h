@@ -92,7 +92,6 @@ inline constexpr std::array codec_table = {
     codec_row{container::monkeys_audio, stream_code::any, {"Monkey's Audio", lossless}},
     codec_row{container::musepack, stream_code::any, {"Musepack", lossy}},
     codec_row{container::true_audio, stream_code::any, {"True Audio", lossless}},
-    codec_row{container::mod, stream_code::any, {"MOD", synthesized}},
     codec_row{container::s3m, stream_code::any, {"S3M", synthesized}},
     codec_row{container::it, stream_code::any, {"IT", synthesized}},
     codec_row{container::xm, stream_code::any, {"XM", synthesized}},

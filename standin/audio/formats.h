@@ -1,8 +1,9 @@
 #pragma once
 // The kinds of audio file that can be read, and the file-name extensions by which a folder search
-// recognises them. Reading itself identifies a file by its content first (see open_audio.h), so an
-// extension only decides what a search picks up and which reader to try on a file whose content
-// says nothing clear.
+// recognises them. ProTracker modules (.mod) are left out: they carry no signature that tells them
+// from other data, and TagLib accepts any file as one. Reading itself identifies a file by its
+// content first (see open_audio.h), so an extension only decides what a search picks up and which
+// reader to try on a file whose content says nothing clear.
 
 #include <array>
 #include <filesystem>
@@ -26,7 +27,6 @@ enum class container {
     monkeys_audio,
     musepack,
     true_audio,
-    mod,
     s3m,
     it,
     xm,
@@ -53,7 +53,6 @@ inline constexpr std::array format_table = {
     format_row{container::monkeys_audio, {"ape"}},
     format_row{container::musepack, {"mpc", "mp+", "mpp"}},
     format_row{container::true_audio, {"tta"}},
-    format_row{container::mod, {"mod"}},
     format_row{container::s3m, {"s3m"}},
     format_row{container::it, {"it"}},
     format_row{container::xm, {"xm"}},

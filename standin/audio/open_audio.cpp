@@ -11,7 +11,6 @@
 #include <id3v2tag.h>
 #include <infotag.h>
 #include <itfile.h>
-#include <modfile.h>
 #include <mp4file.h>
 #include <mpcfile.h>
 #include <mpegfile.h>
@@ -115,12 +114,12 @@ template <class File>
 std::vector<tag_view> tags_as(TagLib::File& base) {
     auto& file = static_cast<File&>(base);
     std::vector<tag_view> tags;
-    constexpr bool several = requires { file.ID3v2Tag(); }
-    || requires { file.APETag(); };
-    if constexpr (several) {
+    constexpr bool has_id3v2 = requires { file.ID3v2Tag(); };
+    constexpr bool has_ape = requires { file.APETag(); };
+    if constexpr (has_id3v2 || has_ape) {
         if constexpr (requires { file.xiphComment(); }) add_tag(tags, file.xiphComment());
-        if constexpr (requires { file.ID3v2Tag(); }) add_tag(tags, file.ID3v2Tag());
-        if constexpr (requires { file.APETag(); }) add_tag(tags, file.APETag());
+        if constexpr (has_id3v2) add_tag(tags, file.ID3v2Tag());
+        if constexpr (has_ape) add_tag(tags, file.APETag());
         if constexpr (requires { file.InfoTag(); }) add_tag(tags, file.InfoTag());
         if constexpr (requires { file.ID3v1Tag(); }) add_tag(tags, file.ID3v1Tag());
     } else {
@@ -168,7 +167,6 @@ constexpr std::array readers = {
     reader<container::monkeys_audio, TagLib::APE::File>(),
     reader<container::musepack, TagLib::MPC::File>(),
     reader<container::true_audio, TagLib::TrueAudio::File>(),
-    reader<container::mod, TagLib::Mod::File>(),
     reader<container::s3m, TagLib::S3M::File>(),
     reader<container::it, TagLib::IT::File>(),
     reader<container::xm, TagLib::XM::File>(),

@@ -256,6 +256,8 @@ void make_pipe(const fs::path& file) { run("mkfifo " + quoted(file)); }
 const refused_case refused_cases[] = {
     {"text_file", "notes.txt", "Side A: three songs\n", nullptr, "not an audio file"},
     {"text_named_like_audio", "song.mp3", "not really a song\n", nullptr, "not an audio file"},
+    // A module format without a signature would take any file; it is not read.
+    {"text_named_like_module", "tune.mod", "not really a tune\n", nullptr, "not an audio file"},
     {"truncated_flac", "cut.flac", std::string_view("fLaC\0\0\0\x22\x10\x00\x10", 11), nullptr,
      "not an audio file"},
     {"empty_file", "empty.flac", "", nullptr, "empty file"},

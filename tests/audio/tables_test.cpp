@@ -77,7 +77,7 @@ TEST(audio_extensions, recognise_audio_file_names_in_any_letter_case) {
         {"x.ape", true},     {"x.mpc", true},      {"x.tta", true},
         {"x.wma", true},     {"notes.txt", false}, {"song.flac.txt", false},
         {"flac", false},     {".flac", false},     {"cover.jpg", false},
-        {"x.", false},       {"x.flacc", false},
+        {"x.", false},       {"tune.mod", false},  {"x.flacc", false},
     };
     for (const auto& [name, audio] : cases) {
         EXPECT_EQ(looks_like_audio_file(std::string(name)), audio) << name;

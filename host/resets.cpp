@@ -27,7 +27,7 @@ constexpr const reset_part* complete_parts[] = {&times_part, &events_part, &aver
                                                 &codecs_part};
 
 // clang-format off
-const std::array<reset_command, reset_command_count> reset_commands{{
+constexpr std::array<reset_command, reset_command_count> reset_commands{{
     {PLATFORM_WIDE("Reset total times"), PLATFORM_WIDE("Are you sure to reset total times?"), "Total times resetted", times_parts},
     {PLATFORM_WIDE("Reset total events"), PLATFORM_WIDE("Are you sure to reset total events?"), "Total events resetted", events_parts},
     {PLATFORM_WIDE("Reset total averages"), PLATFORM_WIDE("Are you sure to reset total averages?"), "Total averages resetted", averages_parts},

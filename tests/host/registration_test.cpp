@@ -129,6 +129,35 @@ TEST_F(registration_test, the_popup_groups_answer_both_group_interfaces_and_star
     EXPECT_TRUE(service_query_t<initquit>(&module.init_quit));
 }
 
+// What the host gets from the list for a class, in list order.
+template <class T>
+std::vector<T*> services_of(foobar2000_client& client) {
+    std::vector<T*> found;
+    for (auto* factory : service_list(client)) {
+        if (factory->get_class_guid() != T::class_guid) continue;
+        service_ptr object;
+        factory->instance_create(object);
+        found.push_back(static_cast<T*>(object.get()));
+    }
+    return found;
+}
+
+TEST_F(registration_test, the_services_share_one_store) {
+    client.services_init(true);
+    mainmenu_commands* monitor = nullptr;
+    for (auto* commands : services_of<mainmenu_commands>(client))
+        if (commands->get_command_count() == 1) monitor = commands;
+    ASSERT_NE(monitor, nullptr);
+    const auto play = services_of<play_callback_static>(client);
+    ASSERT_EQ(play.size(), 1u);
+
+    monitor->execute(0, nullptr);
+    play[0]->on_playback_seek(12.0);
+    EXPECT_TRUE(module.tallies.cfg_monitor_events);
+    EXPECT_EQ(module.tallies.cfg_seek.get(), 1u);
+    EXPECT_EQ(host.console.lines, std::vector<std::string>{"playback: on_playback_seek"});
+}
+
 TEST_F(registration_test, names_itself_tallyscope_1_2) {
     string8 text;
     module.version.get_component_name(text);

@@ -105,15 +105,11 @@ class cfg_int_t final : public cfg_var {
         value_ = value;
         return *this;
     }
-    cfg_int_t& operator+=(std::uint32_t delta) noexcept
-        requires std::is_same_v<T, std::uint32_t>
-    {
+    cfg_int_t& operator+=(std::uint32_t delta) noexcept requires std::is_same_v<T, std::uint32_t> {
         value_ += delta;
         return *this;
     }
-    cfg_int_t& operator++() noexcept
-        requires std::is_same_v<T, std::uint32_t>
-    {
+    cfg_int_t& operator++() noexcept requires std::is_same_v<T, std::uint32_t> {
         ++value_;
         return *this;
     }
@@ -185,5 +181,25 @@ class cfg_string final : public cfg_var {
   private:
     std::string value_;
 };
+
+// Calls `visit` with every persisted variable of `lists` as its own type (cfg_uint&, cfg_bool& or
+// cfg_string&), in list order: the reverse of construction.
+template <class Visitor>
+void for_each_var(const cfg_var_lists& lists, Visitor&& visit) {
+    for (cfg_var_reader* reader = lists.readers; reader; reader = reader->get_next()) {
+        auto& var = static_cast<cfg_var&>(*reader);
+        switch (var.row().type) {
+            case var_type::u32:
+                visit(static_cast<cfg_uint&>(var));
+                break;
+            case var_type::boolean:
+                visit(static_cast<cfg_bool&>(var));
+                break;
+            case var_type::text:
+                visit(static_cast<cfg_string&>(var));
+                break;
+        }
+    }
+}
 
 }  // namespace tallyscope

@@ -58,7 +58,9 @@ void host_services::console_print(std::string_view line) const {
 }
 
 std::string host_services::version_text() const {
-    const char* text = get_extension<core_version_info, core_version_info_v2>()->get_version_as_text();
+    // Copied while the service is still held: the text is the service's own.
+    const auto info = get_extension<core_version_info, core_version_info_v2>();
+    const char* text = info->get_version_as_text();
     return text ? std::string(text) : std::string();
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+// Building and reading stored configurations in tests.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "catalogue.h"
+#include "memory_stream.h"
+#include "persistence.h"
+
+namespace tallyscope::testing {
+
+inline bytes u32_payload(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+inline bytes text_payload(std::string_view text) { return bytes(text.begin(), text.end()); }
+
+// A record whose size field says `declared`, followed by `payload` (which may be shorter or
+// longer).
+inline bytes record(const GUID& guid, std::uint32_t declared, const bytes& payload) {
+    const auto id = encode_guid(guid);
+    bytes out(id.begin(), id.end());
+    const auto size = u32_payload(declared);
+    out.insert(out.end(), size.begin(), size.end());
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+inline bytes record(const GUID& guid, const bytes& payload) {
+    return record(guid, static_cast<std::uint32_t>(payload.size()), payload);
+}
+
+inline bytes operator+(bytes a, const bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct parsed_record {
+    GUID guid;
+    bytes payload;
+};
+
+// Splits a well-formed stored configuration into its records.
+inline std::vector<parsed_record> parse_records(const bytes& stream) {
+    std::vector<parsed_record> out;
+    std::size_t at = 0;
+    while (at + 20 <= stream.size()) {
+        guid_bytes id{};
+        std::copy(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                  stream.begin() + static_cast<std::ptrdiff_t>(at + 16), id.begin());
+        const std::uint32_t size = stream[at + 16] | stream[at + 17] << 8 | stream[at + 18] << 16 |
+                                   static_cast<std::uint32_t>(stream[at + 19]) << 24;
+        const auto first = stream.begin() + static_cast<std::ptrdiff_t>(at + 20);
+        out.push_back({decode_guid(id), bytes(first, first + size)});
+        at += 20 + size;
+    }
+    return out;
+}
+
+inline bytes save(store& tallies) {
+    memory_writer writer;
+    abort_callback_dummy abort;
+    config_io(tallies).save(writer, abort);
+    return writer.content;
+}
+
+}  // namespace tallyscope::testing

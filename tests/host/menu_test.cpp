@@ -131,8 +131,8 @@ TEST_P(command_set_test, names_and_places_every_command) {
 }
 
 TEST_P(command_set_test, an_index_beyond_the_set_has_no_identity_name_or_action) {
-    for (std::uint32_t index : {static_cast<std::uint32_t>(rows.size()), 9u, 0xFFFFFFFFu}) {
-        if (index < rows.size()) continue;
+    const auto count = static_cast<std::uint32_t>(rows.size());
+    for (std::uint32_t index : {count, count + 1, 0xFFFFFFFFu}) {
         EXPECT_EQ(set.get_command(index), null_guid);
         string8 name("untouched");
         set.get_name(index, name);

@@ -34,7 +34,8 @@ if ((EUID != 0)); then
 fi
 export DEBIAN_FRONTEND=noninteractive
 # Wait for another apt run to finish instead of failing on its lock.
-apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600)
+apt_get=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600
+    -o Acquire::Retries=3)
 
 echo "setup.sh: installing ${missing[*]:-i386 architecture}"
 if ((need_i386)); then

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "formats.h"
 #include "formatter.h"
-#include "platform.h"
+#include "os_version.h"
 #include "report_lines.h"
 
 namespace tallyscope {
@@ -94,19 +93,10 @@ void write_row(const times_row& row, scope in, store& values, const host_service
 }
 
 void write_os_line(const host_services& services) {
-    OSVERSIONINFOEXW info;
-    std::memset(&info, 0, sizeof info);
-    static_assert(sizeof info == 284);
-    info.dwOSVersionInfoSize = sizeof info;
-    // The extended record fills in the service pack; a failed call leaves the zeros.
-    GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info));
-    const auto as_signed = [](DWORD value) { return static_cast<std::int32_t>(value); };
-    console::formatter(services) << "OS: " << as_signed(info.dwPlatformId) << "."
-                                 << as_signed(info.dwMajorVersion) << "."
-                                 << as_signed(info.dwMinorVersion) << "."
-                                 << as_signed(info.dwBuildNumber) << " (SP"
-                                 << std::int32_t{info.wServicePackMajor} << "."
-                                 << std::int32_t{info.wServicePackMinor} << ")";
+    const os_version os = query_os_version();
+    console::formatter(services) << "OS: " << os.platform << "." << os.major << "." << os.minor
+                                 << "." << os.build << " (SP" << os.service_pack_major << "."
+                                 << os.service_pack_minor << ")";
 }
 
 void write_system(const store& values, const host_services& services) {

@@ -4,8 +4,11 @@
 
 #include <regex>
 
-#include "platform.h"
 #include "report_fixture.h"
+
+#if !defined(_WIN32)
+#include "platform_control.h"
+#endif
 
 namespace tallyscope::testing {
 namespace {

@@ -1,0 +1,62 @@
+#pragma once
+// The operating system as the module sees it, driven by the host: host time and the timers it
+// fires, the UTC clock, the version record, and the answers of message boxes. On Linux this drives
+// the platform substitute; on Windows the system itself answers, and only time can be let pass.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "time_source.h"
+
+namespace tallyscope::standin {
+
+struct utc_time {
+    std::uint16_t year, month, day, hour, minute, second;
+};
+
+struct os_version {
+    std::uint32_t platform, major, minor, build;
+    std::uint16_t service_pack_major, service_pack_minor;
+};
+
+// What the stand-in reports until a session says otherwise, so that transcripts do not depend on
+// the machine they run on.
+inline constexpr os_version default_os_version{2, 6, 1, 7601, 1, 0};
+
+// Answers a message box: returns the button pressed (IDYES, IDNO), or 0 when the box fails.
+class box_answerer {
+  public:
+    virtual int answer_box(std::u16string_view caption, std::u16string_view text,
+                           unsigned style) = 0;
+
+  protected:
+    ~box_answerer() = default;
+};
+
+class operating_system final : public time_source {
+  public:
+    // A fresh system: no timers, host time 0, the machine's real UTC clock, the default version
+    // record, and message boxes answered by `boxes`.
+    explicit operating_system(box_answerer& boxes);
+    operating_system(const operating_system&) = delete;
+    operating_system& operator=(const operating_system&) = delete;
+    ~operating_system();
+
+    // False where the system's own clock and version cannot be set.
+    bool set_utc_clock(const utc_time& time);
+    bool set_os_version(const os_version& version);
+    // One second of host time passes; the timers that fall due fire on this thread.
+    void let_second_pass() override;
+    // Timers that are still set. A module must kill its timers before it is unloaded.
+    std::size_t timers_left() const;
+    // Forgets every timer, keeping the clock, the version record and the box answers, so that
+    // no timer of an unloaded module fires.
+    void drop_timers();
+
+  private:
+    box_answerer& boxes_;
+    os_version version_ = default_os_version;
+};
+
+}  // namespace tallyscope::standin

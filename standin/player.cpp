@@ -1,0 +1,118 @@
+#include "player.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "command_failed.h"
+#include "play_callback.h"
+
+namespace tallyscope::standin {
+
+track& player::require_current(const char* what) const {
+    if (!current_)
+        throw command_failed(std::string("nothing is playing, so there is nothing to ") + what);
+    return *current_;
+}
+
+void player::start(track& next, std::uint32_t command) {
+    current_ = &next;
+    position_ = 0;
+    played_ = 0;
+    paused_ = false;
+    counted_as_played_ = false;
+    events_.playback_starting(command);
+    events_.playback_new_track(next);
+}
+
+void player::stop_current(std::uint32_t reason) {
+    history_.push_back(std::exchange(current_, nullptr));
+    paused_ = false;
+    events_.playback_stop(reason);
+}
+
+void player::play(track& next, std::uint32_t command) {
+    if (current_) stop_current(play_callback::stop_reason_starting_another);
+    start(next, command);
+}
+
+void player::enqueue(track& later) { queue_.push_back(&later); }
+
+void player::next() {
+    if (queue_.empty()) throw command_failed("the queue is empty");
+    track& next = *queue_.front();
+    queue_.pop_front();
+    play(next, play_callback::track_command_next);
+}
+
+void player::previous() {
+    if (history_.empty()) throw command_failed("no track has played before");
+    track& earlier = *history_.back();
+    history_.pop_back();
+    if (current_) {
+        queue_.push_front(current_);
+        current_ = nullptr;
+        paused_ = false;
+        events_.playback_stop(play_callback::stop_reason_starting_another);
+    }
+    start(earlier, play_callback::track_command_prev);
+}
+
+void player::stop(std::uint32_t reason) {
+    require_current("stop");
+    stop_current(reason);
+}
+
+void player::pause() {
+    require_current("pause");
+    if (paused_) throw command_failed("playback is paused already");
+    paused_ = true;
+    events_.playback_pause(true);
+}
+
+void player::resume() {
+    require_current("resume");
+    if (!paused_) throw command_failed("playback is not paused");
+    paused_ = false;
+    events_.playback_pause(false);
+}
+
+void player::seek(double position) {
+    track& loaded = require_current("seek in");
+    const double length = loaded.length_seconds();
+    if (length > 0) position = std::min(position, length);
+    position_ = position;
+    events_.playback_seek(position);
+    if (length > 0 && position >= length) end_of_track();
+}
+
+void player::end_of_track() {
+    stop_current(play_callback::stop_reason_eof);
+    if (stop_after_current_ || queue_.empty()) return;
+    track& next = *queue_.front();
+    queue_.pop_front();
+    start(next, play_callback::track_command_default);
+}
+
+void player::second_passed() {
+    if (!current_ || paused_) return;
+    track& loaded = *current_;
+    position_ += 1;
+    played_ += 1;
+    events_.playback_time(position_);
+    const double length = loaded.length_seconds();
+    const bool reached_half = length > 0 && played_ * 2 >= length;
+    if (!counted_as_played_ && (reached_half || played_ >= played_threshold_seconds)) {
+        counted_as_played_ = true;
+        events_.item_played(loaded);
+    }
+    if (length > 0 && position_ >= length) end_of_track();
+}
+
+void player::shut_down() {
+    if (current_) stop_current(play_callback::stop_reason_shutting_down);
+    queue_.clear();
+    history_.clear();
+}
+
+}  // namespace tallyscope::standin

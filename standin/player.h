@@ -1,0 +1,83 @@
+#pragma once
+// The host's player: the track that is loaded, its position, the pause state, the queue of tracks
+// to come and the history of tracks played, moved by the user's commands and by time. Each change
+// goes out as the playback notification a player sends for it.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "track.h"
+
+namespace tallyscope::standin {
+
+class playback_events {
+  public:
+    virtual void playback_starting(std::uint32_t command) = 0;
+    virtual void playback_new_track(track& started) = 0;
+    virtual void playback_stop(std::uint32_t reason) = 0;
+    virtual void playback_seek(double position) = 0;
+    virtual void playback_pause(bool paused) = 0;
+    virtual void playback_time(double position) = 0;
+    virtual void item_played(track& played) = 0;
+
+  protected:
+    ~playback_events() = default;
+};
+
+class player {
+  public:
+    // A track counts as played once its played time reaches half its length or this, whichever
+    // comes first.
+    static constexpr double played_threshold_seconds = 240;
+
+    // `stop_after_current` is the host's option, read whenever a track ends.
+    player(playback_events& events, const bool& stop_after_current)
+        : events_(events), stop_after_current_(stop_after_current) {}
+
+    // True while a track is loaded, paused or not.
+    bool is_playing() const noexcept { return current_ != nullptr; }
+    bool is_paused() const noexcept { return paused_; }
+    track* current() const noexcept { return current_; }
+    double position() const noexcept { return position_; }
+
+    // Starts `next` with `command`; a track that is loaded is stopped first (starting another).
+    void play(track& next, std::uint32_t command);
+    void enqueue(track& later);
+    // The first queued track, with the command next; the loaded one goes to the history.
+    void next();
+    // The last track of the history, with the command previous; the loaded one goes back to
+    // the front of the queue.
+    void previous();
+    void stop(std::uint32_t reason);
+    void pause();
+    void resume();
+    // Moves to `position`, at most the track's length; reaching the length ends the track.
+    void seek(double position);
+    // One second of host time has passed: a track that plays and is not paused moves on by one
+    // second, may count as played, and ends at its length.
+    void second_passed();
+    // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
+    void shut_down();
+
+  private:
+    void start(track& next, std::uint32_t command);
+    // Stops the loaded track with `reason` and files it in the history.
+    void stop_current(std::uint32_t reason);
+    // The loaded track stops (end of file) and the next queued one starts, unless playback is to
+    // stop after the current track.
+    void end_of_track();
+    track& require_current(const char* what) const;
+
+    playback_events& events_;
+    const bool& stop_after_current_;
+    track* current_ = nullptr;
+    double position_ = 0;
+    double played_ = 0;
+    bool paused_ = false;
+    bool counted_as_played_ = false;
+    std::deque<track*> queue_;
+    std::vector<track*> history_;
+};
+
+}  // namespace tallyscope::standin

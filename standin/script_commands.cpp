@@ -1,0 +1,380 @@
+// The rows of the session script language and the code that runs each command.
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "command_failed.h"
+#include "host.h"
+#include "script_command.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr std::uint64_t max_u32 = std::numeric_limits<std::uint32_t>::max();
+
+template <class T>
+const T& arg(const script_command& command, std::size_t index) {
+    return std::get<T>(command.args.at(index));
+}
+
+bool has_arg(const script_command& command, std::size_t index) {
+    return command.args.size() > index;
+}
+
+std::size_t index_arg(const script_command& command, std::size_t index) {
+    return static_cast<std::size_t>(arg<std::uint64_t>(command, index));
+}
+
+track& playing_track(host& h, const char* what) {
+    track* current = h.playback().current();
+    if (!current)
+        throw command_failed(std::string("nothing is playing, so there is no track to ") + what);
+    return *current;
+}
+
+constexpr std::array<std::string_view, 7> starting_commands{
+    "default", "play", "next", "previous", "settrack", "random", "resume"};
+constexpr std::array<std::string_view, 4> stop_reasons{"user", "eof", "starting-another",
+                                                       "shutting-down"};
+constexpr std::array<std::string_view, 4> host_options{
+    "cursor-follows-playback", "playback-follows-cursor", "always-on-top", "stop-after-current"};
+
+bool& host_option(host_settings& settings, std::size_t index) {
+    constexpr std::array<bool host_settings::*, 4> members{
+        &host_settings::cursor_follows_playback, &host_settings::playback_follows_cursor,
+        &host_settings::always_on_top, &host_settings::stop_after_current};
+    return settings.*members.at(index);
+}
+
+void run_start(script_context& c, const script_command&) { c.session_host.start(); }
+void run_quit(script_context& c, const script_command&) { c.session_host.quit(); }
+void run_restart(script_context& c, const script_command&) { c.session_host.restart(); }
+
+void run_wait(script_context& c, const script_command& command) {
+    c.session_host.let_seconds_pass(arg<std::uint64_t>(command, 0));
+}
+
+void run_clock(script_context& c, const script_command& command) {
+    if (!c.session_host.system().set_utc_clock(arg<utc_time>(command, 0)))
+        throw command_failed("the system's own clock runs here and cannot be set");
+}
+
+void run_os(script_context& c, const script_command& command) {
+    const auto& build = arg<os_build>(command, 0);
+    const auto& pack = arg<service_pack>(command, 1);
+    if (!c.session_host.system().set_os_version(
+            {build[0], build[1], build[2], build[3], pack[0], pack[1]}))
+        throw command_failed("the system's own version record is reported here");
+}
+
+void run_host_version(script_context& c, const script_command& command) {
+    c.session_host.settings().next_version_text = arg<std::string>(command, 0);
+}
+
+void run_portable(script_context& c, const script_command& command) {
+    c.session_host.settings().portable_mode = arg<bool>(command, 0);
+}
+
+void run_set(script_context& c, const script_command& command) {
+    host_option(c.session_host.settings(), index_arg(command, 0)) = arg<bool>(command, 1);
+}
+
+void run_order(script_context& c, const script_command& command) {
+    const std::size_t order = index_arg(command, 0);
+    c.session_host.settings().playback_order = order;
+    c.session_host.notifications().playback_order_changed(order);
+}
+
+void run_track(script_context& c, const script_command& command) {
+    field_map fields;
+    for (std::size_t i = 1; i < command.args.size(); ++i) {
+        const auto& field = arg<track_field>(command, i);
+        fields[field.name] = field.value;
+    }
+    c.session_host.define_track(arg<std::string>(command, 0), fields);
+}
+
+track& named_track(script_context& c, const script_command& command, std::size_t index) {
+    // The parser admits only names defined on earlier lines.
+    return *c.session_host.find_track(arg<std::string>(command, index));
+}
+
+void run_queue(script_context& c, const script_command& command) {
+    for (std::size_t i = 0; i < command.args.size(); ++i)
+        c.session_host.playback().enqueue(named_track(c, command, i));
+}
+
+void run_play(script_context& c, const script_command& command) {
+    const auto code = has_arg(command, 1) ? arg<std::uint64_t>(command, 1)
+                                          : std::uint64_t{play_callback::track_command_play};
+    c.session_host.playback().play(named_track(c, command, 0), static_cast<std::uint32_t>(code));
+}
+
+void run_next(script_context& c, const script_command&) { c.session_host.playback().next(); }
+void run_previous(script_context& c, const script_command&) {
+    c.session_host.playback().previous();
+}
+
+void run_stop(script_context& c, const script_command& command) {
+    const auto reason = has_arg(command, 0) ? arg<std::uint64_t>(command, 0) : std::uint64_t{0};
+    c.session_host.playback().stop(static_cast<std::uint32_t>(reason));
+}
+
+void run_pause(script_context& c, const script_command&) { c.session_host.playback().pause(); }
+void run_resume(script_context& c, const script_command&) { c.session_host.playback().resume(); }
+
+void run_seek(script_context& c, const script_command& command) {
+    c.session_host.playback().seek(arg<double>(command, 0));
+}
+
+void run_volume(script_context& c, const script_command& command) {
+    c.session_host.notifications().volume_change(static_cast<float>(arg<double>(command, 0)));
+}
+
+void run_edited(script_context& c, const script_command&) {
+    c.session_host.notifications().playback_edited(playing_track(c.session_host, "edit"));
+}
+
+void run_dynamic_info(script_context& c, const script_command&) {
+    c.session_host.notifications().playback_dynamic_info(
+        playing_track(c.session_host, "send stream information of"));
+}
+
+void run_dynamic_info_track(script_context& c, const script_command&) {
+    c.session_host.notifications().playback_dynamic_info_track(
+        playing_track(c.session_host, "send track information of"));
+}
+
+void run_starting(script_context& c, const script_command& command) {
+    c.session_host.notifications().playback_starting(
+        static_cast<std::uint32_t>(arg<std::uint64_t>(command, 0)));
+}
+
+void run_stopped(script_context& c, const script_command& command) {
+    c.session_host.notifications().playback_stop(
+        static_cast<std::uint32_t>(arg<std::uint64_t>(command, 0)));
+}
+
+void run_playlist_create(script_context& c, const script_command& command) {
+    const std::string name = has_arg(command, 0) ? arg<std::string>(command, 0) : "New playlist";
+    const std::size_t index = c.session_host.lists().create(name);
+    c.session_host.notifications().playlist_created(index, name);
+}
+
+void run_playlist_rename(script_context& c, const script_command& command) {
+    const std::size_t index = index_arg(command, 0);
+    const auto& name = arg<std::string>(command, 1);
+    c.session_host.lists().rename(index, name);
+    c.session_host.notifications().playlist_renamed(index, name);
+}
+
+void run_playlist_remove(script_context& c, const script_command& command) {
+    const std::size_t index = index_arg(command, 0);
+    const std::size_t before = c.session_host.lists().count();
+    c.session_host.lists().remove(index);
+    c.session_host.notifications().playlists_removed(index, before);
+}
+
+void run_playlist_reorder(script_context& c, const script_command&) {
+    c.session_host.notifications().playlists_reorder(c.session_host.lists().reverse());
+}
+
+void run_playlist_activate(script_context& c, const script_command& command) {
+    const std::size_t index = index_arg(command, 0);
+    const std::size_t before = c.session_host.lists().activate(index);
+    c.session_host.notifications().playlist_activate(before, index);
+}
+
+void run_select(script_context& c, const script_command&) {
+    c.session_host.notifications().items_selection_change(c.session_host.lists().active());
+}
+
+void run_library_add(script_context& c, const script_command& command) {
+    c.session_host.notifications().library_items_added(index_arg(command, 0));
+}
+
+void run_library_remove(script_context& c, const script_command& command) {
+    c.session_host.notifications().library_items_removed(index_arg(command, 0));
+}
+
+void run_library_modify(script_context& c, const script_command& command) {
+    c.session_host.notifications().library_items_modified(index_arg(command, 0));
+}
+
+void run_menu(script_context& c, const script_command& command) {
+    if (has_arg(command, 0)) {
+        c.session_host.run_menu_command(arg<std::string>(command, 0), false);
+        return;
+    }
+    for (const auto& line : c.session_host.menu_text()) c.session_host.output().message(line);
+}
+
+void run_from_worker(script_context& c, const script_command& command) {
+    c.session_host.run_menu_command(arg<std::string>(command, 0), true);
+}
+
+void run_answer(script_context& c, const script_command& command) {
+    c.session_host.answers().queue_answer(arg<bool>(command, 0));
+}
+
+void run_services(script_context& c, const script_command& command) {
+    c.session_host.switch_services(arg<bool>(command, 0));
+}
+
+void run_truncate_store(script_context& c, const script_command& command) {
+    const auto& file = c.session_host.store().file();
+    const std::uint64_t size = arg<std::uint64_t>(command, 0);
+    std::error_code error;
+    const std::uintmax_t stored = std::filesystem::file_size(file, error);
+    if (error) throw command_failed("there is no store to cut short: " + error.message());
+    if (size > stored)
+        throw command_failed("the store holds only " + std::to_string(stored) + " bytes");
+    std::filesystem::resize_file(file, size, error);
+    if (error) throw command_failed("cannot cut the store short: " + error.message());
+}
+
+constexpr arg_spec seconds_whole[] = {{"SECONDS", arg_kind::whole, false, false, max_u32}};
+constexpr arg_spec seconds_any[] = {{"SECONDS", arg_kind::seconds}};
+constexpr arg_spec decibels[] = {{"DB", arg_kind::decibels}};
+constexpr arg_spec utc[] = {{"YYYY-MM-DDTHH:MM:SSZ", arg_kind::utc}};
+constexpr arg_spec os_record[] = {{"PLATFORM.MAJOR.MINOR.BUILD", arg_kind::os_build},
+                                  {"SPMAJOR.SPMINOR", arg_kind::service_pack}};
+constexpr arg_spec text[] = {{"TEXT", arg_kind::text}};
+constexpr arg_spec on_off[] = {{"on|off", arg_kind::on_off}};
+constexpr arg_spec option_on_off[] = {{"OPTION", arg_kind::choice, false, false, 0, host_options},
+                                      {"on|off", arg_kind::on_off}};
+constexpr arg_spec order[] = {{"N", arg_kind::whole, false, false, max_u32}};
+constexpr arg_spec track_definition[] = {{"NAME", arg_kind::new_track},
+                                         {"FIELD=VALUE", arg_kind::field, false, true}};
+constexpr arg_spec tracks[] = {{"NAME", arg_kind::track, false, true}};
+constexpr arg_spec play_track[] = {
+    {"NAME", arg_kind::track},
+    {"COMMAND", arg_kind::choice, true, false, 0, starting_commands, true}};
+constexpr arg_spec stop_reason[] = {
+    {"REASON", arg_kind::choice, true, false, 0, stop_reasons, true}};
+constexpr arg_spec code[] = {{"CODE", arg_kind::whole, false, false, max_u32}};
+constexpr arg_spec optional_name[] = {{"NAME", arg_kind::text, true}};
+constexpr arg_spec index_and_name[] = {{"INDEX", arg_kind::whole, false, false, max_u32},
+                                       {"NAME", arg_kind::text}};
+constexpr arg_spec index[] = {{"INDEX", arg_kind::whole, false, false, max_u32}};
+constexpr arg_spec count[] = {{"N", arg_kind::whole, false, false, max_u32}};
+constexpr arg_spec optional_path[] = {{"PATH", arg_kind::menu_path, true}};
+constexpr arg_spec path[] = {{"PATH", arg_kind::menu_path}};
+constexpr arg_spec yes_no[] = {{"yes|no", arg_kind::yes_no}};
+constexpr arg_spec bytes[] = {{"BYTES", arg_kind::whole, false, false, max_u32}};
+
+constexpr std::span<const arg_spec> no_arguments;
+
+using use = session_use;
+
+constexpr command_row rows[] = {
+    {"start", no_arguments, use::starts, run_start,
+     "Loads the module and starts a host session: restores its configuration store and calls "
+     "its init hooks."},
+    {"quit", no_arguments, use::ends, run_quit,
+     "Ends the session: stops playback (shutting down), calls the quit hooks, saves the "
+     "configuration store and unloads the module."},
+    {"restart", no_arguments, use::needs_running, run_restart,
+     "Quits and starts again: a new host session whose session tallies start from zero."},
+    {"wait", seconds_whole, use::needs_running, run_wait,
+     "Lets SECONDS of host time pass, one at a time: the module's clock ticks, and a playing "
+     "track that is not paused moves on by one second and reports its position."},
+    {"clock", utc, use::none, run_clock, "Sets the UTC clock, which then moves with host time."},
+    {"os", os_record, use::none, run_os,
+     "Sets the operating-system version record (default 2.6.1.7601 1.0)."},
+    {"host-version", text, use::none, run_host_version,
+     "Sets the host's version text; it takes effect at the next start."},
+    {"portable", on_off, use::none, run_portable, "Switches the host's portable mode."},
+    {"set", option_on_off, use::none, run_set, "Switches one of the player's options."},
+    {"order", order, use::needs_running, run_order,
+     "Makes N the active playback order and tells the playlist callbacks."},
+    {"track", track_definition, use::none, run_track,
+     "Defines the track NAME by its title-format fields; a later definition replaces the fields."},
+    {"queue", tracks, use::none, run_queue, "Puts tracks at the end of the playback queue."},
+    {"play", play_track, use::needs_running, run_play,
+     "Starts a track with the starting command given (play when none is); a playing track is "
+     "stopped first (starting another)."},
+    {"next", no_arguments, use::needs_running, run_next,
+     "Starts the first queued track (command next)."},
+    {"previous", no_arguments, use::needs_running, run_previous,
+     "Starts the track that played before (command previous); the playing one goes back to the "
+     "front of the queue."},
+    {"stop", stop_reason, use::needs_running, run_stop,
+     "Stops playback with the reason given (user when none is)."},
+    {"pause", no_arguments, use::needs_running, run_pause, "Pauses the playing track."},
+    {"resume", no_arguments, use::needs_running, run_resume, "Resumes the paused track."},
+    {"seek", seconds_any, use::needs_running, run_seek,
+     "Moves to a position of the playing track; at its length the track ends."},
+    {"volume", decibels, use::needs_running, run_volume, "Changes the volume to DB decibels."},
+    {"edited", no_arguments, use::needs_running, run_edited,
+     "Reports that the playing track was edited."},
+    {"dynamic-info", no_arguments, use::needs_running, run_dynamic_info,
+     "Sends new stream information of the playing track."},
+    {"dynamic-info-track", no_arguments, use::needs_running, run_dynamic_info_track,
+     "Sends new track information of the playing track."},
+    {"starting", code, use::needs_running, run_starting,
+     "Sends just a playback-starting notification with CODE, any number; the player is not "
+     "touched."},
+    {"stopped", code, use::needs_running, run_stopped,
+     "Sends just a playback-stop notification with CODE, any number; the player is not touched."},
+    {"playlist-create", optional_name, use::needs_running, run_playlist_create,
+     "Adds a playlist at the end (named New playlist when no NAME is given)."},
+    {"playlist-rename", index_and_name, use::needs_running, run_playlist_rename,
+     "Renames playlist INDEX (counted from 0)."},
+    {"playlist-remove", index, use::needs_running, run_playlist_remove,
+     "Removes playlist INDEX; the active playlist cannot be removed."},
+    {"playlist-reorder", no_arguments, use::needs_running, run_playlist_reorder,
+     "Reverses the order of the playlists."},
+    {"playlist-activate", index, use::needs_running, run_playlist_activate,
+     "Makes playlist INDEX the active one."},
+    {"select", no_arguments, use::needs_running, run_select,
+     "Changes the selection in the active playlist."},
+    {"library-add", count, use::needs_running, run_library_add,
+     "Adds N items to the media library."},
+    {"library-remove", count, use::needs_running, run_library_remove,
+     "Removes N items from the media library."},
+    {"library-modify", count, use::needs_running, run_library_modify,
+     "Reports N items of the media library as modified."},
+    {"menu", optional_path, use::needs_running, run_menu,
+     "Without PATH, shows the menu below Help on standard error; with PATH, runs that command, "
+     "for example \"Tallyscope to console/Status\"."},
+    {"from-worker", path, use::needs_running, run_from_worker,
+     "Runs the menu command PATH on a worker thread, where the host's main-thread check fails."},
+    {"answer", yes_no, use::none, run_answer,
+     "Queues the answer for the next confirmation box; a box without one is answered No."},
+    {"services", on_off, use::needs_running, run_services,
+     "Switches the module's services-available switch."},
+    {"truncate-store", bytes, use::needs_stopped, run_truncate_store,
+     "Cuts the stored configuration short to BYTES, as a damaged disk might; only between "
+     "sessions."},
+};
+
+}  // namespace
+
+std::span<const command_row> script_command_rows() { return rows; }
+
+const command_row* find_command_row(std::string_view name) {
+    const auto found = std::find_if(std::begin(rows), std::end(rows),
+                                    [&](const command_row& row) { return row.name == name; });
+    return found == std::end(rows) ? nullptr : found;
+}
+
+std::string command_usage(const command_row& row) {
+    std::string usage(row.name);
+    for (const auto& spec : row.args) {
+        std::string shown(spec.name);
+        if (spec.kind == arg_kind::choice) {
+            shown.clear();
+            for (const auto& choice : spec.choices)
+                shown += (shown.empty() ? "" : "|") + std::string(choice);
+        }
+        if (spec.repeated) shown += " ...";
+        usage += spec.optional ? " [" + shown + "]" : " " + shown;
+    }
+    return usage;
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,46 @@
+#include "script_runner.h"
+
+#include <string>
+
+#include "command_failed.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+std::string place(std::string_view file_name, std::size_t line) {
+    return "standin: " + std::string(file_name) + ":" + std::to_string(line) + ": ";
+}
+
+}  // namespace
+
+void report_script_errors(host_output& output, const parsed_script& script,
+                          std::string_view file_name) {
+    for (const auto& error : script.errors)
+        output.message(place(file_name, error.line) + error.text);
+}
+
+int run_script(host& session_host, const parsed_script& script, std::string_view file_name) {
+    host_output& output = session_host.output();
+    script_context context{session_host};
+    bool failed = false;
+    for (const auto& command : script.commands) {
+        const std::string where =
+            place(file_name, command.line) + std::string(command.row->name) + ": ";
+        try {
+            command.row->run(context, command);
+        } catch (const command_failed& failure) {
+            output.message(where + failure.what());
+            failed = true;
+        } catch (const start_error& failure) {
+            output.message(where + failure.what());
+            return 1;
+        }
+    }
+    if (const std::size_t unused = session_host.answers().queued())
+        output.message("standin: " + std::string(file_name) + ": " + std::to_string(unused) +
+                       " queued answer(s) found no confirmation box");
+    return failed || session_host.save_failed() || session_host.module_faults() ? 1 : 0;
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,21 @@
+#pragma once
+// Runs a parsed session script against the host, command after command. A command that cannot be
+// carried out is reported with its file and line, and the script goes on; a module that cannot be
+// loaded ends it.
+
+#include <string_view>
+
+#include "host.h"
+#include "script_parser.h"
+
+namespace tallyscope::standin {
+
+// The exit status of the run: 0, or 1 when a command could not be carried out, the module could
+// not be loaded, a save failed or the module broke the contract.
+int run_script(host& session_host, const parsed_script& script, std::string_view file_name);
+
+// Reports the lines that could not be read, as FILE:LINE: what was wrong.
+void report_script_errors(host_output& output, const parsed_script& script,
+                          std::string_view file_name);
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,40 @@
+#include "track.h"
+
+#include <charconv>
+
+namespace tallyscope::standin {
+
+void track::set_fields(const field_map& fields) {
+    fields_.clear();
+    for (const auto& [name, value] : fields) fields_[lower_case(name)] = value;
+}
+
+double track::length_seconds() const {
+    const auto found = fields_.find("length_seconds");
+    if (found == fields_.end()) return 0;
+    const std::string& text = found->second;
+    double length = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), length);
+    return read.ec == std::errc() && length > 0 ? length : 0;
+}
+
+bool track::service_query(service_base*& out, const GUID& guid) {
+    if (guid != metadb_handle::class_guid) return false;
+    service_add_ref();
+    out = this;
+    return true;
+}
+
+bool track::format_title(titleformat_hook*, string_base& out, const titleformat_object_ptr& script,
+                         titleformat_text_filter*) {
+    if (!script) {
+        out.set_string(std::string_view());
+        return false;
+    }
+    // Every compiled script the module holds came from the host's compiler.
+    const auto& compiled = static_cast<const compiled_title_format&>(*script);
+    out.set_string(standin::format_title(compiled.script(), fields_));
+    return true;
+}
+
+}  // namespace tallyscope::standin

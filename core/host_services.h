@@ -56,7 +56,8 @@ class host_services {
     std::size_t playback_order() const;
     // Compiles `script`; when it does not compile, compiles "%filename%" instead; when that fails
     // too, raises the host's "Bug check".
-    static titleformat_object_ptr compile_script(titleformat_compiler& compiler, const char* script);
+    static titleformat_object_ptr compile_script(titleformat_compiler& compiler,
+                                                 const char* script);
 
   private:
     service_ptr single(const GUID& class_guid) const;

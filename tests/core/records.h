@@ -2,12 +2,15 @@
 // Building and reading stored configurations in tests.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue.h"
 #include "memory_stream.h"
 #include "persistence.h"
+#include "store.h"
 
 namespace tallyscope::testing {
 
@@ -38,6 +41,8 @@ inline bytes operator+(bytes a, const bytes& b) {
     return a;
 }
 
+inline const std::string utf8_text = "1.1.11, 2.0 b\xC3\xA9ta \xE2\x9C\x93 \xE6\x97\xA5";
+
 struct parsed_record {
     GUID guid;
     bytes payload;
@@ -58,6 +63,25 @@ inline std::vector<parsed_record> parse_records(const bytes& stream) {
         at += 20 + size;
     }
     return out;
+}
+
+// Gives every variable a value of its own: distinct counters (the first 4294967295), the switch
+// on, and two UTF-8 texts, the second longer than one 256-byte chunk.
+inline void fill_distinct(store& tallies) {
+    std::uint32_t next = 0xFFFFFFFF;
+    bool first_text = true;
+    for_each_var(tallies.lists, [&](auto& var) {
+        using type = std::remove_cvref_t<decltype(var)>;
+        if constexpr (std::is_same_v<type, cfg_uint>) {
+            var = next;
+            next = next * 2654435761u + 12345u;
+        } else if constexpr (std::is_same_v<type, cfg_bool>) {
+            var = true;
+        } else {
+            var = first_text ? utf8_text : std::string(700, 'x') + utf8_text;
+            first_text = false;
+        }
+    });
 }
 
 inline bytes save(store& tallies) {

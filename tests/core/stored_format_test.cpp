@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -103,22 +104,7 @@ TEST(stored_format, a_failing_stream_stops_the_save_with_its_own_error) {
 
 TEST(stored_format, save_then_restore_gives_back_every_value) {
     store original;
-    std::uint32_t next = 0xFFFFFFFF;
-    const std::string long_text(700, 'x');
-    const std::string utf8 = "1.1.11, 2.0 b\xC3\xA9ta \xE2\x9C\x93 \xE6\x97\xA5";
-    bool first_text = true;
-    for_each_var(original.lists, [&](auto& var) {
-        using type = std::remove_cvref_t<decltype(var)>;
-        if constexpr (std::is_same_v<type, cfg_uint>) {
-            var = next;
-            next = next * 2654435761u + 12345u;
-        } else if constexpr (std::is_same_v<type, cfg_bool>) {
-            var = true;
-        } else {
-            var = first_text ? utf8 : long_text + utf8;
-            first_text = false;
-        }
-    });
+    fill_distinct(original);
     original.cfg_unused_A416 = 0xA416A11D;
 
     const bytes saved = save(original);
@@ -130,8 +116,50 @@ TEST(stored_format, save_then_restore_gives_back_every_value) {
     EXPECT_EQ(save(restored), saved);
     EXPECT_EQ(restored.cfg_unused_A416, 0xA416A11Du);
     EXPECT_EQ(restored.cfg_monitor_events.get(), true);
-    EXPECT_EQ(restored.cfg_last_version.get(), utf8);
-    EXPECT_EQ(restored.cfg_version_history.get(), long_text + utf8);
+    EXPECT_EQ(restored.cfg_last_version.get(), utf8_text);
+    EXPECT_EQ(restored.cfg_version_history.get(), std::string(700, 'x') + utf8_text);
+}
+
+// Wherever a stored configuration is cut, the records before the cut are restored, and the
+// restore ends normally exactly when the cut falls on a record boundary or inside a GUID.
+TEST(stored_format, a_stream_cut_anywhere_restores_the_records_before_the_cut) {
+    store original;
+    fill_distinct(original);
+    const bytes saved = save(original);
+    const auto records = parse_records(saved);
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; const auto& r : records) {
+        starts.push_back(at);
+        at += 20 + r.payload.size();
+    }
+    const bytes fresh = save(*std::make_unique<store>());
+    const auto fresh_records = parse_records(fresh);
+
+    abort_callback_dummy abort;
+    for (std::size_t cut = 0, k = 0; cut <= saved.size(); ++cut) {
+        while (k + 1 < starts.size() && starts[k + 1] <= cut) ++k;
+        const std::size_t complete = cut == saved.size() ? records.size() : k;
+        const bool ends_normally = cut == saved.size() || cut - starts[k] < 16;
+        auto restored = std::make_unique<store>();
+        memory_reader reader(saved);
+        reader.end_after(cut);
+        bool truncated = false;
+        try {
+            config_io(*restored).restore(reader, abort);
+        } catch (const exception_io_data_truncation&) {
+            truncated = true;
+        }
+        ASSERT_EQ(truncated, !ends_normally) << "cut at " << cut;
+        const auto after = parse_records(save(*restored));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i < complete) {
+                ASSERT_EQ(after[i].payload, records[i].payload) << "cut " << cut << " record " << i;
+            } else if (i > complete) {
+                ASSERT_EQ(after[i].payload, fresh_records[i].payload)
+                    << "cut " << cut << " record " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace tallyscope {
 
 void print_reset_line(const host_services& services, const store& values,
-                      const reset_stamp& stamp) {
+                      const stamp_fields& stamp) {
     const formats::stamp_values fields{(values.*stamp.year).get(),   (values.*stamp.month).get(),
                                        (values.*stamp.day).get(),    (values.*stamp.hour).get(),
                                        (values.*stamp.minute).get(), (values.*stamp.second).get()};

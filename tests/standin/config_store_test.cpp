@@ -1,0 +1,86 @@
+#include "config_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tallyscope::standin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class config_store_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        profile_ = fs::temp_directory_path() /
+                   ("tallyscope-store-test-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(profile_);
+    }
+    void TearDown() override { fs::remove_all(profile_); }
+
+    static byte_vector read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return byte_vector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path profile_;
+};
+
+TEST_F(config_store_test, lives_in_the_configuration_folder_of_the_profile) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    EXPECT_EQ(store.file(), profile_ / "configuration" / "foo_tallyscope.dll.cfg");
+}
+
+TEST_F(config_store_test, a_missing_store_loads_as_an_empty_stream) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    EXPECT_TRUE(store.load().empty());
+}
+
+TEST_F(config_store_test, saves_exactly_the_bytes_and_loads_them_back) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    const byte_vector content{0, 1, 2, 0xFF, 0, 10, 13};
+    store.save(content);
+    EXPECT_EQ(read(store.file()), content);
+    EXPECT_EQ(store.load(), content);
+    store.save(byte_vector{7});
+    EXPECT_EQ(store.load(), byte_vector{7});
+    EXPECT_FALSE(fs::exists(profile_ / "configuration" / "foo_tallyscope.dll.cfg.tmp"));
+}
+
+TEST_F(config_store_test, keeps_a_bad_store_aside_under_the_first_free_number) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    const auto folder = profile_ / "configuration";
+    store.save(byte_vector{1});
+    EXPECT_EQ(store.keep_aside(), folder / "foo_tallyscope.dll.cfg.bad-1");
+    store.save(byte_vector{2});
+    fs::remove(folder / "foo_tallyscope.dll.cfg.bad-1");
+    std::ofstream(folder / "foo_tallyscope.dll.cfg.bad-2") << "taken";
+    EXPECT_EQ(store.keep_aside(), folder / "foo_tallyscope.dll.cfg.bad-1");
+    store.save(byte_vector{3});
+    EXPECT_EQ(store.keep_aside(), folder / "foo_tallyscope.dll.cfg.bad-3");
+    EXPECT_EQ(read(folder / "foo_tallyscope.dll.cfg.bad-1"), byte_vector{2});
+    EXPECT_EQ(read(folder / "foo_tallyscope.dll.cfg.bad-3"), byte_vector{3});
+    EXPECT_FALSE(fs::exists(store.file()));
+}
+
+TEST_F(config_store_test, a_failing_save_leaves_the_old_store_as_it_was) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    store.save(byte_vector{1, 2, 3});
+    // A folder where the temporary file would go makes the write fail.
+    const auto blocker = profile_ / "configuration" / "foo_tallyscope.dll.cfg.tmp";
+    fs::create_directory(blocker);
+    EXPECT_THROW(store.save(byte_vector{9, 9}), file_error);
+    EXPECT_EQ(read(store.file()), (byte_vector{1, 2, 3}));
+    EXPECT_TRUE(fs::is_directory(blocker));
+}
+
+TEST_F(config_store_test, a_store_that_is_not_a_file_cannot_be_loaded) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    fs::create_directories(store.file());
+    EXPECT_THROW(store.load(), file_error);
+}
+
+}  // namespace
+}  // namespace tallyscope::standin

@@ -1,0 +1,142 @@
+// Writes the seed corpora of the fuzz targets into the folder named on the command line: real
+// saves of a fresh store and of one where every variable holds a value of its own, a few damaged
+// forms of them, number texts, and a dictionary of the stored GUIDs for the restore target.
+//   make_seeds OUT_DIR
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue.h"
+#include "memory_stream.h"
+#include "persistence.h"
+#include "store.h"
+
+namespace tallyscope::reliability {
+namespace {
+
+using testing::bytes;
+namespace fs = std::filesystem;
+
+bytes save(store& tallies) {
+    testing::memory_writer writer;
+    abort_callback_dummy abort;
+    config_io(tallies).save(writer, abort);
+    return std::move(writer.content);
+}
+
+// Every counter a value of its own with four different bytes, the switch on, and texts with
+// separators, non-ASCII letters and one longer than a 256-byte read.
+void give_distinct_values(store& tallies) {
+    std::uint32_t next = 0x01020304;
+    for_each_var(tallies.lists, [&next](auto& var) {
+        using var_t = std::remove_reference_t<decltype(var)>;
+        if constexpr (std::is_same_v<var_t, cfg_uint>) {
+            var = next;
+            next += 0x04030201;
+        } else if constexpr (std::is_same_v<var_t, cfg_bool>) {
+            var = true;
+        }
+    });
+    tallies.cfg_version_history =
+        "1.6.16, 2.0 beta 3, 2.1.5 \xC3\xA9t\xC3\xA9, " + std::string(300, 'v');
+    tallies.cfg_last_version = "2.1.5 \xC3\xA9t\xC3\xA9";
+}
+
+void write_file(const fs::path& file, const bytes& content) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(content.data()),
+              static_cast<std::streamsize>(content.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+bytes operator+(bytes a, const bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void write_restore_seeds(const fs::path& folder) {
+    store fresh;
+    const bytes fresh_save = save(fresh);
+    store distinct;
+    give_distinct_values(distinct);
+    const bytes distinct_save = save(distinct);
+
+    const auto unknown = encode_guid("{01234567-89AB-CDEF-0123-456789ABCDEF}"_guid);
+    const bytes unknown_record = bytes(unknown.begin(), unknown.end()) + bytes{3, 0, 0, 0, 7, 7, 7};
+    const bytes cut(distinct_save.begin(), distinct_save.begin() + 1000);
+
+    write_file(folder / "fresh.cfg", fresh_save);
+    write_file(folder / "distinct.cfg", distinct_save);
+    write_file(folder / "unknown_first.cfg", unknown_record + distinct_save);
+    write_file(folder / "fresh_then_distinct.cfg", fresh_save + distinct_save);
+    write_file(folder / "cut_inside_a_record.cfg", cut);
+}
+
+// One entry per persisted variable: its GUID as stored.
+void write_restore_dictionary(const fs::path& file) {
+    std::ofstream out(file);
+    for (const auto& row : catalogue) {
+        out << row.name << "=\"";
+        for (const auto byte : encode_guid(row.guid)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out << escaped;
+        }
+        out << "\"\n";
+    }
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+constexpr std::string_view number_texts[] = {
+    "0",
+    "17",
+    "-17",
+    "+17",
+    "  \t\n42",
+    "1997-05-12",
+    "?",
+    "",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "99999999999999999999999",
+    "007",
+    "+-5",
+    "4294967296",
+    "1411 kbps",
+};
+
+void write_number_seeds(const fs::path& folder) {
+    int n = 0;
+    for (const auto text : number_texts)
+        write_file(folder / ("text_" + std::to_string(++n)), bytes(text.begin(), text.end()));
+}
+
+}  // namespace
+}  // namespace tallyscope::reliability
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    using namespace tallyscope::reliability;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds OUT_DIR\n");
+        return 2;
+    }
+    try {
+        const fs::path out = argv[1];
+        for (const auto* target : {"restore", "text_to_number"})
+            fs::create_directories(out / target);
+        write_restore_seeds(out / "restore");
+        write_restore_dictionary(out / "restore.dict");
+        write_number_seeds(out / "text_to_number");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_seeds: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

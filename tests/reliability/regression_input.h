@@ -1,0 +1,20 @@
+#pragma once
+// The inputs of one regression folder: what the fuzz targets once failed on, and inputs picked
+// by hand, compiled into the test.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tallyscope::reliability {
+
+struct regression_input {
+    std::string_view name;
+    std::span<const std::uint8_t> bytes;
+};
+
+// One function per folder of fuzz/regressions, as tallyscope_embed_inputs defines it.
+std::span<const regression_input> restore_regressions();
+std::span<const regression_input> text_to_number_regressions();
+
+}  // namespace tallyscope::reliability

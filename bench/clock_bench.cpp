@@ -1,0 +1,85 @@
+// The two once-a-second paths: the clock's tick, called by the system through its timer
+// procedure pointer, and the playback-time notification, called by the host through the play
+// callback's interface. Each is set against an empty function reached the same way.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench_host.h"
+#include "bench_settings.h"
+#include "platform.h"
+#include "play_callback_tallyscope.h"
+#include "session_lifecycle.h"
+#include "store.h"
+
+namespace tallyscope::bench {
+
+namespace {
+
+void CALLBACK empty_tick(HWND, UINT, UINT_PTR, DWORD) {}
+
+class empty_play_callback final : public service_static<play_callback_static> {
+  public:
+    void on_playback_starting(std::uint32_t, bool) override {}
+    void on_playback_new_track(metadb_handle*) override {}
+    void on_playback_stop(std::uint32_t) override {}
+    void on_playback_seek(double) override {}
+    void on_playback_pause(bool) override {}
+    void on_playback_edited(metadb_handle*) override {}
+    void on_playback_dynamic_info(const file_info&) override {}
+    void on_playback_dynamic_info_track(const file_info&) override {}
+    void on_playback_time(double) override {}
+    void on_volume_change(float) override {}
+    std::uint32_t get_flags() override { return flag_on_playback_all; }
+};
+
+// The pointer is laundered through DoNotOptimize at every call, so that the compiler can neither
+// inline the procedure nor hoist anything out of the loop.
+void call_timer_procedure(benchmark::State& state, TIMERPROC procedure) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(procedure);
+        procedure(nullptr, 0, 0, 0);
+    }
+}
+
+void call_playback_time(benchmark::State& state, play_callback* callback) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(callback);
+        callback->on_playback_time(1.0);
+    }
+}
+
+void tick(benchmark::State& state) {
+    bench_host host;
+    store tallies;
+    start session(tallies, host.services);
+    session.on_init();
+    call_timer_procedure(state, &on_clock_tick);
+    benchmark::DoNotOptimize(tallies.cfg_total_seconds.get());
+    session.on_quit();
+}
+
+void tick_limit_empty_call(benchmark::State& state) { call_timer_procedure(state, &empty_tick); }
+
+void playback_time(benchmark::State& state) {
+    bench_host host;
+    store tallies;
+    play_callback_tallyscope handler(tallies, host.services);
+    call_playback_time(state, &handler);
+    benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
+}
+
+void playback_time_limit_empty_call(benchmark::State& state) {
+    empty_play_callback handler;
+    call_playback_time(state, &handler);
+}
+
+}  // namespace
+
+BENCHMARK(tick)->Apply(repeated);
+BENCHMARK(tick_limit_empty_call)->Apply(repeated);
+BENCHMARK(playback_time)->Apply(repeated);
+BENCHMARK(playback_time_limit_empty_call)->Apply(repeated);
+
+}  // namespace tallyscope::bench

@@ -1,0 +1,149 @@
+// Virtual time in the stand-in host: the built `standin` program runs a script that starts a
+// session, plays a track longer than a year and waits a day, a month or a year. The same script
+// without the wait, run just before, measures start and quit, which the host seconds per wall
+// second leave out; the gross figure keeps them. The program is not pinned to a core: it runs on
+// one thread, which its CPU seconds (close to its wall seconds) show, and pinning it to a core
+// that other work keeps busy would measure that work.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "standin_benchmarks.h"
+
+namespace tallyscope::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int span_repetitions = 5;
+
+std::string setting(const char* variable, const char* built) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+    return built;
+}
+
+#if defined(TALLYSCOPE_STANDIN_PROGRAM)
+constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
+#else
+constexpr const char* built_program = "";
+#endif
+#if defined(TALLYSCOPE_MODULE_FILE)
+constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
+#else
+constexpr const char* built_module = "";
+#endif
+
+std::string shell_quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void write_script(const fs::path& file, std::uint64_t seconds) {
+    std::ofstream out(file);
+    out << "track long length_seconds=40000000 codec=FLAC encoding=lossless samplerate=44100 "
+           "__bitspersample=16 __channels=2 bitrate=1411\n"
+           "start\n"
+           "play long\n";
+    if (seconds) out << "wait " << seconds << '\n';
+    out << "quit\n";
+}
+
+double child_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct timed_run {
+    double wall_seconds;
+    double cpu_seconds;
+};
+
+class standin_runner {
+  public:
+    standin_runner(std::string program, std::string module)
+        : program_(std::move(program)), module_(std::move(module)) {
+        folder_ = fs::temp_directory_path() /
+                  ("tallyscope-bench-" +
+                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(folder_ / "profile");
+    }
+    standin_runner(const standin_runner&) = delete;
+    standin_runner& operator=(const standin_runner&) = delete;
+    ~standin_runner() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // Nothing when the program fails.
+    std::optional<timed_run> run(std::uint64_t seconds) {
+        const fs::path script = folder_ / ("wait-" + std::to_string(seconds) + ".session");
+        write_script(script, seconds);
+        std::string command = "exec " + shell_quoted(program_) + " --profile " +
+                              shell_quoted((folder_ / "profile").string());
+        if (!module_.empty()) command += " --module " + shell_quoted(module_);
+        command += " run " + shell_quoted(script.string()) + " >/dev/null 2>&1";
+        const double cpu_before = child_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        if (status != 0) return std::nullopt;
+        return timed_run{wall.count(), child_cpu_seconds() - cpu_before};
+    }
+
+  private:
+    std::string program_;
+    std::string module_;
+    fs::path folder_;
+};
+
+void virtual_span(benchmark::State& state, std::uint64_t seconds) {
+    const std::string program = setting("TALLYSCOPE_STANDIN", built_program);
+    if (program.empty() || !fs::exists(program)) {
+        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
+        return;
+    }
+    standin_runner runner(program, setting("TALLYSCOPE_MODULE", built_module));
+    timed_run span{}, idle{};
+    for (auto _ : state) {
+        const auto no_wait = runner.run(0);
+        const auto with_wait = runner.run(seconds);
+        if (!no_wait || !with_wait) {
+            state.SkipWithError("the standin session failed");
+            return;
+        }
+        idle = *no_wait;
+        span = *with_wait;
+        state.SetIterationTime(span.wall_seconds - idle.wall_seconds);
+    }
+    const double net = span.wall_seconds - idle.wall_seconds;
+    state.counters[std::string(host_seconds_per_wall_second)] = static_cast<double>(seconds) / net;
+    state.counters[std::string(gross_wall_seconds)] = span.wall_seconds;
+    state.counters[std::string(cpu_seconds)] = span.cpu_seconds;
+    state.counters["start_and_quit_seconds"] = idle.wall_seconds;
+}
+
+const bool registered = [] {
+    for (const standin_span& span : standin_spans)
+        benchmark::RegisterBenchmark(standin_span_name(span).c_str(), virtual_span, span.seconds)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(span_repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace tallyscope::bench

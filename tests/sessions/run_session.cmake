@@ -1,0 +1,39 @@
+# Runs one end-to-end session and compares what the stand-in wrote to standard output with the
+# expected transcript, byte for byte.
+#   STANDIN    the standin program; EMULATOR runs it where it cannot run by itself
+#   ARGUMENTS  what follows `standin --profile profile` (a ;-list), e.g. run;/path/x.session
+#   EXPECTED   the expected transcript
+#   STATUS     the expected exit status (default 0)
+#   WORK       a folder for the run, emptied first; the profile is WORK/profile
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED STATUS)
+  set(STATUS 0)
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${EMULATOR} ${STANDIN} --profile profile ${ARGUMENTS}
+                WORKING_DIRECTORY ${WORK}
+                OUTPUT_FILE ${WORK}/stdout.txt
+                ERROR_FILE ${WORK}/stderr.txt
+                RESULT_VARIABLE status)
+# Shows a file as it is, without CMake's message formatting.
+function(show file)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${file})
+endfunction()
+
+if(NOT status STREQUAL STATUS)
+  message("standard error:")
+  show(${WORK}/stderr.txt)
+  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/stdout.txt ${EXPECTED}
+                RESULT_VARIABLE different)
+if(different)
+  find_program(diff_program diff)
+  if(diff_program)
+    execute_process(COMMAND ${diff_program} -u ${EXPECTED} ${WORK}/stdout.txt)
+  endif()
+  message("standard error:")
+  show(${WORK}/stderr.txt)
+  message(FATAL_ERROR "standard output differs from ${EXPECTED}; it is in ${WORK}/stdout.txt")
+endif()

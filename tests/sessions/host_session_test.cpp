@@ -1,0 +1,183 @@
+// The stand-in host with the built module, in the test's own process: the stored configuration
+// it writes, a save that fails, a damaged store, and files that are not proper modules.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "script_runner.h"
+
+namespace tallyscope::standin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class recorded_output final : public host_output {
+  public:
+    void console_line(std::string_view text) override { console.emplace_back(text); }
+    void message(std::string_view text) override { messages.emplace_back(text); }
+    bool said(std::string_view part) const {
+        for (const auto& line : messages)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<std::string> console;
+    std::vector<std::string> messages;
+};
+
+byte_vector read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return byte_vector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Record sizes by payload size, read as GUID, 4-byte little-endian size and payload.
+std::map<std::uint32_t, int> payload_sizes(const byte_vector& stored, std::size_t& records) {
+    std::map<std::uint32_t, int> sizes;
+    records = 0;
+    std::size_t at = 0;
+    while (at + 20 <= stored.size()) {
+        const std::uint32_t size = stored[at + 16] | stored[at + 17] << 8 | stored[at + 18] << 16 |
+                                   static_cast<std::uint32_t>(stored[at + 19]) << 24;
+        ++sizes[size];
+        ++records;
+        at += 20 + size;
+    }
+    EXPECT_EQ(at, stored.size());
+    return sizes;
+}
+
+class host_session_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tallyscope-host-test-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        options_.module_file = TALLYSCOPE_MODULE_FILE;
+        options_.profile_folder = folder_ / "profile";
+        options_.profile_path = "profile";
+        options_.version_text = "1.2";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path store_file() const { return folder_ / "profile/configuration/foo_tallyscope.dll.cfg"; }
+
+    fs::path folder_;
+    host_options options_;
+    recorded_output output_;
+};
+
+TEST_F(host_session_test, a_fresh_start_and_quit_store_the_116_records) {
+    {
+        host session_host(options_, output_);
+        session_host.start();
+        session_host.quit();
+        EXPECT_FALSE(session_host.save_failed());
+    }
+    const byte_vector stored = read_file(store_file());
+    // 2773 bytes, and the two version texts of three bytes each.
+    EXPECT_EQ(stored.size(), 2773u + 3 + 3);
+    std::size_t records = 0;
+    const auto sizes = payload_sizes(stored, records);
+    EXPECT_EQ(records, 116u);
+    EXPECT_EQ(sizes, (std::map<std::uint32_t, int>{{1, 1}, {3, 2}, {4, 113}}));
+}
+
+TEST_F(host_session_test, a_failing_save_leaves_the_old_store_and_fails_the_run) {
+    host session_host(options_, output_);
+    session_host.start();
+    session_host.quit();
+    const byte_vector before = read_file(store_file());
+    ASSERT_FALSE(before.empty());
+
+    fs::create_directory(store_file().string() + ".tmp");
+    session_host.start();
+    session_host.let_seconds_pass(30);
+    session_host.quit();
+    EXPECT_TRUE(session_host.save_failed());
+    EXPECT_EQ(read_file(store_file()), before);
+    EXPECT_TRUE(output_.said("host: could not save the configuration store "));
+    EXPECT_TRUE(output_.said("; the old store is left as it was"));
+    EXPECT_EQ(run_script(session_host, parse_script("wait 1\n"), "test"), 1);
+}
+
+TEST_F(host_session_test, a_damaged_store_is_kept_aside_and_a_whole_one_written_at_quit) {
+    fs::create_directories(store_file().parent_path());
+    // A record of an unknown variable whose size field is cut short.
+    const byte_vector damaged(18, 0x41);
+    std::ofstream(store_file(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()),
+               static_cast<std::streamsize>(damaged.size()));
+
+    host session_host(options_, output_);
+    session_host.start();
+    EXPECT_TRUE(output_.said("host: set_config failed: Unexpected end of stream"));
+    EXPECT_TRUE(output_.said("; kept it aside as " + store_file().string() + ".bad-1"));
+    EXPECT_EQ(read_file(store_file().string() + ".bad-1"), damaged);
+    EXPECT_FALSE(fs::exists(store_file()));
+    session_host.quit();
+    EXPECT_EQ(read_file(store_file()).size(), 2779u);
+    EXPECT_FALSE(session_host.save_failed());
+}
+
+TEST_F(host_session_test, the_module_is_told_its_real_name) {
+    const fs::path renamed = folder_ / "other_name.dll";
+    fs::copy_file(TALLYSCOPE_MODULE_FILE, renamed);
+    options_.module_file = renamed;
+    host session_host(options_, output_);
+    session_host.start();
+    EXPECT_TRUE(output_.said("host: other_name.dll says that it is not installed correctly"));
+    session_host.quit();
+    EXPECT_TRUE(fs::exists(folder_ / "profile/configuration/other_name.dll.cfg"));
+
+    recorded_output proper;
+    options_.module_file = TALLYSCOPE_MODULE_FILE;
+    host proper_host(options_, proper);
+    proper_host.start();
+    EXPECT_TRUE(proper.said("host: loaded Tallyscope 1.2 from "));
+    EXPECT_FALSE(proper.said("not installed correctly"));
+}
+
+struct refused_case {
+    const char* module;
+    const char* reason;
+};
+
+TEST_F(host_session_test, refuses_files_that_are_not_proper_modules) {
+    const fs::path text_file = folder_ / "notes.dll";
+    std::ofstream(text_file) << "not a library";
+    const std::string text_name = text_file.string();
+    const refused_case cases[] = {
+        {TALLYSCOPE_WRONG_VERSION_MODULE,
+         "has an entry table of version 75; this host runs only version 76"},
+        {TALLYSCOPE_NO_ENTRY_MODULE, "exports no foobar2000_get_interface"},
+        {text_name.c_str(), "cannot load the module "},
+        {"/no/such/foo_tallyscope.dll", "cannot load the module /no/such/foo_tallyscope.dll"},
+    };
+    for (const auto& c : cases) {
+        options_.module_file = c.module;
+        host session_host(options_, output_);
+        try {
+            session_host.start();
+            ADD_FAILURE() << c.module << " was loaded";
+        } catch (const start_error& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos)
+                << failure.what();
+        }
+        EXPECT_FALSE(session_host.running());
+        EXPECT_EQ(run_script(session_host, parse_script("wait 1\n"), "test"), 1) << c.module;
+    }
+    EXPECT_FALSE(fs::exists(store_file()));
+}
+
+}  // namespace
+}  // namespace tallyscope::standin

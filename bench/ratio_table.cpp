@@ -61,29 +61,29 @@ void add_report_rows(std::vector<table_row>& rows) {
 }
 
 void add_standin_rows(std::vector<table_row>& rows) {
-    const auto span = [](const standin_span& s, std::string_view counter, std::string unit) {
-        return counter_of(standin_span_name(s), counter, std::move(unit));
+    const auto standin = [](std::string counter, std::string unit) {
+        return counter_of(std::string(standin_benchmark), counter, std::move(unit));
     };
-    const standin_span& day = standin_spans.front();
-    const standin_span& year = standin_spans.back();
-    rows.push_back({"stand-in, virtual day (host s per wall s, start and quit left out)",
-                    span(day, host_seconds_per_wall_second, "host s/s"),
-                    {},
-                    rule::shown,
-                    0});
-    // Linear cost: a virtual second of a longer span costs what one of the day costs.
-    for (std::size_t i = 1; i < standin_spans.size(); ++i)
-        rows.push_back({"stand-in, virtual " + std::string(standin_spans[i].name) +
-                            " (host s per wall s, vs the day)",
-                        span(standin_spans[i], host_seconds_per_wall_second, "host s/s"),
-                        span(day, host_seconds_per_wall_second, "host s/s"), rule::at_least, 0.8});
+    for (const standin_span& span : standin_spans)
+        rows.push_back({"stand-in, virtual " + std::string(span.name) +
+                            " (host s per wall s, start and quit left out)",
+                        standin(span_rate_counter(span), "host s/s"),
+                        {},
+                        rule::shown,
+                        0});
+    // Linear cost: a virtual second between the month and the year costs what one between the
+    // day and the month costs.
+    const auto& [day, month, year] = standin_spans;
+    rows.push_back({"stand-in, cost growth: month to year, vs day to month (host s per wall s)",
+                    standin(marginal_rate_counter(month, year), "host s/s"),
+                    standin(marginal_rate_counter(day, month), "host s/s"), rule::at_least, 0.8});
     rows.push_back({"stand-in, virtual year (wall seconds, whole run)",
-                    span(year, gross_wall_seconds, "s"),
+                    standin(std::string(longest_span_wall_seconds), "s"),
                     {},
                     rule::at_most,
                     2.0});
     rows.push_back({"stand-in, virtual year (CPU seconds, one thread)",
-                    span(year, cpu_seconds, "s"),
+                    standin(std::string(longest_span_cpu_seconds), "s"),
                     {},
                     rule::shown,
                     0});
@@ -120,6 +120,11 @@ std::string printf_text(const char* format, double value, const char* unit) {
 std::string number_text(double value, const std::string& unit) {
     const char* format = value >= 1000 ? "%.0f%s" : value >= 10 ? "%.1f%s" : "%.2f%s";
     return printf_text(format, value, "") + (unit.empty() ? "" : " " + unit);
+}
+
+// Two decimals, or three significant digits for a ratio far below 1.
+std::string ratio_text(double ratio) {
+    return printf_text(ratio >= 0.1 ? "%.2f%s" : "%.3g%s", ratio, "");
 }
 
 std::string time_text(double seconds) {
@@ -214,7 +219,7 @@ table_line line_of(const table_row& row, const measurements& results) {
     line.cells[1] = figure_text(row.measured, *measured, results);
     line.cells[2] = has_limit ? figure_text(row.limit, *limit, results) : "-";
     const double compared = has_limit ? *measured / *limit : *measured;
-    line.cells[3] = has_limit ? printf_text("%.3g%s", compared, "") : "-";
+    line.cells[3] = has_limit ? ratio_text(compared) : "-";
     if (row.check == rule::shown) {
         line.cells[5] = "info";
         return line;

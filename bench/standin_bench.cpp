@@ -1,14 +1,17 @@
 // Virtual time in the stand-in host: the built `standin` program runs a script that starts a
 // session, plays a track longer than a year and waits a day, a month or a year. The same script
-// without the wait, run just before, measures start and quit, which the host seconds per wall
-// second leave out; the gross figure keeps them. The program is not pinned to a core: it runs on
-// one thread, which its CPU seconds (close to its wall seconds) show, and pinning it to a core
-// that other work keeps busy would measure that work.
+// without the wait measures start and quit, which the host seconds per wall second of a span leave
+// out. Whether the cost grows linearly is read from the differences between spans, where start
+// and quit cancel out, so that their noise does not decide it. The program is not pinned to a
+// core: it runs on one thread, which its CPU seconds (close to its wall seconds) show, and pinning
+// it to a core that other work keeps busy would measure that work.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,40 +110,67 @@ class standin_runner {
     fs::path folder_;
 };
 
-void virtual_span(benchmark::State& state, std::uint64_t seconds) {
+constexpr std::size_t span_count = standin_spans.size();
+
+struct run_totals {
+    double idle_wall = 0;
+    std::array<double, span_count> span_wall{};
+    double longest_cpu = 0;
+};
+
+bool run_every_span(standin_runner& runner, run_totals& totals) {
+    const auto idle = runner.run(0);
+    if (!idle) return false;
+    totals.idle_wall += idle->wall_seconds;
+    for (std::size_t i = 0; i < span_count; ++i) {
+        const auto span = runner.run(standin_spans[i].seconds);
+        if (!span) return false;
+        totals.span_wall[i] += span->wall_seconds;
+        if (i + 1 == span_count) totals.longest_cpu += span->cpu_seconds;
+    }
+    return true;
+}
+
+void virtual_time(benchmark::State& state) {
     const std::string program = setting("TALLYSCOPE_STANDIN", built_program);
     if (program.empty() || !fs::exists(program)) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
         return;
     }
     standin_runner runner(program, setting("TALLYSCOPE_MODULE", built_module));
-    timed_run span{}, idle{};
+    run_totals totals;
     for (auto _ : state) {
-        const auto no_wait = runner.run(0);
-        const auto with_wait = runner.run(seconds);
-        if (!no_wait || !with_wait) {
+        const double longest_before = totals.span_wall.back();
+        if (!run_every_span(runner, totals)) {
             state.SkipWithError("the standin session failed");
             return;
         }
-        idle = *no_wait;
-        span = *with_wait;
-        state.SetIterationTime(span.wall_seconds - idle.wall_seconds);
+        state.SetIterationTime(totals.span_wall.back() - longest_before);
     }
-    const double net = span.wall_seconds - idle.wall_seconds;
-    state.counters[std::string(host_seconds_per_wall_second)] = static_cast<double>(seconds) / net;
-    state.counters[std::string(gross_wall_seconds)] = span.wall_seconds;
-    state.counters[std::string(cpu_seconds)] = span.cpu_seconds;
-    state.counters["start_and_quit_seconds"] = idle.wall_seconds;
+    const auto runs = static_cast<double>(state.iterations());
+    const auto seconds = [](std::size_t i) {
+        return static_cast<double>(standin_spans[i].seconds);
+    };
+    for (std::size_t i = 0; i < span_count; ++i) {
+        state.counters[span_rate_counter(standin_spans[i])] =
+            seconds(i) * runs / (totals.span_wall[i] - totals.idle_wall);
+        if (i > 0)
+            state.counters[marginal_rate_counter(standin_spans[i - 1], standin_spans[i])] =
+                (seconds(i) - seconds(i - 1)) * runs /
+                (totals.span_wall[i] - totals.span_wall[i - 1]);
+    }
+    state.counters[std::string(longest_span_wall_seconds)] = totals.span_wall.back() / runs;
+    state.counters[std::string(longest_span_cpu_seconds)] = totals.longest_cpu / runs;
+    state.counters["start_and_quit_s"] = totals.idle_wall / runs;
 }
 
 const bool registered = [] {
-    for (const standin_span& span : standin_spans)
-        benchmark::RegisterBenchmark(standin_span_name(span).c_str(), virtual_span, span.seconds)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(span_repetitions)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(std::string(standin_benchmark).c_str(), virtual_time)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(span_repetitions)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

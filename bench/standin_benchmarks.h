@@ -1,6 +1,7 @@
 #pragma once
-// The stand-in host driving virtual time: each span runs as a session script, a track playing
-// all along, and its cost is set apart from that of a session that lets no time pass.
+// The stand-in host driving virtual time: a day, a month and a year, each run as a session script
+// with a track playing all along, measured together as one benchmark whose counters the ratio
+// table reads.
 
 #include <array>
 #include <cstdint>
@@ -20,13 +21,18 @@ inline constexpr std::array<standin_span, 3> standin_spans{{
     {"year", 365 * 86400},
 }};
 
-inline constexpr std::string_view host_seconds_per_wall_second = "host_seconds_per_wall_second";
-inline constexpr std::string_view gross_wall_seconds = "gross_wall_seconds";
-inline constexpr std::string_view cpu_seconds = "cpu_seconds";
+inline constexpr std::string_view standin_benchmark = "standin/virtual_time";
 
-// "standin/virtual_day".
-inline std::string standin_span_name(const standin_span& span) {
-    return "standin/virtual_" + std::string(span.name);
+// Host seconds per wall second of a span, its start and quit left out: "day_host_s_per_s".
+inline std::string span_rate_counter(const standin_span& span) {
+    return std::string(span.name) + "_host_s_per_s";
 }
+// Host seconds per wall second between two spans, from the difference of their runs:
+// "day_to_month_host_s_per_s". Start and quit cancel out.
+inline std::string marginal_rate_counter(const standin_span& from, const standin_span& to) {
+    return std::string(from.name) + "_to_" + std::string(to.name) + "_host_s_per_s";
+}
+inline constexpr std::string_view longest_span_wall_seconds = "year_wall_s";
+inline constexpr std::string_view longest_span_cpu_seconds = "year_cpu_s";
 
 }  // namespace tallyscope::bench

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "memory_stream.h"
 #include "persistence.h"
 #include "restore_round.h"
 
@@ -15,7 +14,7 @@ namespace tallyscope::reliability {
 
 namespace {
 
-using testing::bytes;
+using bytes = std::vector<std::uint8_t>;
 using byte_span = std::span<const std::uint8_t>;
 
 constexpr std::size_t header_size = guid_size + 4;

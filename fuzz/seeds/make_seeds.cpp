@@ -1,6 +1,7 @@
-// Writes the seed corpora of the fuzz targets into the folder named on the command line: real
-// saves of a fresh store and of one where every variable holds a value of its own, a few damaged
-// forms of them, number texts, and a dictionary of the stored GUIDs for the restore target.
+// Writes seed corpora of the fuzz targets into the folder named on the command line, one folder per
+// target: real saves of a fresh store and of one where every variable holds a value of its own and
+// a few damaged forms of them, with a dictionary of the stored GUIDs (restore.dict); number texts;
+// title-format scripts. The session scripts of the stand-in are files of their own.
 //   make_seeds OUT_DIR
 
 #include <cstdio>
@@ -111,10 +112,35 @@ constexpr std::string_view number_texts[] = {
     "1411 kbps",
 };
 
-void write_number_seeds(const fs::path& folder) {
-    int n = 0;
-    for (const auto text : number_texts)
-        write_file(folder / ("text_" + std::to_string(++n)), bytes(text.begin(), text.end()));
+// The scripts the module compiles for every new track, and some of the forms around them.
+constexpr std::string_view title_formats[] = {
+    "%rating%",
+    "%play_count%",
+    "%date%",
+    "%bitrate%",
+    "%filesize%",
+    "%length_seconds%",
+    "%samplerate%",
+    "%__bitspersample%",
+    "%__channels%",
+    "$info(encoding)",
+    "$info(codec)",
+    "%filename%",
+    "%Artist% - %TITLE%",
+    "[%album%] $info(Codec) kbps",
+    "100%",
+    "$if(%title%)",
+    "%%",
+    "$info()",
+    "plain text",
+    "",
+};
+
+template <std::size_t n>
+void write_texts(const fs::path& folder, const std::string_view (&texts)[n]) {
+    int number = 0;
+    for (const auto text : texts)
+        write_file(folder / ("text_" + std::to_string(++number)), bytes(text.begin(), text.end()));
 }
 
 }  // namespace
@@ -129,11 +155,12 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path out = argv[1];
-        for (const auto* target : {"restore", "text_to_number"})
+        for (const auto* target : {"restore", "text_to_number", "title_format"})
             fs::create_directories(out / target);
         write_restore_seeds(out / "restore");
         write_restore_dictionary(out / "restore.dict");
-        write_number_seeds(out / "text_to_number");
+        write_texts(out / "text_to_number", number_texts);
+        write_texts(out / "title_format", title_formats);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_seeds: %s\n", error.what());
         return 1;

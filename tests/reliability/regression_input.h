@@ -16,5 +16,7 @@ struct regression_input {
 // One function per folder of fuzz/regressions, as tallyscope_embed_inputs defines it.
 std::span<const regression_input> restore_regressions();
 std::span<const regression_input> text_to_number_regressions();
+std::span<const regression_input> script_regressions();
+std::span<const regression_input> title_format_regressions();
 
 }  // namespace tallyscope::reliability

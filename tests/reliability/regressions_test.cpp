@@ -4,38 +4,60 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "number_check.h"
+#include "case_name.h"
+#include "checks.h"
 #include "regression_input.h"
-#include "restore_check.h"
 
 namespace tallyscope::reliability {
-
-void PrintTo(const regression_input& input, std::ostream* os) { *os << input.name; }
-
 namespace {
 
-std::string input_name(const ::testing::TestParamInfo<regression_input>& info) {
-    return std::string(info.param.name);
+using byte_span = std::span<const std::uint8_t>;
+using byte_check = std::string (*)(byte_span);
+
+std::string_view as_text(byte_span bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-class restore_regression : public ::testing::TestWithParam<regression_input> {};
+struct regression_folder {
+    std::string_view target;
+    std::span<const regression_input> (*inputs)();
+    byte_check check;
+};
 
-TEST_P(restore_regression, keeps_every_rule) { EXPECT_EQ(check_restore(GetParam().bytes), ""); }
+const regression_folder folders[] = {
+    {"restore", restore_regressions, check_restore},
+    {"text_to_number", text_to_number_regressions,
+     [](byte_span input) { return check_text_to_number(as_text(input)); }},
+    {"script", script_regressions, [](byte_span input) { return check_script(as_text(input)); }},
+    {"title_format", title_format_regressions,
+     [](byte_span input) { return check_title_format(as_text(input)); }},
+};
 
-INSTANTIATE_TEST_SUITE_P(inputs, restore_regression, ::testing::ValuesIn(restore_regressions()),
-                         input_name);
+struct regression_case {
+    std::string name;  // TARGET_INPUT
+    byte_span bytes;
+    byte_check check;
+};
 
-class text_to_number_regression : public ::testing::TestWithParam<regression_input> {};
+void PrintTo(const regression_case& row, std::ostream* os) { *os << row.name; }
 
-TEST_P(text_to_number_regression, reads_like_strtol) {
-    const auto bytes = GetParam().bytes;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    EXPECT_EQ(check_text_to_number(text), "");
+std::vector<regression_case> every_case() {
+    std::vector<regression_case> cases;
+    for (const auto& folder : folders)
+        for (const auto& input : folder.inputs())
+            cases.push_back({std::string(folder.target) + "_" + std::string(input.name),
+                             input.bytes, folder.check});
+    return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(inputs, text_to_number_regression,
-                         ::testing::ValuesIn(text_to_number_regressions()), input_name);
+class kept_input : public ::testing::TestWithParam<regression_case> {};
+
+TEST_P(kept_input, passes_its_targets_checks) { EXPECT_EQ(GetParam().check(GetParam().bytes), ""); }
+
+INSTANTIATE_TEST_SUITE_P(regressions, kept_input, ::testing::ValuesIn(every_case()),
+                         testing::case_name{});
 
 }  // namespace
 }  // namespace tallyscope::reliability

@@ -1,0 +1,8 @@
+#pragma once
+// Every check that a fuzz target runs; each takes one input and gives what rule it broke, or
+// nothing.
+
+#include "number_check.h"
+#include "restore_check.h"
+#include "script_check.h"
+#include "title_format_check.h"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang 14 (AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs each of them for SECONDS (default 60), all at the same time, from fresh seed corpora, the
+# kept regression inputs and the corpus earlier runs left. Prints the executions and coverage of
+# every target, and fails when one of them finds an input that breaks its checks.
+#   scripts/fuzz.sh [SECONDS]
+#   TALLYSCOPE_BUILD_ROOT  where the build tree goes (default: build/ in the checkout)
+# A failing input is kept under BUILD/fuzz/artifacts/TARGET/; once the fault is fixed, copy it into
+# fuzz/regressions/TARGET/, where the reliability tests replay it in every build.
+set -euo pipefail
+
+seconds=${1:-60}
+if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+    exit 2
+fi
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
+dir=$build_root/fuzz
+targets=(restore text_to_number title_format script)
+
+echo "=== fuzz: configure and build"
+CC=clang-14 CXX=clang++-14 cmake -S "$repo/fuzz" -B "$dir" -G Ninja -DTALLYSCOPE_FUZZ=ON \
+    -DTALLYSCOPE_WERROR=ON -DCMAKE_BUILD_TYPE= >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+
+echo "=== fuzz: seed corpora"
+rm -rf "$dir/seeds"
+"$dir/make_seeds" "$dir/seeds"
+mkdir -p "$dir/seeds/script"
+cp "$repo"/fuzz/seeds/*.session "$repo"/standin/*.session "$dir/seeds/script/" 2>/dev/null || true
+shopt -s nullglob
+for session in "$repo"/tests/*/*.session; do
+    cp "$session" "$dir/seeds/script/"
+done
+shopt -u nullglob
+
+# Options by target beyond the common ones.
+declare -A extra=(
+    [restore]="-max_len=8192 -dict=$dir/seeds/restore.dict"
+)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+run_target() {
+    local target=$1
+    mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/seeds/$target"
+    local inputs=("$dir/corpus/$target" "$dir/seeds/$target")
+    [[ -d $repo/fuzz/regressions/$target ]] && inputs+=("$repo/fuzz/regressions/$target")
+    # shellcheck disable=SC2086 # the extra options are words
+    "$dir/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/$target/" ${extra[$target]:-} "${inputs[@]}" \
+        >"$dir/logs/$target.log" 2>&1
+}
+
+echo "=== fuzz: run each target for $seconds s"
+rm -rf "$dir/logs"
+mkdir -p "$dir/logs"
+declare -A pids=()
+for target in "${targets[@]}"; do
+    if [[ ! -x $dir/${target}_fuzz ]]; then
+        echo "$target: not built (its sources are missing)"
+        continue
+    fi
+    run_target "$target" &
+    pids[$target]=$!
+done
+
+failed=0
+for target in "${targets[@]}"; do
+    [[ -n ${pids[$target]:-} ]] || continue
+    status=0
+    wait "${pids[$target]}" || status=$?
+    log=$dir/logs/$target.log
+    # libFuzzer's last status line: "#EXECS DONE cov: N ft: N corp: N/SIZE ...".
+    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    cov=$(sed -En 's/.* cov: ([0-9]+).*/\1/p' <<<"$done_line")
+    features=$(sed -En 's/.* ft: ([0-9]+).*/\1/p' <<<"$done_line")
+    corpus=$(sed -En 's/.* corp: ([0-9]+)\/.*/\1/p' <<<"$done_line")
+    if ((status == 0)) && [[ -n $done_line ]]; then
+        echo "$target: #execs ${execs:-?} cov: ${cov:-?} ft: ${features:-?} corpus: ${corpus:-?} inputs"
+    else
+        failed=1
+        echo "$target: FAILED (status $status) after #execs ${execs:-?}; log: $log" >&2
+        grep -E 'broken rule|ERROR: |SUMMARY: |runtime error|Test unit written' "$log" >&2 || tail -n 30 "$log" >&2
+        echo "$target: once fixed, copy the input into fuzz/regressions/$target/" >&2
+    fi
+done
+exit "$failed"

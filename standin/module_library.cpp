@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -62,8 +63,12 @@ std::string path_to_utf8(const std::filesystem::path& path) {
 module_library::module_library(const std::filesystem::path& file) : file_(file) {
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
-        const char* reason = dlerror();
-        throw load_error(reason ? reason : "the library could not be loaded");
+        const char* error = dlerror();
+        std::string reason = error ? error : "the library could not be loaded";
+        // The system's text names the file first; the caller names it already.
+        const std::string named = file.string() + ": ";
+        if (reason.starts_with(named)) reason.erase(0, named.size());
+        throw load_error(reason);
     }
 }
 

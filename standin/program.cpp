@@ -89,6 +89,11 @@ int run_parsed(const program_options& options, const std::string& profile, std::
 }
 
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
+    std::error_code status_error;
+    if (std::filesystem::is_directory(file, status_error)) {
+        output.message("standin: cannot read " + file + ": it is a folder");
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();

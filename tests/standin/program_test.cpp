@@ -1,0 +1,74 @@
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script_command.h"
+
+namespace tallyscope::standin {
+namespace {
+
+class recorded_output final : public host_output {
+  public:
+    void console_line(std::string_view text) override { console.emplace_back(text); }
+    void message(std::string_view text) override { messages.emplace_back(text); }
+    std::vector<std::string> console;
+    std::vector<std::string> messages;
+};
+
+struct usage_case {
+    std::vector<std::string> words;
+    std::string message;
+};
+
+TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
+    const auto folder = std::filesystem::temp_directory_path() / "tallyscope-program-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "configuration");
+    std::ofstream(folder / "configuration" / "foo_tallyscope.dll.cfg") << "stored";
+    const std::string profile = folder.string();
+    const usage_case cases[] = {
+        {{}, "standin: no command given (see standin --help)"},
+        {{"--colour", "run", "x"}, "standin: unknown option --colour (see standin --help)"},
+        {{"--profile"}, "standin: --profile needs a DIR"},
+        {{"fly"}, "standin: unknown command fly (see standin --help)"},
+        {{"run"}, "standin: usage: standin [OPTION VALUE]... run FILE"},
+        {{"demo", "now"}, "standin: usage: standin [OPTION VALUE]... demo"},
+        {{"--profile", profile, "run", "/no/such.session"},
+         "standin: cannot read /no/such.session: No such file or directory"},
+        {{"--profile=" + profile, "demo"},
+         "standin: the demo wants a fresh profile, and " +
+             (folder / "configuration" / "foo_tallyscope.dll.cfg").string() + " exists already"},
+    };
+    for (const auto& c : cases) {
+        recorded_output output;
+        std::ostringstream help;
+        EXPECT_EQ(program_main(c.words, output, help), 2) << c.message;
+        EXPECT_EQ(output.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(output.console.empty());
+        EXPECT_EQ(help.str(), "");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(program, help_explains_every_option_command_and_script_command) {
+    recorded_output output;
+    std::ostringstream help;
+    const std::vector<std::string> words{"--profile", "elsewhere", "--help", "run"};
+    EXPECT_EQ(program_main(words, output, help), 0);
+    const std::string text = help.str();
+    for (const char* part : {"--profile DIR", "--module PATH", "--host-version TEXT", "--version",
+                             "\n  run FILE\n", "\n  demo\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const auto& row : script_command_rows())
+        EXPECT_NE(text.find("\n  " + command_usage(row) + "\n"), std::string::npos) << row.name;
+    EXPECT_TRUE(output.messages.empty());
+}
+
+}  // namespace
+}  // namespace tallyscope::standin

@@ -69,6 +69,10 @@ class host {
     void set_time_source(time_source& time) noexcept { time_ = &time; }
     // The module's services-available switch.
     void switch_services(bool available);
+    // Offers the host's own services of a class, or withholds them.
+    void offer_host_services(const GUID& class_guid, bool offered) {
+        registry_.offer_host_services(class_guid, offered);
+    }
 
     // A track by its name, created at its first definition; its fields are replaced at each.
     track& define_track(const std::string& name, const field_map& fields);

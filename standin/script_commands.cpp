@@ -42,6 +42,25 @@ constexpr std::array<std::string_view, 4> stop_reasons{"user", "eof", "starting-
 constexpr std::array<std::string_view, 4> host_options{
     "cursor-follows-playback", "playback-follows-cursor", "always-on-top", "stop-after-current"};
 
+// The host's own services by the names that scripts give them.
+struct host_service_row {
+    std::string_view name;
+    GUID class_guid;
+};
+constexpr host_service_row host_service_rows[] = {
+    {"console", console_receiver::class_guid},
+    {"version-info", core_version_info::class_guid},
+    {"player-options", config_object::class_guid},
+    {"playback-control", playback_control::class_guid},
+    {"playlist-manager", playlist_manager::class_guid},
+    {"title-formatting", titleformat_compiler::class_guid},
+};
+constexpr auto host_service_names = [] {
+    std::array<std::string_view, std::size(host_service_rows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = host_service_rows[i].name;
+    return names;
+}();
+
 bool& host_option(host_settings& settings, std::size_t index) {
     constexpr std::array<bool host_settings::*, 4> members{
         &host_settings::cursor_follows_playback, &host_settings::playback_follows_cursor,
@@ -80,6 +99,11 @@ void run_portable(script_context& c, const script_command& command) {
 
 void run_set(script_context& c, const script_command& command) {
     host_option(c.session_host.settings(), index_arg(command, 0)) = arg<bool>(command, 1);
+}
+
+void run_host_service(script_context& c, const script_command& command) {
+    c.session_host.offer_host_services(host_service_rows[index_arg(command, 0)].class_guid,
+                                       arg<bool>(command, 1));
 }
 
 void run_order(script_context& c, const script_command& command) {
@@ -246,6 +270,9 @@ constexpr arg_spec text[] = {{"TEXT", arg_kind::text}};
 constexpr arg_spec on_off[] = {{"on|off", arg_kind::on_off}};
 constexpr arg_spec option_on_off[] = {{"OPTION", arg_kind::choice, false, false, 0, host_options},
                                       {"on|off", arg_kind::on_off}};
+constexpr arg_spec service_on_off[] = {
+    {"SERVICE", arg_kind::choice, false, false, 0, host_service_names},
+    {"on|off", arg_kind::on_off}};
 constexpr arg_spec order[] = {{"N", arg_kind::whole, false, false, max_u32}};
 constexpr arg_spec track_definition[] = {{"NAME", arg_kind::new_track},
                                          {"FIELD=VALUE", arg_kind::field, false, true}};
@@ -289,6 +316,9 @@ constexpr command_row rows[] = {
      "Sets the host's version text; it takes effect at the next start."},
     {"portable", on_off, use::none, run_portable, "Switches the host's portable mode."},
     {"set", option_on_off, use::none, run_set, "Switches one of the player's options."},
+    {"host-service", service_on_off, use::none, run_host_service,
+     "Offers one kind of the host's own services, or withholds it as a host that lacks it "
+     "would; the module's lookups of it then fail."},
     {"order", order, use::needs_running, run_order,
      "Makes N the active playback order and tells the playlist callbacks."},
     {"track", track_definition, use::none, run_track,

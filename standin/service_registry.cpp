@@ -8,6 +8,19 @@ void service_registry::add_host_service(const GUID& class_guid, service_base& se
     host_[class_guid].push_back(&service);
 }
 
+void service_registry::offer_host_services(const GUID& class_guid, bool offered) {
+    if (offered)
+        withheld_.erase(class_guid);
+    else
+        withheld_.insert(class_guid);
+}
+
+const std::vector<service_base*>& service_registry::host_of_class(const GUID& class_guid) const {
+    static const std::vector<service_base*> none;
+    const auto found = host_.find(class_guid);
+    return found == host_.end() || withheld_.count(class_guid) ? none : found->second;
+}
+
 void service_registry::take_module_services(service_factory_base* list_head) {
     module_.clear();
     std::vector<service_factory_base*> walked;
@@ -28,19 +41,17 @@ const std::vector<service_registry::module_entry>& service_registry::module_of_c
 }
 
 std::size_t service_registry::count(const GUID& class_guid) const {
-    const auto host = host_.find(class_guid);
-    return (host == host_.end() ? 0 : host->second.size()) + module_of_class(class_guid).size();
+    return host_of_class(class_guid).size() + module_of_class(class_guid).size();
 }
 
 bool service_registry::create(service_ptr& out, const GUID& class_guid, std::size_t index) const {
     out.release();
-    if (const auto host = host_.find(class_guid); host != host_.end()) {
-        if (index < host->second.size()) {
-            out = host->second[index];
-            return true;
-        }
-        index -= host->second.size();
+    const auto& host = host_of_class(class_guid);
+    if (index < host.size()) {
+        out = host[index];
+        return true;
     }
+    index -= host.size();
     const auto& module = module_of_class(class_guid);
     if (index >= module.size()) return false;
     module[index].factory->instance_create(out);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "service.h"
@@ -14,6 +15,9 @@ namespace tallyscope::standin {
 class service_registry {
   public:
     void add_host_service(const GUID& class_guid, service_base& service);
+    // Takes the host's own services of a class out of the registry, or puts them back, as a host
+    // that lacks them would be.
+    void offer_host_services(const GUID& class_guid, bool offered);
     // Walks the module's list; replaces the services of any module taken before.
     void take_module_services(service_factory_base* list_head);
     void drop_module_services();
@@ -48,7 +52,10 @@ class service_registry {
     };
     const std::vector<module_entry>& module_of_class(const GUID& class_guid) const;
 
+    const std::vector<service_base*>& host_of_class(const GUID& class_guid) const;
+
     std::map<GUID, std::vector<service_base*>> host_;
+    std::set<GUID> withheld_;
     std::map<GUID, std::vector<module_entry>> module_;
 };
 

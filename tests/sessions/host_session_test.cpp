@@ -147,6 +147,39 @@ TEST_F(host_session_test, the_module_is_told_its_real_name) {
     EXPECT_FALSE(proper.said("not installed correctly"));
 }
 
+TEST_F(host_session_test, builds_the_menu_from_the_module_with_the_check_mark) {
+    host session_host(options_, output_);
+    session_host.start();
+    std::vector<std::string> menu{"Help",
+                                  "  Tallyscope to console",
+                                  "    Session times",
+                                  "    Total times",
+                                  "    Session events",
+                                  "    Total events",
+                                  "    Session averages",
+                                  "    Total averages",
+                                  "    Session codecs",
+                                  "    Total codecs",
+                                  "    Status",
+                                  "    Reset",
+                                  "      Reset total times",
+                                  "      Reset total events",
+                                  "      Reset total averages",
+                                  "      Reset total codecs",
+                                  "      Complete reset",
+                                  "    Monitor events"};
+    EXPECT_EQ(session_host.menu_text(), menu);
+    session_host.run_menu_command("Tallyscope to console/Monitor events", false);
+    menu.back() = "    [x] Monitor events";
+    EXPECT_EQ(session_host.menu_text(), menu);
+    // Off the main thread the toggle does nothing.
+    session_host.run_menu_command("Tallyscope to console/Monitor events", true);
+    EXPECT_EQ(session_host.menu_text(), menu);
+    // The switch is stored: the next session shows it still on.
+    session_host.restart();
+    EXPECT_EQ(session_host.menu_text(), menu);
+}
+
 struct refused_case {
     const char* module;
     const char* reason;

@@ -57,7 +57,8 @@ class playlist_callback {
     };
 
     virtual void on_items_added(std::size_t playlist, std::size_t start,
-                                const metadb_handle_list_cref& data, const bit_array& selection) = 0;
+                                const metadb_handle_list_cref& data,
+                                const bit_array& selection) = 0;
     virtual void on_items_reordered(std::size_t playlist, const std::size_t* order,
                                     std::size_t count) = 0;
     virtual void on_items_removing(std::size_t playlist, const bit_array& mask,

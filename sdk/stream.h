@@ -29,8 +29,9 @@ class stream_reader {
   public:
     // Reads up to `size` bytes; returns how many were read, fewer only at the end of the stream.
     virtual std::size_t read(void* buffer, std::size_t size, abort_callback& abort) = 0;
-    // Reads exactly `size` bytes or raises exception_io_data_truncation.
-    virtual void read_object(void* buffer, std::size_t size, abort_callback& abort) {
+    // Reads exactly `size` bytes or raises exception_io_data_truncation. Not virtual: the failure
+    // is raised in the caller's own module, so it never has to unwind across a module boundary.
+    void read_object(void* buffer, std::size_t size, abort_callback& abort) {
         if (read(buffer, size, abort) != size) throw exception_io_data_truncation();
     }
     // Skips up to `size` bytes; returns how many were skipped.
@@ -38,16 +39,17 @@ class stream_reader {
         unsigned char scratch[4096];
         std::uint64_t done = 0;
         while (done < size) {
-            const std::size_t want =
-                size - done < sizeof scratch ? static_cast<std::size_t>(size - done) : sizeof scratch;
+            const std::size_t want = size - done < sizeof scratch
+                                         ? static_cast<std::size_t>(size - done)
+                                         : sizeof scratch;
             const std::size_t got = read(scratch, want, abort);
             done += got;
             if (got < want) break;
         }
         return done;
     }
-    // Skips exactly `size` bytes or raises exception_io_data_truncation.
-    virtual void skip_object(std::uint64_t size, abort_callback& abort) {
+    // Skips exactly `size` bytes or raises exception_io_data_truncation; not virtual, as above.
+    void skip_object(std::uint64_t size, abort_callback& abort) {
         if (skip(size, abort) != size) throw exception_io_data_truncation();
     }
 

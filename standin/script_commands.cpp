@@ -39,8 +39,26 @@ constexpr std::array<std::string_view, 7> starting_commands{
     "default", "play", "next", "previous", "settrack", "random", "resume"};
 constexpr std::array<std::string_view, 4> stop_reasons{"user", "eof", "starting-another",
                                                        "shutting-down"};
-constexpr std::array<std::string_view, 4> host_options{
-    "cursor-follows-playback", "playback-follows-cursor", "always-on-top", "stop-after-current"};
+// The names of a table's rows, as the choices of an argument.
+template <class Row, std::size_t count>
+constexpr std::array<std::string_view, count> names_of(const Row (&rows)[count]) {
+    std::array<std::string_view, count> names{};
+    for (std::size_t i = 0; i < count; ++i) names[i] = rows[i].name;
+    return names;
+}
+
+// The player's options by the names that scripts give them.
+struct host_option_row {
+    std::string_view name;
+    bool host_settings::*value;
+};
+constexpr host_option_row host_option_rows[] = {
+    {"cursor-follows-playback", &host_settings::cursor_follows_playback},
+    {"playback-follows-cursor", &host_settings::playback_follows_cursor},
+    {"always-on-top", &host_settings::always_on_top},
+    {"stop-after-current", &host_settings::stop_after_current},
+};
+constexpr auto host_options = names_of(host_option_rows);
 
 // The host's own services by the names that scripts give them.
 struct host_service_row {
@@ -55,18 +73,7 @@ constexpr host_service_row host_service_rows[] = {
     {"playlist-manager", playlist_manager::class_guid},
     {"title-formatting", titleformat_compiler::class_guid},
 };
-constexpr auto host_service_names = [] {
-    std::array<std::string_view, std::size(host_service_rows)> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = host_service_rows[i].name;
-    return names;
-}();
-
-bool& host_option(host_settings& settings, std::size_t index) {
-    constexpr std::array<bool host_settings::*, 4> members{
-        &host_settings::cursor_follows_playback, &host_settings::playback_follows_cursor,
-        &host_settings::always_on_top, &host_settings::stop_after_current};
-    return settings.*members.at(index);
-}
+constexpr auto host_service_names = names_of(host_service_rows);
 
 void run_start(script_context& c, const script_command&) { c.session_host.start(); }
 void run_quit(script_context& c, const script_command&) { c.session_host.quit(); }
@@ -98,7 +105,8 @@ void run_portable(script_context& c, const script_command& command) {
 }
 
 void run_set(script_context& c, const script_command& command) {
-    host_option(c.session_host.settings(), index_arg(command, 0)) = arg<bool>(command, 1);
+    c.session_host.settings().*host_option_rows[index_arg(command, 0)].value =
+        arg<bool>(command, 1);
 }
 
 void run_host_service(script_context& c, const script_command& command) {
@@ -122,8 +130,10 @@ void run_track(script_context& c, const script_command& command) {
 }
 
 track& named_track(script_context& c, const script_command& command, std::size_t index) {
-    // The parser admits only names defined on earlier lines.
-    return *c.session_host.find_track(arg<std::string>(command, index));
+    const auto& name = arg<std::string>(command, index);
+    track* found = c.session_host.find_track(name);
+    if (!found) throw command_failed("no track \"" + name + "\" is defined");
+    return *found;
 }
 
 void run_queue(script_context& c, const script_command& command) {

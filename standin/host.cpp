@@ -43,10 +43,7 @@ void host::require_running(const char* what) const {
     if (!running()) throw command_failed(std::string("no session is running to ") + what);
 }
 
-void host::start() {
-    if (running()) throw command_failed("a session is running already");
-    settings_.version_text = settings_.next_version_text;
-
+std::unique_ptr<host::module_session> host::load_module() {
     auto session = std::make_unique<module_session>();
     std::error_code error;
     session->file = std::filesystem::canonical(options_.module_file, error);
@@ -73,21 +70,28 @@ void host::start() {
                           std::to_string(version) + "; this host runs only version " +
                           std::to_string(foobar2000_client::version));
     session->client = client;
+    return session;
+}
 
-    const std::string path = path_to_utf8(session->file);
+void host::start() {
+    if (running()) throw command_failed("a session is running already");
+    settings_.version_text = settings_.next_version_text;
+    session_ = load_module();
+
+    foobar2000_client& client = *session_->client;
+    const std::string path = path_to_utf8(session_->file);
     guard_.run("set_library_path",
-               [&] { client->set_library_path(path.c_str(), session->name.c_str()); });
-    guard_.run("services_init", [&] { client->services_init(true); });
+               [&] { client.set_library_path(path.c_str(), session_->name.c_str()); });
+    guard_.run("services_init", [&] { client.services_init(true); });
     service_factory_base* services = nullptr;
-    guard_.run("get_service_list", [&] { services = client->get_service_list(); });
+    guard_.run("get_service_list", [&] { services = client.get_service_list(); });
     registry_.take_module_services(services);
-    session_ = std::move(session);
 
     announce();
     restore();
     notifier_.take_callbacks(registry_);
-    for (auto& entry_hook : registry_.module_services<initquit>())
-        session_->hooks.push_back(entry_hook.service);
+    for (auto& entry : registry_.module_services<initquit>())
+        session_->hooks.push_back(entry.service);
     for (auto& hook : session_->hooks) guard_.run("on_init", [&] { hook->on_init(); });
 }
 

@@ -100,6 +100,8 @@ class host {
     struct module_session;
 
     void require_running(const char* what) const;
+    // The module file loaded, with its entry table checked; start_error when it is not a module.
+    std::unique_ptr<module_session> load_module();
     void announce();
     void restore();
     void save();

@@ -404,15 +404,15 @@ const command_row* find_command_row(std::string_view name) {
 
 std::string command_usage(const command_row& row) {
     std::string usage(row.name);
-    for (const auto& spec : row.args) {
-        std::string shown(spec.name);
-        if (spec.kind == arg_kind::choice) {
+    for (const auto& param : row.args) {
+        std::string shown(param.name);
+        if (param.kind == arg_kind::choice) {
             shown.clear();
-            for (const auto& choice : spec.choices)
+            for (const auto& choice : param.choices)
                 shown += (shown.empty() ? "" : "|") + std::string(choice);
         }
-        if (spec.repeated) shown += " ...";
-        usage += spec.optional ? " [" + shown + "]" : " " + shown;
+        if (param.repeated) shown += " ...";
+        usage += param.optional ? " [" + shown + "]" : " " + shown;
     }
     return usage;
 }

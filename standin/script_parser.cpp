@@ -22,11 +22,11 @@ struct conversion {
     std::string error;
 };
 
-using converter = conversion (*)(const arg_spec& spec, const std::string& word,
+using converter = conversion (*)(const arg_spec& param, const std::string& word,
                                  const parse_state& state);
 
-conversion wrong(const arg_spec& spec, std::string_view expected, const std::string& word) {
-    return {std::nullopt, std::string(spec.name) + " must be " + std::string(expected) +
+conversion wrong(const arg_spec& param, std::string_view expected, const std::string& word) {
+    return {std::nullopt, std::string(param.name) + " must be " + std::string(expected) +
                               ", not \"" + word + "\""};
 }
 
@@ -66,51 +66,52 @@ std::optional<std::array<std::uint64_t, count>> dotted(std::string_view word, st
     return parts;
 }
 
-std::string choice_list(const arg_spec& spec) {
+std::string choice_list(const arg_spec& param) {
     std::string list;
-    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
-        if (i) list += i + 1 == spec.choices.size() ? " or " : ", ";
-        list += spec.choices[i];
+    for (std::size_t i = 0; i < param.choices.size(); ++i) {
+        if (i) list += i + 1 == param.choices.size() ? " or " : ", ";
+        list += param.choices[i];
     }
     return list;
 }
 
-conversion to_whole(const arg_spec& spec, const std::string& word, const parse_state&) {
-    if (auto value = whole_number(word, spec.max)) return {*value, {}};
-    return wrong(spec, "a whole number from 0 to " + std::to_string(spec.max), word);
+conversion to_whole(const arg_spec& param, const std::string& word, const parse_state&) {
+    if (auto value = whole_number(word, param.max)) return {*value, {}};
+    return wrong(param, "a whole number from 0 to " + std::to_string(param.max), word);
 }
 
-conversion to_seconds(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_seconds(const arg_spec& param, const std::string& word, const parse_state&) {
     const auto value = decimal_number(word);
     if (value && *value >= 0) return {*value, {}};
-    return wrong(spec, "a number of seconds, 0 or more", word);
+    return wrong(param, "a number of seconds, 0 or more", word);
 }
 
-conversion to_decibels(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_decibels(const arg_spec& param, const std::string& word, const parse_state&) {
     if (auto value = decimal_number(word)) return {*value, {}};
-    return wrong(spec, "a number", word);
+    return wrong(param, "a number", word);
 }
 
 conversion to_text(const arg_spec&, const std::string& word, const parse_state&) {
     return {word, {}};
 }
 
-conversion to_choice(const arg_spec& spec, const std::string& word, const parse_state&) {
-    for (std::size_t i = 0; i < spec.choices.size(); ++i)
-        if (spec.choices[i] == word) return {std::uint64_t{i}, {}};
-    if (spec.numbered)
-        if (auto index = whole_number(word, spec.choices.size() - 1)) return {*index, {}};
-    return wrong(spec, choice_list(spec) + (spec.numbered ? " (or its number from 0)" : ""), word);
+conversion to_choice(const arg_spec& param, const std::string& word, const parse_state&) {
+    for (std::size_t i = 0; i < param.choices.size(); ++i)
+        if (param.choices[i] == word) return {std::uint64_t{i}, {}};
+    if (param.numbered)
+        if (auto index = whole_number(word, param.choices.size() - 1)) return {*index, {}};
+    return wrong(param, choice_list(param) + (param.numbered ? " (or its number from 0)" : ""),
+                 word);
 }
 
-conversion to_on_off(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_on_off(const arg_spec& param, const std::string& word, const parse_state&) {
     if (word == "on" || word == "off") return {word == "on", {}};
-    return wrong(spec, "on or off", word);
+    return wrong(param, "on or off", word);
 }
 
-conversion to_yes_no(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_yes_no(const arg_spec& param, const std::string& word, const parse_state&) {
     if (word == "yes" || word == "no") return {word == "yes", {}};
-    return wrong(spec, "yes or no", word);
+    return wrong(param, "yes or no", word);
 }
 
 conversion to_track(const arg_spec&, const std::string& word, const parse_state& state) {
@@ -118,36 +119,36 @@ conversion to_track(const arg_spec&, const std::string& word, const parse_state&
     return {std::nullopt, "no track \"" + word + "\" is defined on an earlier line"};
 }
 
-conversion to_new_track(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_new_track(const arg_spec& param, const std::string& word, const parse_state&) {
     if (!word.empty()) return {word, {}};
-    return wrong(spec, "a name", word);
+    return wrong(param, "a name", word);
 }
 
-conversion to_field(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_field(const arg_spec& param, const std::string& word, const parse_state&) {
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     if (equals == std::string::npos || name.empty() ||
         name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
             std::string::npos)
-        return wrong(spec, "a field name of letters, digits and _, then = and the value", word);
+        return wrong(param, "a field name of letters, digits and _, then = and the value", word);
     return {track_field{name, word.substr(equals + 1)}, {}};
 }
 
-conversion to_menu_path(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_menu_path(const arg_spec& param, const std::string& word, const parse_state&) {
     if (!word.empty() && word.front() != '/' && word.back() != '/' &&
         word.find("//") == std::string::npos)
         return {word, {}};
-    return wrong(spec, "menu names below Help joined by /", word);
+    return wrong(param, "menu names below Help joined by /", word);
 }
 
 bool leap_year(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-conversion to_utc(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_utc(const arg_spec& param, const std::string& word, const parse_state&) {
     constexpr std::string_view shape = "0000-00-00T00:00:00Z";
     bool shaped = word.size() == shape.size();
     for (std::size_t i = 0; shaped && i < shape.size(); ++i)
         shaped = shape[i] == '0' ? word[i] >= '0' && word[i] <= '9' : word[i] == shape[i];
-    if (!shaped) return wrong(spec, "a UTC time such as 2011-03-07T14:05:09Z", word);
+    if (!shaped) return wrong(param, "a UTC time such as 2011-03-07T14:05:09Z", word);
     auto field = [&](std::size_t at, std::size_t digits) {
         return static_cast<std::uint16_t>(
             *whole_number(std::string_view(word).substr(at, digits), 9999));
@@ -159,22 +160,22 @@ conversion to_utc(const arg_spec& spec, const std::string& word, const parse_sta
                        time.day <= month_days[(time.month + 11) % 12] +
                                        (time.month == 2 && leap_year(time.year) ? 1 : 0) &&
                        time.hour < 24 && time.minute < 60 && time.second < 60;
-    if (!valid) return wrong(spec, "a valid date and time from the year 1601 on", word);
+    if (!valid) return wrong(param, "a valid date and time from the year 1601 on", word);
     return {time, {}};
 }
 
-conversion to_os_build(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_os_build(const arg_spec& param, const std::string& word, const parse_state&) {
     const auto parts = dotted<4>(word, 4294967295u);
-    if (!parts) return wrong(spec, "four whole numbers joined by dots, such as 2.6.1.7601", word);
+    if (!parts) return wrong(param, "four whole numbers joined by dots, such as 2.6.1.7601", word);
     return {
         os_build{static_cast<std::uint32_t>((*parts)[0]), static_cast<std::uint32_t>((*parts)[1]),
                  static_cast<std::uint32_t>((*parts)[2]), static_cast<std::uint32_t>((*parts)[3])},
         {}};
 }
 
-conversion to_service_pack(const arg_spec& spec, const std::string& word, const parse_state&) {
+conversion to_service_pack(const arg_spec& param, const std::string& word, const parse_state&) {
     const auto parts = dotted<2>(word, 65535);
-    if (!parts) return wrong(spec, "two whole numbers joined by a dot, such as 1.0", word);
+    if (!parts) return wrong(param, "two whole numbers joined by a dot, such as 1.0", word);
     return {service_pack{static_cast<std::uint16_t>((*parts)[0]),
                          static_cast<std::uint16_t>((*parts)[1])},
             {}};
@@ -190,15 +191,15 @@ static_assert(std::size(converters) == static_cast<std::size_t>(arg_kind::servic
 std::string read_arguments(const command_row& row, const std::vector<std::string>& words,
                            const parse_state& state, script_command& command) {
     std::size_t next = 1;
-    for (const auto& spec : row.args) {
-        const bool repeated = spec.repeated;
+    for (const auto& param : row.args) {
+        const bool repeated = param.repeated;
         if (next >= words.size()) {
-            if (spec.optional || repeated) break;
-            return "expected " + std::string(spec.name) + " (usage: " + command_usage(row) + ")";
+            if (param.optional || repeated) break;
+            return "expected " + std::string(param.name) + " (usage: " + command_usage(row) + ")";
         }
         do {
             const auto converted =
-                converters[static_cast<std::size_t>(spec.kind)](spec, words[next], state);
+                converters[static_cast<std::size_t>(param.kind)](param, words[next], state);
             if (!converted.value) return converted.error;
             command.args.push_back(*converted.value);
             ++next;
@@ -264,8 +265,8 @@ parsed_script parse_script(std::string_view text) {
             script.errors.push_back({line, std::string(row->name) + ": " + error});
             continue;
         }
-        for (const auto& spec : row->args)
-            if (spec.kind == arg_kind::new_track)
+        for (const auto& param : row->args)
+            if (param.kind == arg_kind::new_track)
                 state.tracks.insert(std::get<std::string>(command.args.front()));
         script.commands.push_back(std::move(command));
     }

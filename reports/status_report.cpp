@@ -3,18 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "config_object.h"
 #include "formatter.h"
-#include "guid.h"
 #include "report_lines.h"
 
 namespace tallyscope {
 
 namespace {
-
-// The host's own settings, each a config_object with a GUID of its own.
-constexpr GUID cursor_follows_playback = "{58D3E2D6-DD6D-48DD-98EB-4EABF0ACFEB8}"_guid;
-constexpr GUID playback_follows_cursor = "{5497FAA9-690C-4FB4-8BC0-678CEBCBBDC4}"_guid;
-constexpr GUID always_on_top = "{2DF7194D-86FC-4312-98DA-E820DA3E710D}"_guid;
 
 constexpr std::array<std::string_view, 7> playback_order_texts{
     {"0 default", "1 repeat (playlist)", "2 repeat (track)", "3 random", "4 shuffle (tracks)",
@@ -31,9 +26,9 @@ struct status_row {
 
 constexpr std::array<status_row, 7> layout{{
     {"cursor follows playback = true", "cursor follows playback = false",
-     [](const host_services& h) { return h.host_setting(cursor_follows_playback); }},
+     [](const host_services& h) { return h.host_setting(host_settings::cursor_follows_playback); }},
     {"playback follows cursor = true", "playback follows cursor = false",
-     [](const host_services& h) { return h.host_setting(playback_follows_cursor); }},
+     [](const host_services& h) { return h.host_setting(host_settings::playback_follows_cursor); }},
     {"stop after current = true", "stop after current = false",
      [](const host_services& h) { return h.stop_after_current(); }},
     {"playing = true", "playing = false", [](const host_services& h) { return h.is_playing(); }},
@@ -42,7 +37,7 @@ constexpr std::array<status_row, 7> layout{{
     {"stopped = true", "stopped = false",
      [](const host_services& h) { return !h.is_playing() && !h.is_paused(); }},
     {"always on top = true", "always on top = false",
-     [](const host_services& h) { return h.host_setting(always_on_top); }},
+     [](const host_services& h) { return h.host_setting(host_settings::always_on_top); }},
 }};
 
 std::string_view playback_order_text(std::size_t index) {

@@ -20,9 +20,9 @@
 namespace tallyscope::standin {
 
 // The identities of the host's player options.
-inline constexpr GUID cursor_follows_playback_guid = "{58D3E2D6-DD6D-48DD-98EB-4EABF0ACFEB8}"_guid;
-inline constexpr GUID playback_follows_cursor_guid = "{5497FAA9-690C-4FB4-8BC0-678CEBCBBDC4}"_guid;
-inline constexpr GUID always_on_top_guid = "{2DF7194D-86FC-4312-98DA-E820DA3E710D}"_guid;
+inline constexpr GUID cursor_follows_playback_guid = ::host_settings::cursor_follows_playback;
+inline constexpr GUID playback_follows_cursor_guid = ::host_settings::playback_follows_cursor;
+inline constexpr GUID always_on_top_guid = ::host_settings::always_on_top;
 
 // The host's name as its version information gives it.
 inline constexpr std::string_view host_name = "Tallyscope stand-in host";

@@ -16,6 +16,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/fuzz
 targets=(restore text_to_number title_format script)

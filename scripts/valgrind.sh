@@ -8,6 +8,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/valgrind
 jobs=$(nproc)

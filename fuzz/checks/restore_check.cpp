@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -86,16 +87,15 @@ void take(const catalogue_row& row, byte_span payload, bytes& value) {
 }
 
 // A plain reading of the records, written apart from config_io so that the two can be compared:
-// the payload every variable holds afterwards (by catalogue row) and whether the stream ended
-// inside a record's size or payload.
+// the payload every variable holds afterwards (by catalogue row), starting from `before`, and
+// whether the stream ended inside a record's size or payload.
 struct reading {
     std::vector<bytes> payloads;
     bool truncated = false;
 };
 
-reading read_plainly(byte_span input) {
-    reading out;
-    for (const auto& row : catalogue) out.payloads.push_back(default_payload(row));
+reading read_plainly(byte_span input, const std::vector<bytes>& before) {
+    reading out{before};
     std::size_t at = 0;
     while (input.size() - at >= guid_size) {
         const auto id = input.subspan(at, guid_size);
@@ -168,22 +168,50 @@ std::string split_save(const bytes& saved, std::vector<bytes>& payloads) {
     return {};
 }
 
-std::string compare(byte_span input) {
-    const restore_round first = restore_then_save(input);
-    const bytes& saved = first.saved;
-    const reading expected = read_plainly(input);
-    if (first.truncated != expected.truncated)
-        return first.truncated
+const char* name_of(starting_store from) {
+    return from == starting_store::fresh ? "a fresh store" : "a store of distinct values";
+}
+
+// The payloads a store holds before the restore, by catalogue row.
+std::vector<bytes> payloads_before(starting_store from) {
+    std::vector<bytes> payloads;
+    if (from == starting_store::fresh) {
+        for (const auto& row : catalogue) payloads.push_back(default_payload(row));
+    } else if (auto broken = split_save(restore_then_save({}, from).saved, payloads);
+               !broken.empty()) {
+        throw std::logic_error("the save of " + std::string(name_of(from)) + ": " + broken);
+    }
+    return payloads;
+}
+
+std::string compare(byte_span input, starting_store from, bytes& saved) {
+    static const std::vector<bytes> before[] = {payloads_before(starting_store::fresh),
+                                                payloads_before(starting_store::distinct)};
+    const restore_round round = restore_then_save(input, from);
+    if (!round.token_passed_on) return "a stream operation did not receive the caller's token";
+    const reading expected = read_plainly(input, before[static_cast<std::size_t>(from)]);
+    if (round.truncated != expected.truncated)
+        return round.truncated
                    ? "the restore ended with a truncation where the stream held whole records"
                    : "the restore ended normally inside a record's size or payload";
     std::vector<bytes> payloads;
-    if (auto broken = split_save(saved, payloads); !broken.empty()) return broken;
+    if (auto broken = split_save(round.saved, payloads); !broken.empty()) return broken;
     for (std::size_t i = 0; i < catalogue_size; ++i)
         if (payloads[i] != expected.payloads[i])
             return std::string(catalogue[i].name) + " holds " + hex(payloads[i]) +
                    " after the restore where the records give " + hex(expected.payloads[i]);
+    saved = round.saved;
+    return {};
+}
 
-    const restore_round again = restore_then_save(saved);
+// Into both kinds of store, so that a value left unchanged is told apart from a default; then
+// the save of the fresh one round again.
+std::string compare(byte_span input) {
+    bytes saved;
+    for (const auto from : {starting_store::distinct, starting_store::fresh})
+        if (auto broken = compare(input, from, saved); !broken.empty())
+            return "restoring into " + std::string(name_of(from)) + ": " + broken;
+    const restore_round again = restore_then_save(saved, starting_store::fresh);
     if (again.truncated) return "restoring the save ended with a truncation";
     if (again.saved != saved) return "restoring the save and saving again gives other bytes";
     return {};

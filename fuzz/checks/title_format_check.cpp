@@ -1,7 +1,5 @@
 #include "title_format_check.h"
 
-#include <regex>
-
 #include "title_format.h"
 
 namespace tallyscope::reliability {
@@ -10,14 +8,40 @@ namespace {
 
 using namespace tallyscope::standin;
 
-// The language, said another way than the compiler says it.
+// The language, read another way than the compiler reads it: one character at a time, in one of
+// three states. Text runs until % or $; a field runs from % to the next %; $ must open $info(,
+// whose name runs to the next ). Names are not empty.
 bool in_language(std::string_view script) {
-    static const std::regex language(R"((?:[^%$]|%[^%]+%|\$info\([^)]+\))*)");
-    return std::regex_match(script.begin(), script.end(), language);
+    constexpr std::string_view info_opening = "$info(";
+    enum class reading { text, field_name, info_name };
+    reading state = reading::text;
+    std::size_t name_length = 0;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const char c = script[i];
+        switch (state) {
+            case reading::text:
+                if (c == '%') {
+                    state = reading::field_name;
+                } else if (c == '$') {
+                    if (script.substr(i, info_opening.size()) != info_opening) return false;
+                    i += info_opening.size() - 1;
+                    state = reading::info_name;
+                }
+                name_length = 0;
+                break;
+            case reading::field_name:
+            case reading::info_name:
+                if (c == (state == reading::field_name ? '%' : ')')) {
+                    if (name_length == 0) return false;
+                    state = reading::text;
+                } else {
+                    ++name_length;
+                }
+                break;
+        }
+    }
+    return state == reading::text;
 }
-
-// libstdc++'s matcher recurses once per character; past this the oracle is not consulted.
-constexpr std::size_t longest_for_the_oracle = 512;
 
 std::string joined(const title_script& parts) {
     std::string out;
@@ -90,7 +114,7 @@ std::string check_service(const std::string& script, bool compiles) {
 
 std::string check(std::string_view script) {
     const auto parts = compile_title_format(script);
-    if (script.size() <= longest_for_the_oracle && parts.has_value() != in_language(script))
+    if (parts.has_value() != in_language(script))
         return parts ? "compiles a script outside the language"
                      : "refuses a script of the language";
     if (script.find('\0') == std::string_view::npos)

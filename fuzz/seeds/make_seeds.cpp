@@ -12,40 +12,14 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "memory_stream.h"
 #include "persistence.h"
-#include "store.h"
+#include "restore_round.h"
 
 namespace tallyscope::reliability {
 namespace {
 
-using testing::bytes;
+using bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
-
-bytes save(store& tallies) {
-    testing::memory_writer writer;
-    abort_callback_dummy abort;
-    config_io(tallies).save(writer, abort);
-    return std::move(writer.content);
-}
-
-// Every counter a value of its own with four different bytes, the switch on, and texts with
-// separators, non-ASCII letters and one longer than a 256-byte read.
-void give_distinct_values(store& tallies) {
-    std::uint32_t next = 0x01020304;
-    for_each_var(tallies.lists, [&next](auto& var) {
-        using var_t = std::remove_reference_t<decltype(var)>;
-        if constexpr (std::is_same_v<var_t, cfg_uint>) {
-            var = next;
-            next += 0x04030201;
-        } else if constexpr (std::is_same_v<var_t, cfg_bool>) {
-            var = true;
-        }
-    });
-    tallies.cfg_version_history =
-        "1.6.16, 2.0 beta 3, 2.1.5 \xC3\xA9t\xC3\xA9, " + std::string(300, 'v');
-    tallies.cfg_last_version = "2.1.5 \xC3\xA9t\xC3\xA9";
-}
 
 void write_file(const fs::path& file, const bytes& content) {
     std::ofstream out(file, std::ios::binary);
@@ -60,11 +34,8 @@ bytes operator+(bytes a, const bytes& b) {
 }
 
 void write_restore_seeds(const fs::path& folder) {
-    store fresh;
-    const bytes fresh_save = save(fresh);
-    store distinct;
-    give_distinct_values(distinct);
-    const bytes distinct_save = save(distinct);
+    const bytes fresh_save = restore_then_save({}, starting_store::fresh).saved;
+    const bytes distinct_save = restore_then_save({}, starting_store::distinct).saved;
 
     const auto unknown = encode_guid("{01234567-89AB-CDEF-0123-456789ABCDEF}"_guid);
     const bytes unknown_record = bytes(unknown.begin(), unknown.end()) + bytes{3, 0, 0, 0, 7, 7, 7};

@@ -9,11 +9,11 @@ foobar2000_client& component::attach(foobar2000_api* api, void* instance) noexce
 }
 
 void component::entry_table::get_config(stream_writer& stream, abort_callback& abort) {
-    owner_.config.save(stream, abort);
+    owner_.boundary.run([&] { owner_.config.save(stream, abort); });
 }
 
 void component::entry_table::set_config(stream_reader& stream, abort_callback& abort) {
-    owner_.config.restore(stream, abort);
+    owner_.boundary.run([&] { owner_.config.restore(stream, abort); });
 }
 
 void component::entry_table::set_library_path(const char* path, const char* name) {

@@ -13,6 +13,7 @@
 #include "host_services.h"
 #include "library_callback_tallyscope.h"
 #include "menu_groups.h"
+#include "module_boundary.h"
 #include "persistence.h"
 #include "play_callback_tallyscope.h"
 #include "playback_statistics_collector_tallyscope.h"
@@ -27,7 +28,9 @@ inline constexpr std::size_t service_count = 12;
 
 class component {
   public:
-    component() = default;
+    // Failures are contained at the module's edge where host and module cannot share them.
+    explicit component(bool contain_failures = failures_contained)
+        : boundary{services, contain_failures} {}
     component(const component&) = delete;
     component& operator=(const component&) = delete;
 
@@ -56,6 +59,7 @@ class component {
     // Declared in the order they must be built: each member only uses those above it.
     store tallies;
     host_services services;
+    module_edge boundary{services, failures_contained};
     config_io config{tallies};
     void* module_instance = nullptr;
     std::string module_path;
@@ -74,18 +78,25 @@ class component {
     playback_statistics_collector_tallyscope statistics_collector{tallies, services};
     library_callback_tallyscope library_callback{tallies, services};
 
+    // What the host calls where one of its failures can arise: the objects above, behind the edge.
+    initquit_edge edge_init_quit{init_quit, boundary};
+    mainmenu_commands_edge edge_report_commands{report_commands, boundary};
+    mainmenu_commands_edge edge_reset_commands{reset_commands, boundary};
+    mainmenu_commands_edge edge_monitor_command{monitor_command, boundary};
+    play_callback_edge edge_play_callback{play_callback, boundary};
+
     // Each factory links itself at the head, so the host walks them from the last to the first.
     service_factory_base* service_list = nullptr;
     std::array<service_factory_static, service_count> factories{{
         {componentversion::class_guid, service_list, version},
         {component_installation_validator::class_guid, service_list, validator},
-        {initquit::class_guid, service_list, init_quit},
-        {mainmenu_commands::class_guid, service_list, report_commands},
+        {initquit::class_guid, service_list, edge_init_quit},
+        {mainmenu_commands::class_guid, service_list, edge_report_commands},
         {mainmenu_group::class_guid, service_list, submenu},
-        {mainmenu_commands::class_guid, service_list, reset_commands},
+        {mainmenu_commands::class_guid, service_list, edge_reset_commands},
         {mainmenu_group::class_guid, service_list, reset_submenu},
-        {mainmenu_commands::class_guid, service_list, monitor_command},
-        {play_callback_static::class_guid, service_list, play_callback},
+        {mainmenu_commands::class_guid, service_list, edge_monitor_command},
+        {play_callback_static::class_guid, service_list, edge_play_callback},
         {playlist_callback_static::class_guid, service_list, playlist_callback},
         {playback_statistics_collector::class_guid, service_list, statistics_collector},
         {library_callback::class_guid, service_list, library_callback},

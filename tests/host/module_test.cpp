@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "componentversion.h"
 #include "entry.h"
 #include "fake_host.h"
 #include "mainmenu.h"
 #include "module_loader.h"
+#include "recording_sink.h"
 
 namespace tallyscope::testing {
 namespace {
@@ -64,13 +66,13 @@ TEST(module, unloads_completely_and_a_reload_starts_from_fresh_state) {
     EXPECT_EQ(file_name_of(*again.client), "");
 }
 
-TEST(module, its_host_failures_reach_the_host_as_host_exceptions) {
-#if defined(_WIN32)
-    // Module and host each link their own static unwinder, so an exception cannot leave the
-    // module: it ends the process instead.
-    GTEST_SKIP() << "exceptions do not cross a module boundary with static runtimes";
-#endif
+// Where host and module share one runtime, a host failure travels back to the host as the host's
+// exception. On Windows each has its own unwinder, so the module contains the failure at its edge
+// and hands its text to the host's failure sink instead.
+TEST(module, its_host_failures_reach_the_host) {
     fake_host host;
+    recording_sink sink;
+    host.add(sink);
     host.remove_all(playback_control::class_guid);
     loaded_module module(host);
     ASSERT_NE(module.client, nullptr);
@@ -82,12 +84,20 @@ TEST(module, its_host_failures_reach_the_host_as_host_exceptions) {
         auto* commands = static_cast<mainmenu_commands*>(out.get());
         if (commands->get_command_count() != 9) continue;
         // The status report asks playback control, which this host does not offer.
+        std::vector<std::string> thrown;
         try {
             commands->execute(8, nullptr);
-            ADD_FAILURE() << "the status report ran without playback control";
         } catch (const host_exception& e) {
-            EXPECT_STREQ(e.what(), "Service not found");
+            thrown.emplace_back(e.what());
         }
+        const std::vector<std::string> failure{"Service not found"};
+#if defined(_WIN32) || defined(TALLYSCOPE_CONTAIN_FAILURES)
+        EXPECT_EQ(sink.failures, failure);
+        EXPECT_TRUE(thrown.empty());
+#else
+        EXPECT_EQ(thrown, failure);
+        EXPECT_TRUE(sink.failures.empty());
+#endif
         return;
     }
     ADD_FAILURE() << "no report command set";

@@ -68,18 +68,19 @@ struct registered_service {
     service_base* object;
 };
 
-// The services in the order they are registered.
+// The services in the order they are registered; where a host failure can arise, the host gets
+// the object behind the module's edge.
 std::vector<registered_service> registration_order(component& c) {
     return {
         {componentversion::class_guid, &c.version},
         {component_installation_validator::class_guid, &c.validator},
-        {initquit::class_guid, &c.init_quit},
-        {mainmenu_commands::class_guid, &c.report_commands},
+        {initquit::class_guid, &c.edge_init_quit},
+        {mainmenu_commands::class_guid, &c.edge_report_commands},
         {mainmenu_group::class_guid, &c.submenu},
-        {mainmenu_commands::class_guid, &c.reset_commands},
+        {mainmenu_commands::class_guid, &c.edge_reset_commands},
         {mainmenu_group::class_guid, &c.reset_submenu},
-        {mainmenu_commands::class_guid, &c.monitor_command},
-        {play_callback_static::class_guid, &c.play_callback},
+        {mainmenu_commands::class_guid, &c.edge_monitor_command},
+        {play_callback_static::class_guid, &c.edge_play_callback},
         {playlist_callback_static::class_guid, &c.playlist_callback},
         {playback_statistics_collector::class_guid, &c.statistics_collector},
         {library_callback::class_guid, &c.library_callback},
@@ -124,9 +125,12 @@ TEST_F(registration_test, the_popup_groups_answer_both_group_interfaces_and_star
         EXPECT_TRUE(service_query_t<mainmenu_group_popup>(group));
         EXPECT_TRUE(service_query_t<mainmenu_group>(group));
     }
-    EXPECT_FALSE(service_query_t<mainmenu_group>(&module.init_quit));
-    EXPECT_FALSE(service_query_t<mainmenu_group_popup>(&module.init_quit));
-    EXPECT_TRUE(service_query_t<initquit>(&module.init_quit));
+    for (service_base* hooks : {static_cast<service_base*>(&module.init_quit),
+                                static_cast<service_base*>(&module.edge_init_quit)}) {
+        EXPECT_FALSE(service_query_t<mainmenu_group>(hooks));
+        EXPECT_FALSE(service_query_t<mainmenu_group_popup>(hooks));
+        EXPECT_TRUE(service_query_t<initquit>(hooks));
+    }
 }
 
 // What the host gets from the list for a class, in list order.

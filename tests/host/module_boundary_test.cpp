@@ -1,0 +1,153 @@
+// The module's edge: where failures are contained, a host failure raised inside an entry point
+// ends that operation and reaches the host's failure sink instead of unwinding into the host.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "component.h"
+#include "component_fixture.h"
+#include "memory_stream.h"
+#include "recording_sink.h"
+
+namespace tallyscope::testing {
+namespace {
+
+// What the host sees of a component: the services of a class in the order of its list.
+template <class T>
+std::vector<T*> services_of(foobar2000_client& client) {
+    std::vector<T*> found;
+    for (auto* factory = client.get_service_list(); factory; factory = factory->get_next()) {
+        if (factory->get_class_guid() != T::class_guid) continue;
+        service_ptr object;
+        factory->instance_create(object);
+        found.insert(found.begin(), static_cast<T*>(object.get()));
+    }
+    return found;
+}
+
+// A fresh component, attached to a host with a failure sink and with services available; the
+// platform substitute is reset around it.
+struct edge_test : ::testing::Test {
+    edge_test() {
+        host.add(sink);
+        client.services_init(true);
+    }
+
+    component_fixture platform;  // only for its reset of the substitute
+    fake_host& host = platform.host;
+    recording_sink sink;
+    component module{true};
+    foobar2000_client& client = module.attach(&host, nullptr);
+};
+
+struct contained_case {
+    const char* name;
+    // Takes away or breaks what the operation needs.
+    std::function<void(fake_host&)> prepare;
+    std::function<void(foobar2000_client&)> operation;
+    const char* failure;
+};
+
+void status_report(foobar2000_client& client) {
+    services_of<mainmenu_commands>(client)[0]->execute(8, nullptr);
+}
+
+const contained_case contained_cases[] = {
+    {"a_report_command", [](fake_host& h) { h.remove_all(playback_control::class_guid); },
+     status_report, "Service not found"},
+    {"the_init_hook", [](fake_host& h) { h.version.offers_extension = false; },
+     [](foobar2000_client& c) { services_of<initquit>(c)[0]->on_init(); },
+     "Service extension not found"},
+    {"a_new_track", [](fake_host& h) { h.remove_all(titleformat_compiler::class_guid); },
+     [](foobar2000_client& c) {
+         fake_track track;
+         services_of<play_callback_static>(c)[0]->on_playback_new_track(&track);
+     },
+     "Service not found"},
+    {"a_restore_cut_short", [](fake_host&) {},
+     [](foobar2000_client& c) {
+         memory_reader stream(bytes(18, 0x41));
+         abort_callback_dummy abort;
+         c.set_config(stream, abort);
+     },
+     "Unexpected end of stream"},
+    {"a_save_that_the_host_cannot_write", [](fake_host&) {},
+     [](foobar2000_client& c) {
+         memory_writer stream;
+         stream.fail_after(10);
+         abort_callback_dummy abort;
+         c.get_config(stream, abort);
+     },
+     "Write failed"},
+};
+
+class contained_failure : public edge_test, public ::testing::WithParamInterface<contained_case> {};
+
+TEST_P(contained_failure, reaches_the_sink_and_not_the_host) {
+    GetParam().prepare(host);
+    EXPECT_NO_THROW(GetParam().operation(client));
+    EXPECT_EQ(sink.failures, std::vector<std::string>{GetParam().failure});
+    EXPECT_EQ(sink.references, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(each_entry_point, contained_failure, ::testing::ValuesIn(contained_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(edge_test, a_contained_failure_ends_its_operation_after_what_was_done) {
+    host.remove_all(playback_control::class_guid);
+    status_report(client);
+    // The status report asks for playback control after its first two lines.
+    EXPECT_EQ(host.console.lines.front(), "======== status ========");
+    EXPECT_EQ(host.console.lines.size(), 3u);
+    host.console.clear();
+    host.add(host.playback);
+    status_report(client);
+    EXPECT_EQ(host.console.lines.size(), 10u);
+    EXPECT_EQ(sink.failures.size(), 1u);
+}
+
+TEST_F(edge_test, a_host_without_one_sink_is_not_told) {
+    host.remove_all(playback_control::class_guid);
+    host.duplicate(host_failure_sink::class_guid);
+    EXPECT_NO_THROW(status_report(client));
+    host.remove_all(host_failure_sink::class_guid);
+    EXPECT_NO_THROW(status_report(client));
+    EXPECT_TRUE(sink.failures.empty());
+    EXPECT_EQ(host.console.lines.size(), 6u);
+}
+
+TEST_F(edge_test, the_edge_forwards_what_cannot_fail) {
+    auto commands = services_of<mainmenu_commands>(client);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2]->get_command_count(), 1u);
+    commands[2]->execute(0, nullptr);
+    std::uint32_t flags = 0;
+    string8 name;
+    EXPECT_TRUE(commands[2]->get_display(0, name, flags));
+    EXPECT_EQ(name.str(), "Monitor events");
+    EXPECT_EQ(flags, std::uint32_t{mainmenu_commands::flag_checked});
+    EXPECT_EQ(commands[1]->get_command(4), module.reset_commands.get_command(4));
+    EXPECT_EQ(commands[0]->get_parent(), module.report_commands.get_parent());
+    auto play = services_of<play_callback_static>(client)[0];
+    EXPECT_EQ(play->get_flags(), module.play_callback.get_flags());
+    play->on_playback_seek(3.0);
+    EXPECT_EQ(module.tallies.cfg_seek.get(), 1u);
+}
+
+TEST(uncontained_edge, lets_the_failure_travel_back_to_the_host) {
+    component_fixture platform;
+    recording_sink sink;
+    platform.host.add(sink);
+    platform.host.remove_all(playback_control::class_guid);
+    component module(false);
+    foobar2000_client& client = module.attach(&platform.host, nullptr);
+    client.services_init(true);
+    EXPECT_THROW(status_report(client), exception_service_not_found);
+    EXPECT_TRUE(sink.failures.empty());
+}
+
+}  // namespace
+}  // namespace tallyscope::testing

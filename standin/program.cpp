@@ -13,7 +13,9 @@
 
 #include "demo_script.h"
 #include "host.h"
+#include "play_command.h"
 #include "script_runner.h"
+#include "shell_session.h"
 
 namespace tallyscope::standin {
 
@@ -34,6 +36,7 @@ struct program_command {
     int (*run)(const program_options& options, std::span<const std::string> arguments,
                host_output& output);
     std::string_view help;
+    bool more_arguments = false;  // any number beyond argument_count
 };
 
 struct option_row {
@@ -105,17 +108,35 @@ std::optional<std::string> read_text(const std::string& file, host_output& outpu
     return text.str();
 }
 
+// The profile folder of --profile, else the default one; nothing when there is none.
+std::optional<std::string> chosen_profile(const program_options& options, host_output& output) {
+    std::string profile = options.profile.value_or(default_profile());
+    if (!profile.empty()) return profile;
+    output.message("standin: no profile folder: give --profile, or set XDG_CONFIG_HOME or HOME");
+    return std::nullopt;
+}
+
 int run_command(const program_options& options, std::span<const std::string> arguments,
                 host_output& output) {
-    const std::string profile = options.profile.value_or(default_profile());
-    if (profile.empty()) {
-        output.message(
-            "standin: no profile folder: give --profile, or set XDG_CONFIG_HOME or HOME");
-        return usage_status;
-    }
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
-    return run_parsed(options, profile, *text, arguments[0], output);
+    return run_parsed(options, *profile, *text, arguments[0], output);
+}
+
+int play_command(const program_options& options, std::span<const std::string> arguments,
+                 host_output& output) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    return play_files(options_for(options, *profile), arguments, output);
+}
+
+int shell_command(const program_options& options, std::span<const std::string>,
+                  host_output& output) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    return run_shell(options_for(options, *profile), output);
 }
 
 // A new, empty folder for a profile that lives as long as the demo.
@@ -171,6 +192,15 @@ constexpr program_command program_commands[] = {
     {"demo", "", 0, demo_command,
      "Runs the built-in demonstration session on a fresh temporary profile (or on --profile DIR, "
      "which must not hold a store yet)."},
+    {"play", "PATH...", 1, play_command,
+     "Plays audio files, and the audio files in folders at any depth, to their end one after "
+     "another in host time, then writes the nine reports. Exit status 3 when a path gave a file "
+     "that could not be played (standard error says which and why) and the rest played.",
+     true},
+    {"shell", "", 0, shell_command,
+     "An interactive session in real time: script commands typed with line editing, history and "
+     "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
+     "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
 };
 
 // `text` as lines of at most 78 characters, each indented by six spaces.
@@ -217,7 +247,7 @@ void write_help(std::ostream& help) {
     for (const auto& row : script_command_rows()) write_entry(help, command_usage(row), row.help);
     help << "\nExit status: 0 when all went well, 1 when the session could not do what it\n"
             "was asked (see standard error), 2 for a usage error or a script line that\n"
-            "cannot be read.\n";
+            "cannot be read, 3 when play skipped a path and played the rest.\n";
 }
 
 }  // namespace
@@ -263,7 +293,8 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
         return usage_status;
     }
     const auto arguments = words.subspan(next + 1);
-    if (arguments.size() != command->argument_count) {
+    if (arguments.size() < command->argument_count ||
+        (arguments.size() > command->argument_count && !command->more_arguments)) {
         output.message("standin: usage: standin [OPTION VALUE]... " + std::string(command->name) +
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;

@@ -26,7 +26,7 @@ enum class arg_kind {
     choice,        // one of the row's words, taken as its index; `numbered` also takes the index
     on_off,        // on or off
     yes_no,        // yes or no
-    track,         // the name of a track defined on an earlier line
+    track,         // the name of a track defined on an earlier line, or an audio file's path
     new_track,     // the name of a track to define
     field,         // name=value
     menu_path,     // names below Help joined by "/"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "audio_track.h"
 #include "command_failed.h"
 #include "host.h"
 #include "script_command.h"
@@ -129,11 +130,12 @@ void run_track(script_context& c, const script_command& command) {
     c.session_host.define_track(arg<std::string>(command, 0), fields);
 }
 
+// A track defined before, else the audio file of that name, read at its first use.
 track& named_track(script_context& c, const script_command& command, std::size_t index) {
     const auto& name = arg<std::string>(command, index);
-    track* found = c.session_host.find_track(name);
-    if (!found) throw command_failed("no track \"" + name + "\" is defined");
-    return *found;
+    if (track* found = c.session_host.find_track(name)) return *found;
+    if (names_audio_file(name)) return define_file_track(c.session_host, name);
+    throw command_failed("no track \"" + name + "\" is defined");
 }
 
 void run_queue(script_context& c, const script_command& command) {
@@ -333,10 +335,12 @@ constexpr command_row rows[] = {
      "Makes N the active playback order and tells the playlist callbacks."},
     {"track", track_definition, use::none, run_track,
      "Defines the track NAME by its title-format fields; a later definition replaces the fields."},
-    {"queue", tracks, use::none, run_queue, "Puts tracks at the end of the playback queue."},
+    {"queue", tracks, use::none, run_queue,
+     "Puts tracks at the end of the playback queue. A track may be named by the path of an audio "
+     "file."},
     {"play", play_track, use::needs_running, run_play,
-     "Starts a track with the starting command given (play when none is); a playing track is "
-     "stopped first (starting another)."},
+     "Starts a track, or the audio file at a path, with the starting command given (play when "
+     "none is); a playing track is stopped first (starting another)."},
     {"next", no_arguments, use::needs_running, run_next,
      "Starts the first queued track (command next)."},
     {"previous", no_arguments, use::needs_running, run_previous,

@@ -5,16 +5,12 @@
 #include <optional>
 #include <set>
 
+#include "audio_track.h"
 #include "script_tokens.h"
 
 namespace tallyscope::standin {
 
 namespace {
-
-struct parse_state {
-    bool running = false;
-    std::set<std::string, std::less<>> tracks;
-};
 
 // A word converted, or what is wrong with it.
 struct conversion {
@@ -114,8 +110,9 @@ conversion to_yes_no(const arg_spec& param, const std::string& word, const parse
     return wrong(param, "yes or no", word);
 }
 
+// A name defined before wins over a file of that name (audio_track.h).
 conversion to_track(const arg_spec&, const std::string& word, const parse_state& state) {
-    if (state.tracks.count(word)) return {word, {}};
+    if (state.tracks.count(word) || names_audio_file(word)) return {word, {}};
     return {std::nullopt, "no track \"" + word + "\" is defined on an earlier line"};
 }
 
@@ -237,6 +234,32 @@ std::string follow_session(const command_row& row, std::size_t line, parse_state
 
 }  // namespace
 
+void parse_line(std::string_view content, std::size_t line, parse_state& state,
+                parsed_script& script) {
+    auto tokens = tokenize_line(content);
+    if (!tokens.error.empty()) {
+        script.errors.push_back({line, tokens.error});
+        return;
+    }
+    if (tokens.words.empty()) return;
+    const command_row* row = find_command_row(tokens.words.front());
+    if (!row) {
+        script.errors.push_back({line, "unknown command \"" + tokens.words.front() + "\""});
+        return;
+    }
+    script_command command{row, {}, line};
+    std::string error = read_arguments(*row, tokens.words, state, command);
+    if (error.empty()) error = follow_session(*row, line, state, script.commands);
+    if (!error.empty()) {
+        script.errors.push_back({line, std::string(row->name) + ": " + error});
+        return;
+    }
+    for (const auto& param : row->args)
+        if (param.kind == arg_kind::new_track)
+            state.tracks.insert(std::get<std::string>(command.args.front()));
+    script.commands.push_back(std::move(command));
+}
+
 parsed_script parse_script(std::string_view text) {
     parsed_script script;
     parse_state state;
@@ -244,31 +267,8 @@ parsed_script parse_script(std::string_view text) {
     while (!text.empty()) {
         ++line;
         const std::size_t end = text.find('\n');
-        const std::string_view content = text.substr(0, end);
+        parse_line(text.substr(0, end), line, state, script);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
-        auto tokens = tokenize_line(content);
-        if (!tokens.error.empty()) {
-            script.errors.push_back({line, tokens.error});
-            continue;
-        }
-        if (tokens.words.empty()) continue;
-        const command_row* row = find_command_row(tokens.words.front());
-        if (!row) {
-            script.errors.push_back({line, "unknown command \"" + tokens.words.front() + "\""});
-            continue;
-        }
-        script_command command{row, {}, line};
-        std::string error = read_arguments(*row, tokens.words, state, command);
-        if (error.empty()) error = follow_session(*row, line, state, script.commands);
-        if (!error.empty()) {
-            script.errors.push_back({line, std::string(row->name) + ": " + error});
-            continue;
-        }
-        for (const auto& param : row->args)
-            if (param.kind == arg_kind::new_track)
-                state.tracks.insert(std::get<std::string>(command.args.front()));
-        script.commands.push_back(std::move(command));
     }
     if (state.running) script.commands.push_back({find_command_row("quit"), {}, line});
     return script;

@@ -7,6 +7,7 @@
 // running ends with a `quit`.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,17 @@ struct parsed_script {
 };
 
 parsed_script parse_script(std::string_view text);
+
+// What the parser follows from line to line: whether a session runs, and the tracks defined so far.
+struct parse_state {
+    bool running = false;
+    std::set<std::string, std::less<>> tracks;
+};
+
+// Reads one line, the line-th, into `script` (its commands, or its error), following `state`. A
+// session typed line by line (the shell) reads each line so as it comes; parse_script does the
+// same for every line of a script.
+void parse_line(std::string_view content, std::size_t line, parse_state& state,
+                parsed_script& script);
 
 }  // namespace tallyscope::standin

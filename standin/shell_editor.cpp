@@ -1,0 +1,152 @@
+#include "shell_editor.h"
+
+#include <histedit.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "shell_signals.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+// The number of characters in the UTF-8 text: libedit deletes characters, not bytes.
+int characters(std::string_view text) {
+    int count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// Clears the row of the cursor on the terminal; a terminal without cursor control gets a new row.
+void clear_row() {
+    const char* term = std::getenv("TERM");
+    const bool dumb = !term || std::string_view(term).empty() || std::string_view(term) == "dumb";
+    std::fputs(dumb ? "\n" : "\r\033[K", stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+line_editor::line_editor(hooks actions)
+    : hooks_(std::move(actions)), terminal_(isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+    editor_ = el_init("standin", stdin, stderr, stderr);
+    history_ = history_init();
+    HistEvent event;
+    history(history_, &event, H_SETSIZE, 1000);
+    history(history_, &event, H_SETUNIQUE, 1);
+    el_set(editor_, EL_CLIENTDATA, this);
+    el_set(editor_, EL_EDITOR, "emacs");
+    el_set(editor_, EL_PROMPT, &line_editor::prompt_of);
+    el_set(editor_, EL_HIST, history, history_);
+    el_set(editor_, EL_GETCFN, &line_editor::read_key);
+    el_set(editor_, EL_ADDFN, "standin-complete",
+           "Completes a command, a choice, a menu path or a track", &line_editor::complete_key);
+    el_set(editor_, EL_BIND, "^I", "standin-complete", nullptr);
+    // The user's own settings (~/.editrc) come last.
+    el_source(editor_, nullptr);
+}
+
+line_editor::~line_editor() {
+    el_end(editor_);
+    history_end(history_);
+}
+
+line_editor& line_editor::of(editline* editor) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return *static_cast<line_editor*>(self);
+}
+
+char* line_editor::prompt_of(editline* editor) {
+    line_editor& self = of(editor);
+    return self.terminal_ ? self.prompt_.data() : const_cast<char*>("");
+}
+
+int line_editor::read_key(editline* editor, wchar_t* key) { return of(editor).next_key(*key); }
+
+unsigned char line_editor::complete_key(editline* editor, int) {
+    return of(editor).complete_here();
+}
+
+int line_editor::next_key(wchar_t& key) {
+    std::mbstate_t state{};
+    for (;;) {
+        if (hooks_.ending()) return -1;
+        if (shell_signals::take_resized()) el_resize(editor_);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, hooks_.wait_limit());
+        if (ready < 0 && errno != EINTR) return -1;
+        if (ready <= 0) {
+            hooks_.idle();
+            if (redraw_) {
+                redraw_ = false;
+                el_set(editor_, EL_REFRESH);
+            }
+            continue;
+        }
+        char byte = 0;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0 ? 0 : -1;
+        const std::size_t decoded = std::mbrtowc(&key, &byte, 1, &state);
+        if (decoded == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
+        if (decoded == static_cast<std::size_t>(-1)) {
+            state = {};
+            key = L'?';
+        }
+        return 1;
+    }
+}
+
+unsigned char line_editor::complete_here() {
+    const LineInfo* line = el_line(editor_);
+    const std::string_view before(line->buffer,
+                                  static_cast<std::size_t>(line->cursor - line->buffer));
+    const completion found = hooks_.complete(before);
+    const std::string_view typed = before.substr(before.size() - found.replaced);
+    if (!found.text.empty() && found.text != typed) {
+        el_deletestr(editor_, characters(typed));
+        el_insertstr(editor_, found.text.c_str());
+        return CC_REFRESH;
+    }
+    if (found.choices.size() < 2) return CC_REFRESH_BEEP;
+    std::string list;
+    for (const auto& choice : found.choices) list += (list.empty() ? "\n" : "  ") + choice;
+    list += '\n';
+    std::fputs(list.c_str(), stderr);
+    return CC_REDISPLAY;
+}
+
+std::optional<std::string> line_editor::read_line(const std::string& prompt) {
+    prompt_ = prompt;
+    editing_ = terminal_;
+    redraw_ = false;
+    int count = 0;
+    const char* line = el_gets(editor_, &count);
+    editing_ = false;
+    if (hooks_.ending() || !line || count <= 0) {
+        if (terminal_) std::fputs("\n", stderr);
+        return std::nullopt;
+    }
+    std::string text(line, static_cast<std::size_t>(count));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+void line_editor::remember(const std::string& line) {
+    HistEvent event;
+    history(history_, &event, H_ENTER, line.c_str());
+}
+
+void line_editor::before_output() {
+    if (!editing_ || redraw_) return;
+    clear_row();
+    redraw_ = true;
+}
+
+}  // namespace tallyscope::standin

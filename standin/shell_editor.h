@@ -1,0 +1,67 @@
+#pragma once
+// The shell's line editor, on libedit: emacs-style editing, a history of the lines entered, Tab
+// completion, and a wait for keys that hands the time in between to the session, so that host
+// time passes while the user types. Output that the session writes while a line is being edited
+// clears that line first; the editor draws the line again once the output is done. The editor
+// reads standard input and writes the prompt and the line to standard error, so that standard
+// output holds only the console.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell_completion.h"
+
+struct editline;
+struct history;
+
+namespace tallyscope::standin {
+
+class line_editor {
+  public:
+    struct hooks {
+        // How long the editor may wait for a key before `idle` is due, in milliseconds.
+        std::function<int()> wait_limit;
+        // Runs when the wait limit is reached.
+        std::function<void()> idle;
+        // True when the session must end (Ctrl-C, a hang-up): the line being read is dropped.
+        std::function<bool()> ending;
+        std::function<completion(std::string_view before_cursor)> complete;
+    };
+
+    explicit line_editor(hooks actions);
+    ~line_editor();
+    line_editor(const line_editor&) = delete;
+    line_editor& operator=(const line_editor&) = delete;
+
+    // The next line, without its line break, after `prompt` (shown only on a terminal); nothing at
+    // the end of the input or when the session must end.
+    std::optional<std::string> read_line(const std::string& prompt);
+    // Adds a line to the history.
+    void remember(const std::string& line);
+    // Standard input and standard error are a terminal: the line is edited there.
+    bool on_terminal() const noexcept { return terminal_; }
+    // The session is about to write a line.
+    void before_output();
+
+  private:
+    static char* prompt_of(editline* editor);
+    static int read_key(editline* editor, wchar_t* key);
+    static unsigned char complete_key(editline* editor, int key);
+    static line_editor& of(editline* editor);
+
+    // The wait for the next key, with the idle work done in between; libedit's key codes.
+    int next_key(wchar_t& key);
+    unsigned char complete_here();
+
+    hooks hooks_;
+    bool terminal_;
+    bool editing_ = false;  // a line is being read
+    bool redraw_ = false;   // output cleared the line, which is to be drawn again
+    std::string prompt_;
+    editline* editor_ = nullptr;
+    history* history_ = nullptr;
+};
+
+}  // namespace tallyscope::standin

@@ -54,8 +54,14 @@ run_preset() {
     echo "=== $preset: build"
     cmake --build "$dir" -j "$jobs"
     echo "=== $preset: test"
+    # Under Wine the confirmation boxes are real windows, which need a display: a virtual one.
+    local display=()
+    if [[ $preset == windows-* ]] && command -v xvfb-run >/dev/null; then
+        display=(xvfb-run -a)
+    fi
     # The test presets' options, spelled out so that ctest leaves nothing in another build root.
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+    "${display[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error \
+        --timeout 600
 }
 
 mkdir -p "$build_root"

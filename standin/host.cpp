@@ -31,6 +31,7 @@ host::host(const host_options& options, host_output& output)
       player_(notifier_, settings_.stop_after_current),
       host_services_(registry_, output, settings_, player_),
       store_(options.profile_folder, path_to_utf8(options.module_file.filename())) {
+    registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
 }
@@ -155,7 +156,8 @@ void host::save() {
     }
     memory_writer writer;
     abort_callback_dummy abort;
-    if (!guard_.run("get_config", [&] { session_->client->get_config(writer, abort); })) {
+    if (!guard_.run("get_config", [&] { session_->client->get_config(writer, abort); }) ||
+        !writer.complete()) {
         save_failed_ = true;
         message("did not save the configuration; the store " + shown + " is left as it was");
         return;

@@ -1,6 +1,28 @@
 #include "host_guard.h"
 
+#include <utility>
+
 namespace tallyscope::standin {
+
+void host_failure_sink_host::on_failure(const char* message) {
+    // Nothing may unwind into the module that calls this.
+    try {
+        std::lock_guard lock(mutex_);
+        failures_.emplace_back(message ? message : "");
+    } catch (...) {
+    }
+}
+
+std::vector<std::string> host_failure_sink_host::take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(failures_, {});
+}
+
+bool host_guard::report_handed_in(std::string_view name) {
+    const auto failures = sink_.take();
+    for (const auto& failure : failures) report(name, failure, false);
+    return !failures.empty();
+}
 
 void host_guard::module_fault(std::string_view text) {
     ++faults_;

@@ -2,15 +2,45 @@
 // Runs one operation of the module the way a host does: a failure of the host's own kind ends the
 // operation and is reported on standard error, and the host goes on. Anything else that escapes
 // the module is a fault of the module; it is reported the same way and counted.
+//
+// A module that cannot let a failure unwind into the host (on Windows each side has its own
+// unwinder) hands its text to the host's failure sink instead; after the operation the host reports
+// it exactly as a failure that reached it.
 
 #include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exceptions.h"
+#include "host_failure_sink.h"
 #include "host_output.h"
 
 namespace tallyscope::standin {
+
+// Runs what the module asked of the host: the result of `operation`, or `failed` when the host
+// could not do it. Nothing that the host raises may unwind into a module with an unwinder of its
+// own.
+template <class Result, class Operation>
+Result answer_module(Result failed, Operation&& operation) noexcept {
+    try {
+        return operation();
+    } catch (...) {
+        return failed;
+    }
+}
+
+class host_failure_sink_host final : public service_static<host_failure_sink> {
+  public:
+    void on_failure(const char* message) override;
+    // The failures handed in since the last call, in order.
+    std::vector<std::string> take();
+
+  private:
+    std::mutex mutex_;  // a menu command may run on a worker thread
+    std::vector<std::string> failures_;
+};
 
 class host_guard {
   public:
@@ -21,7 +51,7 @@ class host_guard {
     bool run(std::string_view name, Operation&& operation) {
         try {
             operation();
-            return true;
+            return !report_handed_in(name);
         } catch (const host_exception& failure) {
             report(name, failure.what(), false);
         } catch (const std::exception& failure) {
@@ -36,11 +66,16 @@ class host_guard {
     void module_fault(std::string_view text);
     unsigned module_faults() const noexcept { return faults_; }
     host_output& output() const noexcept { return output_; }
+    // The sink the host registers for the module.
+    host_failure_sink& failure_sink() noexcept { return sink_; }
 
   private:
     void report(std::string_view name, std::string_view reason, bool fault);
+    // Reports the failures the module handed in; true when there were any.
+    bool report_handed_in(std::string_view name);
 
     host_output& output_;
+    host_failure_sink_host sink_;
     unsigned faults_ = 0;
 };
 

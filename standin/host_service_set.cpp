@@ -1,9 +1,14 @@
 #include "host_service_set.h"
 
+#include "host_guard.h"
+
 namespace tallyscope::standin {
 
 void console_receiver_host::print(const char* text, std::size_t size) {
-    output_.console_line(std::string_view(text, text ? size : 0));
+    answer_module(false, [&] {
+        output_.console_line(std::string_view(text, text ? size : 0));
+        return true;
+    });
 }
 
 bool core_version_info_host::service_query(service_base*& out, const GUID& guid) {
@@ -13,8 +18,10 @@ bool core_version_info_host::service_query(service_base*& out, const GUID& guid)
 }
 
 const char* core_version_info_host::get_version_string() {
-    version_string_ = std::string(host_name) + " " + settings_.version_text;
-    return version_string_.c_str();
+    return answer_module("", [&] {
+        version_string_ = std::string(host_name) + " " + settings_.version_text;
+        return version_string_.c_str();
+    });
 }
 
 const char* core_version_info_host::get_name() { return host_name.data(); }

@@ -13,8 +13,10 @@
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
-    // The console is compared byte for byte: no line feed may become a carriage return and one.
+    // Transcripts are compared byte for byte: no line feed may become a carriage return and one,
+    // on the console nor in the host's messages.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     tallyscope::standin::stdio_output output;

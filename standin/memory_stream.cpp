@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host_guard.h"
+
 namespace tallyscope::standin {
 
+// Neither stream raises anything: the module's restore and save see a short read or a store that
+// the host does not keep, and nothing unwinds into a module with an unwinder of its own.
 std::size_t memory_reader::read(void* buffer, std::size_t size, abort_callback& abort) {
-    abort.check();
+    if (abort.is_aborting()) return 0;
     const std::size_t count = std::min(size, content_.size() - position_);
     if (count) std::memcpy(buffer, content_.data() + position_, count);
     position_ += count;
@@ -14,9 +18,15 @@ std::size_t memory_reader::read(void* buffer, std::size_t size, abort_callback& 
 }
 
 void memory_writer::write(const void* buffer, std::size_t size, abort_callback& abort) {
-    abort.check();
+    if (!complete_ || abort.is_aborting()) {
+        complete_ = false;
+        return;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    content_.insert(content_.end(), bytes, bytes + size);
+    complete_ = answer_module(false, [&] {
+        content_.insert(content_.end(), bytes, bytes + size);
+        return true;
+    });
 }
 
 }  // namespace tallyscope::standin

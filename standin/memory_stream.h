@@ -26,9 +26,12 @@ class memory_writer final : public stream_writer {
   public:
     void write(const void* buffer, std::size_t size, abort_callback& abort) override;
     const byte_vector& content() const noexcept { return content_; }
+    // False once a write was aborted or could not be kept: the content is not the whole stream.
+    bool complete() const noexcept { return complete_; }
 
   private:
     byte_vector content_;
+    bool complete_ = true;
 };
 
 }  // namespace tallyscope::standin

@@ -4,11 +4,16 @@
 
 #if defined(_WIN32)
 
+#include "windows_message_boxes.h"
+
 namespace tallyscope::standin {
 
-operating_system::operating_system(box_answerer& boxes) : boxes_(boxes) {}
+// The system's own message boxes are shown, and answered by `boxes` through the window hook.
+operating_system::operating_system(box_answerer& boxes) : boxes_(boxes) {
+    answer_message_boxes(boxes_);
+}
 
-operating_system::~operating_system() = default;
+operating_system::~operating_system() { stop_answering_message_boxes(boxes_); }
 
 bool operating_system::set_utc_clock(const utc_time&) { return false; }
 

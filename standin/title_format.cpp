@@ -1,5 +1,7 @@
 #include "title_format.h"
 
+#include "host_guard.h"
+
 namespace tallyscope::standin {
 
 namespace {
@@ -79,10 +81,12 @@ bool compiled_title_format::service_query(service_base*& out, const GUID& guid) 
 bool titleformat_compiler_host::compile(titleformat_object_ptr& out, const char* script) {
     out.release();
     if (!script) return false;
-    auto parts = compile_title_format(script);
-    if (!parts) return false;
-    out = new compiled_title_format(std::move(*parts));
-    return true;
+    return answer_module(false, [&] {
+        auto parts = compile_title_format(script);
+        if (!parts) return false;
+        out = new compiled_title_format(std::move(*parts));
+        return true;
+    });
 }
 
 }  // namespace tallyscope::standin

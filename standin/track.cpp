@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "host_guard.h"
+
 namespace tallyscope::standin {
 
 void track::set_fields(const field_map& fields) {
@@ -33,8 +35,13 @@ bool track::format_title(titleformat_hook*, string_base& out, const titleformat_
     }
     // Every compiled script the module holds came from the host's compiler.
     const auto& compiled = static_cast<const compiled_title_format&>(*script);
-    out.set_string(standin::format_title(compiled.script(), fields_));
-    return true;
+    std::string text;
+    const bool formatted = answer_module(false, [&] {
+        text = standin::format_title(compiled.script(), fields_);
+        return true;
+    });
+    out.set_string(text);
+    return formatted;
 }
 
 }  // namespace tallyscope::standin

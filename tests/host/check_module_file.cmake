@@ -2,6 +2,7 @@
 # and a Windows module is moreover a 32-bit PE file for i386 that names itself foo_tallyscope.dll
 # and imports from the system's own DLLs only, so that it loads with no runtime DLL beside it.
 #   cmake -DMODULE=path -DTOOL=nm-or-objdump -P check_module_file.cmake
+cmake_minimum_required(VERSION 3.25)
 
 # DLLs that every Windows has; anything else (libgcc_s, libstdc++, libwinpthread) would have to be
 # installed with the module.

@@ -1,6 +1,7 @@
 # Fails unless PACKAGE is a zip archive that holds exactly one file, foo_tallyscope.dll at its root,
 # and that file is the built module MODULE byte for byte.
 #   cmake -DPACKAGE=path -DMODULE=path -DWORK=folder -P check_package.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${PACKAGE}")
   message(FATAL_ERROR "${PACKAGE} does not exist; build the target package")
 endif()

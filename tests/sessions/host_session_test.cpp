@@ -69,7 +69,10 @@ class host_session_test : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    fs::path store_file() const { return folder_ / "profile/configuration/foo_tallyscope.dll.cfg"; }
+    // Built as the host builds it, so that its text is the host's on Windows too.
+    fs::path store_file() const {
+        return folder_ / "profile" / "configuration" / "foo_tallyscope.dll.cfg";
+    }
 
     fs::path folder_;
     host_options options_;
@@ -110,12 +113,9 @@ TEST_F(host_session_test, a_failing_save_leaves_the_old_store_and_fails_the_run)
     EXPECT_EQ(run_script(session_host, parse_script("wait 1\n"), "test"), 1);
 }
 
+// On Windows the module's restore cannot let its failure unwind into the host; it hands it to the
+// host's failure sink, and the host reports it all the same.
 TEST_F(host_session_test, a_damaged_store_is_kept_aside_and_a_whole_one_written_at_quit) {
-#if defined(_WIN32)
-    // The module's restore fails with a host exception, which cannot leave a module that links
-    // its own static unwinder: it would end the process.
-    GTEST_SKIP() << "exceptions do not cross a module boundary with static runtimes";
-#endif
     fs::create_directories(store_file().parent_path());
     // A record of an unknown variable whose size field is cut short.
     const byte_vector damaged(18, 0x41);
@@ -183,6 +183,25 @@ TEST_F(host_session_test, builds_the_menu_from_the_module_with_the_check_mark) {
     // The switch is stored: the next session shows it still on.
     session_host.restart();
     EXPECT_EQ(session_host.menu_text(), menu);
+}
+
+// What a module hands to the host's failure sink during an operation is reported after it, exactly
+// as a failure that reached the host, and the operation counts as failed.
+TEST(host_guard, reports_the_failures_handed_to_its_sink) {
+    recorded_output output;
+    host_guard guard(output);
+    EXPECT_FALSE(guard.run("on_init", [&] {
+        guard.failure_sink().on_failure("Service not found");
+        guard.failure_sink().on_failure("Bug check");
+    }));
+    EXPECT_TRUE(guard.run("on_quit", [] {}));
+    EXPECT_FALSE(guard.run("set_config", [] { throw exception_io_data_truncation(); }));
+    EXPECT_EQ(output.messages, (std::vector<std::string>{
+                                   "host: on_init failed: Service not found",
+                                   "host: on_init failed: Bug check",
+                                   "host: set_config failed: Unexpected end of stream",
+                               }));
+    EXPECT_EQ(guard.module_faults(), 0u);
 }
 
 struct refused_case {

@@ -1,13 +1,20 @@
 # Runs one end-to-end session and compares what the stand-in wrote to standard output with the
 # expected transcript, byte for byte.
-#   STANDIN    the standin program; EMULATOR runs it where it cannot run by itself
+#   STANDIN    the standin program; EMULATOR runs it where it cannot run by itself (Wine)
 #   ARGUMENTS  what follows `standin --profile profile` (a ;-list), e.g. run;/path/x.session
 #   EXPECTED   the expected transcript
 #   STATUS     the expected exit status (default 0)
+#   ERRORS     optional: a file of lines that must each appear in standard error
+#   NEEDS_DISPLAY  the session shows confirmation boxes, which need a display under the emulator
 #   WORK       a folder for the run, emptied first; the profile is WORK/profile
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED STATUS)
   set(STATUS 0)
+endif()
+if(NEEDS_DISPLAY AND EMULATOR AND "$ENV{DISPLAY}" STREQUAL "")
+  message("skipped: the session shows confirmation boxes, and ${EMULATOR} has no display "
+          "(run the tests under xvfb-run)")
+  return()
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -36,4 +43,16 @@ if(different)
   message("standard error:")
   show(${WORK}/stderr.txt)
   message(FATAL_ERROR "standard output differs from ${EXPECTED}; it is in ${WORK}/stdout.txt")
+endif()
+if(ERRORS)
+  file(READ ${WORK}/stderr.txt errors)
+  file(STRINGS ${ERRORS} wanted)
+  foreach(line IN LISTS wanted)
+    string(FIND "${errors}" "${line}\n" found)
+    if(found EQUAL -1)
+      message("standard error:")
+      show(${WORK}/stderr.txt)
+      message(FATAL_ERROR "standard error lacks the line\n  ${line}\nof ${ERRORS}")
+    endif()
+  endforeach()
 endif()

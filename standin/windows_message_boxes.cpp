@@ -1,0 +1,94 @@
+#include "windows_message_boxes.h"
+
+#if defined(_WIN32)
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+// The dialog class of every message box, and the identifier of its text.
+constexpr wchar_t message_box_class[] = L"#32770";
+constexpr int message_box_text_id = 0xFFFF;
+// Marks a box that was answered already, since a box may be activated more than once.
+constexpr wchar_t answered_property[] = L"tallyscope-standin.answered";
+
+struct thread_boxes {
+    HHOOK hook = nullptr;
+    std::vector<box_answerer*> answerers;
+};
+
+thread_boxes& this_thread() {
+    thread_local thread_boxes boxes;
+    return boxes;
+}
+
+std::u16string text_of(HWND window) {
+    if (!window) return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return std::u16string(text.begin(), text.end());
+}
+
+bool is_message_box(HWND window) {
+    wchar_t name[16]{};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return std::wstring_view(name) == message_box_class &&
+           GetDlgItem(window, message_box_text_id) != nullptr;
+}
+
+void answer(HWND box, box_answerer& boxes) {
+    SetPropW(box, answered_property, box);
+    const bool yes_no = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
+    int button = boxes.answer_box(text_of(box), text_of(GetDlgItem(box, message_box_text_id)),
+                                  yes_no ? MB_YESNO : MB_OK);
+    if (!GetDlgItem(box, button)) button = yes_no ? IDNO : IDOK;
+    // What the button itself sends when it is clicked; the box's own message loop takes it.
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
+LRESULT CALLBACK on_window_event(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_DESTROYWND) RemovePropW(reinterpret_cast<HWND>(wparam), answered_property);
+    if (code == HCBT_ACTIVATE) {
+        const auto window = reinterpret_cast<HWND>(wparam);
+        auto& boxes = this_thread();
+        if (!boxes.answerers.empty() && is_message_box(window) &&
+            !GetPropW(window, answered_property)) {
+            // Nothing may unwind into the system's code that calls the hook.
+            try {
+                answer(window, *boxes.answerers.back());
+            } catch (...) {
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
+
+void answer_message_boxes(box_answerer& answerer) {
+    auto& boxes = this_thread();
+    if (!boxes.hook)
+        boxes.hook = SetWindowsHookExW(WH_CBT, on_window_event, nullptr, GetCurrentThreadId());
+    boxes.answerers.push_back(&answerer);
+}
+
+void stop_answering_message_boxes(box_answerer& answerer) noexcept {
+    auto& boxes = this_thread();
+    std::erase(boxes.answerers, &answerer);
+    if (boxes.answerers.empty() && boxes.hook) {
+        UnhookWindowsHookEx(boxes.hook);
+        boxes.hook = nullptr;
+    }
+}
+
+}  // namespace tallyscope::standin
+
+#endif

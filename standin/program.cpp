@@ -46,11 +46,20 @@ struct option_row {
     std::string_view help;
 };
 
+// Where the profile is when no --profile is given, and what it is made from (see default_profile).
+#if defined(_WIN32)
+#define STANDIN_DEFAULT_PROFILE "%APPDATA%\\tallyscope-standin"
+#define STANDIN_PROFILE_VARIABLES "APPDATA"
+#else
+#define STANDIN_DEFAULT_PROFILE \
+    "$XDG_CONFIG_HOME/tallyscope-standin, or ~/.config/tallyscope-standin"
+#define STANDIN_PROFILE_VARIABLES "XDG_CONFIG_HOME or HOME"
+#endif
+
 constexpr option_row option_rows[] = {
     {"--profile", "DIR", &program_options::profile,
      "The profile folder; its configuration store is DIR/configuration/foo_tallyscope.dll.cfg. "
-     "Default: $XDG_CONFIG_HOME/tallyscope-standin, or ~/.config/tallyscope-standin. The module is "
-     "told the path exactly as given."},
+     "Default: " STANDIN_DEFAULT_PROFILE ". The module is told the path exactly as given."},
     {"--module", "PATH", &program_options::module,
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", "TEXT", &program_options::host_version,
@@ -112,7 +121,7 @@ std::optional<std::string> read_text(const std::string& file, host_output& outpu
 std::optional<std::string> chosen_profile(const program_options& options, host_output& output) {
     std::string profile = options.profile.value_or(default_profile());
     if (!profile.empty()) return profile;
-    output.message("standin: no profile folder: give --profile, or set XDG_CONFIG_HOME or HOME");
+    output.message("standin: no profile folder: give --profile, or set " STANDIN_PROFILE_VARIABLES);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "config_store.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,8 +28,14 @@ byte_vector config_store::load() const {
     if (error) throw file_error(error.message());
     if (status.type() != std::filesystem::file_type::regular)
         throw file_error("not a regular file");
+    errno = 0;
     std::ifstream in(file_, std::ios::binary);
-    if (!in) throw file_error("cannot open it for reading");
+    if (!in) {
+        const int code = errno;
+        throw file_error(code ? "cannot open it for reading: " +
+                                    std::generic_category().message(code)
+                              : "cannot open it for reading");
+    }
     byte_vector content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw file_error("cannot read it");
     return content;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "demo_script.h"
 #include "host.h"
 #include "play_command.h"
+#include "profile_lock.h"
 #include "script_runner.h"
 #include "shell_session.h"
 
@@ -89,6 +91,20 @@ host_options options_for(const program_options& options, const std::string& prof
     return result;
 }
 
+// The profile held for the rest of the run; nothing, and `output` told why, when another program
+// holds it or it cannot be locked.
+std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_output& output) {
+    try {
+        return std::make_unique<profile_lock>(profile);
+    } catch (const profile_busy& busy) {
+        output.message("standin: the profile " + profile + " is " + busy.what() +
+                       "; nothing was done");
+    } catch (const file_error& failure) {
+        output.message("standin: cannot lock the profile " + profile + ": " + failure.what());
+    }
+    return nullptr;
+}
+
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
                std::string_view file_name, host_output& output) {
     const parsed_script script = parse_script(text);
@@ -96,6 +112,8 @@ int run_parsed(const program_options& options, const std::string& profile, std::
         report_script_errors(output, script, file_name);
         return usage_status;
     }
+    const auto lock = hold_profile(profile, output);
+    if (!lock) return 1;
     host session_host(options_for(options, profile), output);
     return run_script(session_host, script, file_name);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The built standin program run as a process of its own, so that a test can kill it, run two at
+// once or give it an environment of its own.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tallyscope::durability {
+
+class child_process {
+  public:
+    // Starts the standin program with `arguments`; its standard output and error go to
+    // `name`.stdout and `name`.stderr in `folder`. Each of `environment` (NAME=VALUE) is added to
+    // the test's own environment.
+    child_process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                  const std::string& name, const std::vector<std::string>& environment = {});
+    child_process(const child_process&) = delete;
+    child_process& operator=(const child_process&) = delete;
+    // A child still running is killed.
+    ~child_process();
+
+    pid_t id() const noexcept { return id_; }
+    void kill();
+    // The exit status, or 128 plus the signal that ended it.
+    int wait();
+    std::string standard_output() const;
+    std::string standard_error() const;
+
+  private:
+    std::filesystem::path output_;
+    std::filesystem::path errors_;
+    pid_t id_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+struct run_result {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+// Runs the standin program to its end.
+run_result run_standin(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& folder, const std::string& name,
+                       const std::vector<std::string>& environment = {});
+
+}  // namespace tallyscope::durability

@@ -1,0 +1,232 @@
+// A store that cannot be written, read or moved: the old store stays as it was, the host says why,
+// and the run's status says that something failed. The failing disk is the library
+// failure_shim.c, loaded into the program with LD_PRELOAD.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "profile_fixture.h"
+#include "stored_records.h"
+
+namespace tallyscope::durability {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The environment that makes `calls` fail on the files whose names end in `ending`.
+std::vector<std::string> failing_disk(const std::string& calls, const std::string& ending,
+                                      const std::string& room = "0") {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" TALLYSCOPE_FAILURE_SHIM,
+            // A sanitized program wants its runtime loaded first; the shim only forwards calls.
+            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                "verify_asan_link_order=0",
+            "TALLYSCOPE_FAIL_CALL=" + calls, "TALLYSCOPE_FAIL_PATH=" + ending,
+            "TALLYSCOPE_FAIL_AFTER=" + room};
+}
+
+bool running_as_root() { return ::geteuid() == 0; }
+
+constexpr const char* counting_session =
+    "wait 5\n"
+    "menu \"Tallyscope to console/Monitor events\"\n";
+
+struct failed_save {
+    std::string name;
+    std::vector<std::string> environment;
+    std::string reason;
+};
+
+void PrintTo(const failed_save& row, std::ostream* out) { *out << row.name; }
+
+class failing_save : public profile_fixture, public ::testing::WithParamInterface<failed_save> {};
+
+TEST_P(failing_save, leaves_the_old_store_says_why_and_fails_the_run) {
+    ASSERT_EQ(run("start\n").status, 0);
+    const byte_string before = read_bytes(store_);
+    ASSERT_EQ(store_fault(before), "");
+
+    const run_result failed = run(counting_session, GetParam().environment);
+    EXPECT_EQ(failed.status, 1) << failed.errors;
+    EXPECT_NE(failed.errors.find("host: could not save the configuration store " + store_.string() +
+                                 ": " + GetParam().reason + "; the old store is left as it was\n"),
+              std::string::npos)
+        << failed.errors;
+    EXPECT_EQ(read_bytes(store_), before);
+    // Nothing is left beside it: no temporary file, no store kept aside.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(store_.parent_path()))
+        files.push_back(entry.path());
+    EXPECT_EQ(files, std::vector<fs::path>{store_});
+
+    // The next session, on a sound disk, starts from the old store and saves a whole new one.
+    const run_result next = run(counting_session);
+    EXPECT_EQ(next.status, 0) << next.errors;
+    const byte_string after = read_bytes(store_);
+    EXPECT_EQ(store_fault(after), "");
+    EXPECT_EQ(counter(after, sessions_guid), counter(before, sessions_guid) + 1);
+}
+
+const failed_save failed_saves[] = {
+    {"disk_full_at_the_first_byte", failing_disk("write", ".cfg.tmp"),
+     "cannot write the temporary file: No space left on device"},
+    {"disk_full_after_1000_bytes", failing_disk("write", ".cfg.tmp", "1000"),
+     "cannot write the temporary file: No space left on device"},
+    {"flush_fails", failing_disk("fsync", ".cfg.tmp"),
+     "cannot flush the temporary file: Input/output error"},
+    {"rename_fails", failing_disk("rename", ".cfg.tmp"),
+     "cannot rename the temporary file over the store: Input/output error"},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, failing_save, ::testing::ValuesIn(failed_saves),
+                         testing::case_name{});
+
+// A store that the host cannot read at start.
+struct unreadable_store {
+    std::string name;
+    // Turns the whole store at the path into an unreadable one.
+    std::function<void(const fs::path& store)> spoil;
+    std::vector<std::string> environment;
+    std::vector<std::string> messages;  // STORE stands for the store's path
+    int status;
+    bool needs_permissions;  // file permissions, which do not stop root
+};
+
+void PrintTo(const unreadable_store& row, std::ostream* out) { *out << row.name; }
+
+std::string with_store(std::string text, const fs::path& store) {
+    for (std::size_t at; (at = text.find("STORE")) != std::string::npos;)
+        text.replace(at, 5, store.string());
+    return text;
+}
+
+// What stands at `path`, for telling that it was moved and not changed.
+std::string what_is_at(const fs::path& path) {
+    const auto status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) {
+        std::string listing = "a folder of";
+        for (const auto& entry : fs::directory_iterator(path))
+            listing += " " + entry.path().filename().string() + "=" +
+                       std::to_string(read_bytes(entry.path()).size());
+        return listing;
+    }
+    if (!fs::exists(status)) return "nothing";
+    // Read even where a test took the permission away, which stays as it was.
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+    const byte_string content = read_bytes(path);
+    fs::permissions(path, status.permissions());
+    return "a file of " + std::to_string(content.size()) + " bytes, " +
+           (store_fault(content).empty() ? "a whole store" : "not a store");
+}
+
+class unreadable : public profile_fixture, public ::testing::WithParamInterface<unreadable_store> {
+  protected:
+    // A folder made read-only must be writable again for the test folder to go.
+    void open_folder_again() {
+        std::error_code ignored;
+        fs::permissions(store_.parent_path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    void TearDown() override { open_folder_again(); }
+};
+
+TEST_P(unreadable, says_why_and_overwrites_nothing) {
+    const unreadable_store& row = GetParam();
+    if (row.needs_permissions && running_as_root())
+        GTEST_SKIP() << "running as root, where file permissions do not keep the host from "
+                        "reading or moving a file; the injected refusals cover the same paths";
+    ASSERT_EQ(run("start\n").status, 0);
+    row.spoil(store_);
+    const fs::path aside = store_.string() + ".bad-1";
+    const std::string spoilt = what_is_at(store_);
+
+    const run_result result = run(counting_session, row.environment);
+    EXPECT_EQ(result.status, row.status) << result.errors;
+    for (const auto& message : row.messages)
+        EXPECT_NE(result.errors.find(with_store(message, store_) + "\n"), std::string::npos)
+            << with_store(message, store_) << "\nnot in\n"
+            << result.errors;
+    open_folder_again();
+    if (row.status == 0) {
+        // Kept aside as it was, and a whole new store written at quit.
+        EXPECT_EQ(what_is_at(aside), spoilt);
+        EXPECT_EQ(what_is_at(store_), "a file of 2779 bytes, a whole store");
+    } else {
+        EXPECT_EQ(what_is_at(store_), spoilt);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+    }
+}
+
+const unreadable_store unreadable_stores[] = {
+    {"a_folder",
+     [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_directory(store);
+         write_bytes(store / "notes", byte_string(10, 'x'));
+     },
+     {},
+     {"host: cannot read the configuration store STORE: not a regular file",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    {"a_link_to_itself",
+     [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_symlink(store.filename(), store);
+     },
+     {},
+     {"host: cannot read the configuration store STORE: Too many levels of symbolic links",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    {"refused_by_the_system",
+     [](const fs::path&) {},
+     failing_disk("fopen", ".cfg"),
+     {"host: cannot read the configuration store STORE: cannot open it for reading: Permission "
+      "denied",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    {"refused_and_not_movable",
+     [](const fs::path&) {},
+     failing_disk("fopen,rename", ".cfg"),
+     {"host: cannot read the configuration store STORE: cannot open it for reading: Permission "
+      "denied",
+      "host: cannot move it aside either (Input/output error); going on with the defaults, and it "
+      "will not be overwritten at quit",
+      "host: did not save the configuration: the store STORE could not be read or moved aside at "
+      "start, and is left as it was"},
+     1,
+     false},
+    {"without_read_permission",
+     [](const fs::path& store) { fs::permissions(store, fs::perms::none); },
+     {},
+     {"host: cannot read the configuration store STORE: cannot open it for reading: Permission "
+      "denied",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     true},
+    {"in_a_folder_that_cannot_change",
+     [](const fs::path& store) {
+         fs::permissions(store, fs::perms::none);
+         fs::permissions(store.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     {},
+     {"host: cannot move it aside either (Permission denied); going on with the defaults, and it "
+      "will not be overwritten at quit",
+      "host: did not save the configuration: the store STORE could not be read or moved aside at "
+      "start, and is left as it was"},
+     1,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, unreadable, ::testing::ValuesIn(unreadable_stores),
+                         testing::case_name{});
+
+}  // namespace
+}  // namespace tallyscope::durability

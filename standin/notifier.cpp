@@ -8,8 +8,10 @@ namespace tallyscope::standin {
 
 const char* track_info::info_get(const char* name) const {
     if (!name) return nullptr;
-    const auto found = source_.fields().find(lower_case(name));
-    return found == source_.fields().end() ? nullptr : found->second.c_str();
+    return answer_module<const char*>(nullptr, [&]() -> const char* {
+        const auto found = source_.fields().find(lower_case(name));
+        return found == source_.fields().end() ? nullptr : found->second.c_str();
+    });
 }
 
 void notifier::take_callbacks(const service_registry& registry) {

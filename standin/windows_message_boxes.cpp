@@ -46,8 +46,14 @@ bool is_message_box(HWND window) {
 void answer(HWND box, box_answerer& boxes) {
     SetPropW(box, answered_property, box);
     const bool yes_no = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
-    int button = boxes.answer_box(text_of(box), text_of(GetDlgItem(box, message_box_text_id)),
+    int button = 0;
+    // Nothing may unwind into the system's code that calls the hook; a box that cannot be asked
+    // about is answered No all the same, so that it does not wait for ever.
+    try {
+        button = boxes.answer_box(text_of(box), text_of(GetDlgItem(box, message_box_text_id)),
                                   yes_no ? MB_YESNO : MB_OK);
+    } catch (...) {
+    }
     if (!GetDlgItem(box, button)) button = yes_no ? IDNO : IDOK;
     // What the button itself sends when it is clicked; the box's own message loop takes it.
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
@@ -60,13 +66,8 @@ LRESULT CALLBACK on_window_event(int code, WPARAM wparam, LPARAM lparam) {
         const auto window = reinterpret_cast<HWND>(wparam);
         auto& boxes = this_thread();
         if (!boxes.answerers.empty() && is_message_box(window) &&
-            !GetPropW(window, answered_property)) {
-            // Nothing may unwind into the system's code that calls the hook.
-            try {
-                answer(window, *boxes.answerers.back());
-            } catch (...) {
-            }
-        }
+            !GetPropW(window, answered_property))
+            answer(window, *boxes.answerers.back());
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <variant>
 
+#include "audio_track.h"
 #include "script_parser.h"
 
 namespace tallyscope::reliability {
@@ -62,8 +63,9 @@ std::string check_argument(const arg_spec& spec, const argument& arg,
                 return what + " is not one of its choices";
             break;
         case arg_kind::track:
-            if (!tracks.count(std::get<std::string>(arg)))
-                return what + " names a track no earlier line defined";
+            if (!tracks.count(std::get<std::string>(arg)) &&
+                !names_audio_file(std::get<std::string>(arg)))
+                return what + " names neither a track an earlier line defined nor an audio file";
             break;
         case arg_kind::new_track:
             if (std::get<std::string>(arg).empty()) return what + " is an empty name";

@@ -156,6 +156,8 @@ int play_command(const program_options& options, std::span<const std::string> ar
                  host_output& output) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
     return play_files(options_for(options, *profile), arguments, output);
 }
 
@@ -163,6 +165,8 @@ int shell_command(const program_options& options, std::span<const std::string>,
                   host_output& output) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
     return run_shell(options_for(options, *profile), output);
 }
 

@@ -91,6 +91,7 @@ void add_files(candidates& out, std::string_view typed) {
                                                                   : typed.substr(0, slash + 1));
     const std::string_view name_part =
         slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+    candidates found;
     std::error_code error;
     fs::directory_iterator entries(folder_part.empty() ? fs::path(".") : fs::path(folder_part),
                                    fs::directory_options::skip_permission_denied, error);
@@ -100,10 +101,14 @@ void add_files(candidates& out, std::string_view typed) {
             continue;
         std::error_code kind_error;
         if (entries->is_directory(kind_error))
-            out.push_back({folder_part + name + "/", false});
+            found.push_back({folder_part + name + "/", false});
         else if (names_audio_file(name))
-            out.push_back({folder_part + name, true});
+            found.push_back({folder_part + name, true});
     }
+    // A folder lists its entries in no particular order.
+    std::sort(found.begin(), found.end(),
+              [](const candidate& a, const candidate& b) { return a.word < b.word; });
+    out.insert(out.end(), found.begin(), found.end());
 }
 
 // What may stand as the argument-th word (from 1) after the command `name`.

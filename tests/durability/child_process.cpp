@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -97,6 +98,12 @@ int child_process::wait() {
 
 std::string child_process::standard_output() const { return contents(output_); }
 std::string child_process::standard_error() const { return contents(errors_); }
+
+bool under_valgrind() {
+    // valgrind loads helpers of its own into the program it runs.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    return preloaded && std::strstr(preloaded, "/vgpreload_");
+}
 
 run_result run_standin(const std::vector<std::string>& arguments, const fs::path& folder,
                        const std::string& name, const std::vector<std::string>& environment) {

@@ -43,6 +43,10 @@ struct run_result {
     std::string errors;
 };
 
+// Whether the test runs under valgrind, which then runs the programs it starts as well, some
+// fifty times slower.
+bool under_valgrind();
+
 // Runs the standin program to its end.
 run_result run_standin(const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder, const std::string& name,

@@ -1,7 +1,9 @@
 // A store that cannot be written, read or moved: the old store stays as it was, the host says why,
-// and the run's status says that something failed. The failing disk is the library
-// failure_shim.c, loaded into the program with LD_PRELOAD.
+// and the run's status says that something failed. The disk is a real full one where the test can
+// mount a tmpfs of its own; the other failures come from the library failure_shim.c, loaded into
+// the program with LD_PRELOAD.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +87,53 @@ const failed_save failed_saves[] = {
 
 INSTANTIATE_TEST_SUITE_P(cases, failing_save, ::testing::ValuesIn(failed_saves),
                          testing::case_name{});
+
+// A real full disk: a tmpfs of 64 KiB, mounted in a mount namespace of the test's own, holds the
+// profile and is filled to the brim before a session that has to save.
+class full_disk : public profile_fixture {};
+
+TEST_F(full_disk, leaves_the_old_store_says_why_and_fails_the_run) {
+    const fs::path disk = folder_ / "disk";
+    fs::create_directory(disk);
+    // The store is copied out of the namespace, whose disk goes with it.
+    const std::string script = R"(disk=$1 standin=$2 out=$3
+mount -t tmpfs -o size=64k tallyscope "$disk" || exit 99
+store="$disk/profile/configuration/foo_tallyscope.dll.cfg"
+"$standin" --profile "$disk/profile" run "$out/start.session" 2>/dev/null || exit 98
+cp "$store" "$out/before.cfg"
+dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
+"$standin" --profile "$disk/profile" run "$out/count.session" 2>"$out/full.stderr"
+echo $? >"$out/full.status"
+cp "$store" "$out/after.cfg"
+ls "$disk/profile/configuration" >"$out/listing"
+exit 0
+)";
+    folder_.write("start.session", "start\n");
+    folder_.write("count.session", counting_session);
+    const std::string command = "unshare --user --map-root-user --mount sh '" +
+                                folder_.write("full_disk.sh", script).string() + "' '" +
+                                disk.string() + "' '" TALLYSCOPE_STANDIN_PROGRAM "' '" +
+                                folder_.path().string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    // unshare missing (127), refused (1), or no tmpfs to be mounted in the namespace (99).
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 1 ||
+        WEXITSTATUS(status) == 99)
+        GTEST_SKIP() << "no mount namespace of the test's own here (unshare --user --mount)";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const byte_string before = read_bytes(folder_ / "before.cfg");
+    EXPECT_EQ(store_fault(before), "");
+    EXPECT_EQ(read_bytes(folder_ / "after.cfg"), before);
+    const byte_string status_text = read_bytes(folder_ / "full.status");
+    EXPECT_EQ(std::string(status_text.begin(), status_text.end()), "1\n");
+    const byte_string errors = read_bytes(folder_ / "full.stderr");
+    EXPECT_NE(std::string(errors.begin(), errors.end())
+                  .find("/profile/configuration/foo_tallyscope.dll.cfg: cannot write the temporary "
+                        "file: No space left on device; the old store is left as it was\n"),
+              std::string::npos);
+    const byte_string listing = read_bytes(folder_ / "listing");
+    EXPECT_EQ(std::string(listing.begin(), listing.end()), "foo_tallyscope.dll.cfg\n");
+}
 
 // A store that the host cannot read at start.
 struct unreadable_store {

@@ -45,6 +45,9 @@ class killed_saves : public profile_fixture {
 };
 
 TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
+    if (under_valgrind())
+        GTEST_SKIP() << "6000 saves under valgrind would take most of an hour, and check the disk, "
+                        "not memory";
     ASSERT_EQ(run("start\n").status, 0);
     const byte_string first = read_bytes(store_);
     ASSERT_EQ(store_fault(first), "");

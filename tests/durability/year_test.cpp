@@ -304,6 +304,9 @@ year_plan plan_year() {
 class year_session : public profile_fixture {};
 
 TEST_F(year_session, ends_with_every_counter_as_worked_out_wrap_arounds_included) {
+    if (under_valgrind())
+        GTEST_SKIP() << "a virtual year under valgrind would take hours; the sessions cover the "
+                        "same code in memcheck";
     const year_plan plan = plan_year();
     ASSERT_EQ(run("start\n").status, 0);
     // Every counter that moves starts so high that the year takes it past 4294967295.

@@ -44,8 +44,9 @@ line_editor::line_editor(hooks actions)
     el_set(editor_, EL_PROMPT, &line_editor::prompt_of);
     el_set(editor_, EL_HIST, history, history_);
     el_set(editor_, EL_GETCFN, &line_editor::read_key);
-    el_set(editor_, EL_ADDFN, "standin-complete",
-           "Completes a command, a choice, a menu path or a track", &line_editor::complete_key);
+    // The wide form keeps the names as given; the narrow one copies them and never frees them.
+    el_wset(editor_, EL_ADDFN, L"standin-complete",
+            L"Completes a command, a choice, a menu path or a track", &line_editor::complete_key);
     el_set(editor_, EL_BIND, "^I", "standin-complete", nullptr);
     // The user's own settings (~/.editrc) come last.
     el_source(editor_, nullptr);

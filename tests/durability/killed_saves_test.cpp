@@ -72,7 +72,11 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
     const fs::path temporary = store_.string() + ".tmp";
     const fs::path aside = store_.string() + ".bad-1";
     byte_string before = read_bytes(store_);
-    std::set<byte_string> seen{first, before};
+    // Kept as text: GCC 12 misreads the inlined three-way comparison of byte vectors at -O3.
+    const auto key = [](const byte_string& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::set<std::string> seen{key(first), key(before)};
     int changed = 0, finished = 0, within_save = 0;
     for (int trial = 0; trial < trials; ++trial) {
         const auto delay = microseconds(random() % (span.count() + 1));
@@ -94,7 +98,7 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
         const byte_string after = read_bytes(store_);
         ASSERT_EQ(store_fault(after), "") << where;
         if (after != before) {
-            ASSERT_FALSE(seen.contains(after)) << where << ": an older store came back";
+            ASSERT_FALSE(seen.contains(key(after))) << where << ": an older store came back";
             const std::uint32_t saved =
                 counter(after, sessions_guid) - counter(first, sessions_guid);
             const std::uint32_t earlier =
@@ -104,7 +108,7 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
             ASSERT_EQ(after, saved_after(first, saved)) << where << ": not what a save writes";
             ++changed;
         }
-        seen.insert(after);
+        seen.insert(key(after));
         before = after;
     }
     std::cout << trials << " kills: the store was new after " << changed << ", the old one after "

@@ -38,7 +38,11 @@ std::optional<std::uint64_t> whole_number(std::string_view word, std::uint64_t m
 std::optional<double> decimal_number(std::string_view word) {
     if (word.empty() || word.find_first_not_of("+-.0123456789") != std::string_view::npos)
         return std::nullopt;
-    if (word.front() == '+') word.remove_prefix(1);
+    // One sign at most: "+-5" is no number.
+    if (word.front() == '+') {
+        word.remove_prefix(1);
+        if (word.empty() || word.front() == '-') return std::nullopt;
+    }
     double value = 0;
     const auto read =
         std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::fixed);

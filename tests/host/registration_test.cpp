@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,8 @@ struct validator_case {
     const char* path;
     bool valid;
 };
+
+void PrintTo(const validator_case& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 const validator_case validator_cases[] = {
     {"C:\\Program Files\\host\\components\\foo_tallyscope.dll", true},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ struct reset_case {
     std::string line_on_yes;
     std::set<var_group> groups;
 };
+
+// Keeps GoogleTest from listing each case as a dump of its bytes, padding included.
+void PrintTo(const reset_case& c, std::ostream* os) { *os << c.line_on_yes; }
 
 // clang-format off
 const reset_case reset_cases[] = {

@@ -114,6 +114,7 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
         {"seek -2", "seek: SECONDS must be a number of seconds, 0 or more, not \"-2\""},
         {"seek 1e3", "seek: SECONDS must be a number of seconds, 0 or more, not \"1e3\""},
         {"volume loud", "volume: DB must be a number, not \"loud\""},
+        {"volume +-5", "volume: DB must be a number, not \"+-5\""},
         {"menu \"Tallyscope to console", "a quote is not closed"},
         {"menu /Status", "menu: PATH must be menu names below Help joined by /, not \"/Status\""},
         {"menu a//b", "menu: PATH must be menu names below Help joined by /, not \"a//b\""},

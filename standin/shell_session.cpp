@@ -82,7 +82,7 @@ class shell_session {
             output_.message(
                 "standin: a session in real time; help lists the commands, Tab completes them, "
                 "quit or Ctrl-D ends it");
-        while (!shell_signals::ending()) {
+        while (!shell_signals::ending() && !input_ended_) {
             const auto line = editor_.read_line("standin> ");
             if (!line || !run_line(*line)) break;
             let_due_seconds_pass();
@@ -156,6 +156,10 @@ class shell_session {
 
     completion complete(std::string_view before_cursor) {
         completion_sources sources;
+        if (asking_) {
+            sources.commands = {"yes", "no"};
+            return complete_line(before_cursor, sources);
+        }
         for (const auto& row : shell_rows) sources.commands.emplace_back(row.name);
         for (const auto& row : script_command_rows())
             if (!find_shell_row(row.name)) sources.commands.emplace_back(row.name);
@@ -173,12 +177,21 @@ class shell_session {
             return self.host_.answers().answer_box(caption, text, style);
         const std::string question =
             utf16_to_utf8(caption) + ": " + utf16_to_utf8(text) + " [yes/no] ";
+        self.asking_ = true;
+        const auto answered = [&](int button) {
+            self.asking_ = false;
+            return button;
+        };
         for (;;) {
             const auto answer = self.editor_.read_line(question);
-            if (!answer) return IDNO;
-            const std::string word = lower_case(*answer);
-            if (word == "y" || word == "yes") return IDYES;
-            if (word == "n" || word == "no") return IDNO;
+            if (!answer) {
+                self.input_ended_ = true;
+                return answered(IDNO);
+            }
+            const auto first = tokenize_line(*answer).words;
+            const std::string word = first.empty() ? std::string() : lower_case(first.front());
+            if (word == "y" || word == "yes") return answered(IDYES);
+            if (word == "n" || word == "no") return answered(IDNO);
             self.output_.message("standin: answer yes or no");
         }
     }
@@ -191,6 +204,8 @@ class shell_session {
     script_context context_{host_};
     parse_state state_;
     std::size_t line_number_ = 0;
+    bool asking_ = false;       // a confirmation box waits for its answer
+    bool input_ended_ = false;  // while a box waited for its answer
 };
 
 }  // namespace

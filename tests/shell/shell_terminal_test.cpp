@@ -160,7 +160,7 @@ TEST_F(shell_terminal, runs_commands_in_real_time_asks_at_a_reset_and_saves_at_q
         shell.type("perhaps\r");
         ASSERT_TRUE(shell.expect("standin: answer yes or no"));
         ASSERT_TRUE(shell.expect("[yes/no] "));
-        shell.type("yes\r");
+        shell.type("y\t\r");  // Tab completes the answer too
         ASSERT_TRUE(shell.expect("Total events resetted"));
         ASSERT_TRUE(shell.enter("menu \"Tallyscope to console/Reset/Reset total times\""));
         ASSERT_TRUE(shell.expect("[yes/no] "));

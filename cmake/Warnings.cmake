@@ -7,6 +7,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(tallyscope_warnings INTERFACE -Wno-restrict)
 endif()
+# The sanitizers' instrumentation makes GCC see uninitialised reads in library code that has none
+# (std::regex, std::function); the optimised build without sanitizers keeps the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  target_compile_options(tallyscope_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()
 if(TALLYSCOPE_WERROR)
   target_compile_options(tallyscope_warnings INTERFACE -Werror)
 endif()

@@ -4,6 +4,9 @@
 # first failure with a non-zero status.
 #   TALLYSCOPE_BUILD_ROOT  where the build trees go (default: build/ in the checkout)
 #   TALLYSCOPE_PRESETS     which presets to run (default: "default asan windows-i686")
+#   TALLYSCOPE_CHECKS      which checkers to run after them (default: "format fuzz valgrind"):
+#                          the formatting, every fuzz target for TALLYSCOPE_FUZZ_SECONDS (60),
+#                          and the whole suite under valgrind memcheck
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,6 +15,7 @@ cd "$repo"
 
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 read -r -a presets <<<"${TALLYSCOPE_PRESETS:-default asan windows-i686}"
+read -r -a checks <<<"${TALLYSCOPE_CHECKS-format fuzz valgrind}"
 jobs=$(nproc)
 
 wine_started=0
@@ -72,4 +76,19 @@ for preset in "${presets[@]}"; do
     fi
     run_preset "$preset"
     echo "=== $preset: passed in $((SECONDS - start)) s"
+done
+
+for check in "${checks[@]}"; do
+    start=$SECONDS
+    echo "=== $check"
+    case $check in
+    format) "$repo/scripts/format.sh" ;;
+    fuzz) TALLYSCOPE_BUILD_ROOT=$build_root "$repo/scripts/fuzz.sh" "${TALLYSCOPE_FUZZ_SECONDS:-60}" ;;
+    valgrind) TALLYSCOPE_BUILD_ROOT=$build_root "$repo/scripts/valgrind.sh" ;;
+    *)
+        echo "unknown check: $check" >&2
+        exit 2
+        ;;
+    esac
+    echo "=== $check: passed in $((SECONDS - start)) s"
 done

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -77,8 +76,8 @@ class terminal_shell {
         }
     }
 
-    // The text read since the last expectation that was met.
-    std::string unconsumed() const { return seen_.substr(consumed_); }
+    // The text read up to the end of the last expectation that was met.
+    std::string consumed() const { return seen_.substr(0, consumed_); }
 
     // The exit status once the program has ended, or nothing after `within`.
     std::optional<int> exit_status(std::chrono::milliseconds within = 20s) {
@@ -115,11 +114,12 @@ class terminal_shell {
 
 // The seconds of the next "session time" line.
 std::optional<int> next_session_seconds(terminal_shell& shell) {
-    if (!shell.expect("session time: 0d 0h 0m ")) return std::nullopt;
-    const std::string rest = shell.unconsumed();
-    std::smatch match;
-    if (!std::regex_search(rest, match, std::regex("^([0-9]+)s"))) return std::nullopt;
-    return std::stoi(match[1]);
+    if (!shell.expect("session time: 0d 0h 0m ") || !shell.expect("s")) return std::nullopt;
+    // What expect consumed ends in the seconds and their "s".
+    const std::string seen = shell.consumed();
+    const std::size_t digits = seen.find_last_not_of("0123456789", seen.size() - 2) + 1;
+    if (digits + 1 >= seen.size()) return std::nullopt;
+    return std::stoi(seen.substr(digits, seen.size() - 1 - digits));
 }
 
 class shell_terminal : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "exceptions.h"
 #include "guid.h"
 #include "host_api.h"
+#include "host_failure_sink.h"
 #include "initquit.h"
 #include "library_callback.h"
 #include "mainmenu.h"

@@ -199,9 +199,15 @@ void host::restart() {
 }
 
 void host::let_seconds_pass(std::uint64_t seconds) {
-    for (std::uint64_t i = 0; i < seconds; ++i) {
+    while (seconds > 0) {
+        // Seconds without playback only fire the timer, so they pass in one go.
+        if (!player_.is_advancing()) {
+            time_->let_seconds_pass(seconds);
+            return;
+        }
         time_->let_second_pass();
         player_.second_passed();
+        --seconds;
     }
 }
 

@@ -37,6 +37,11 @@ void operating_system::let_second_pass() {
     }
 }
 
+// Real seconds cannot pass in one go: each runs the message loop.
+void operating_system::let_seconds_pass(std::uint64_t seconds) {
+    time_source::let_seconds_pass(seconds);
+}
+
 }  // namespace tallyscope::standin
 
 #else
@@ -90,6 +95,10 @@ bool operating_system::set_os_version(const os_version& version) {
 }
 
 void operating_system::let_second_pass() { platform_control::advance_seconds(1); }
+
+void operating_system::let_seconds_pass(std::uint64_t seconds) {
+    platform_control::advance_seconds(seconds);
+}
 
 std::size_t operating_system::timers_left() const { return platform_control::active_timer_count(); }
 

@@ -48,6 +48,7 @@ class operating_system final : public time_source {
     bool set_os_version(const os_version& version);
     // One second of host time passes; the timers that fall due fire on this thread.
     void let_second_pass() override;
+    void let_seconds_pass(std::uint64_t seconds) override;
     // Timers that are still set. A module must kill its timers before it is unloaded.
     std::size_t timers_left() const;
     // Forgets every timer, keeping the clock, the version record and the box answers, so that

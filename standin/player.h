@@ -38,6 +38,8 @@ class player {
     // True while a track is loaded, paused or not.
     bool is_playing() const noexcept { return current_ != nullptr; }
     bool is_paused() const noexcept { return paused_; }
+    // True while seconds of playback pass: a track is loaded and not paused.
+    bool is_advancing() const noexcept { return current_ != nullptr && !paused_; }
     track* current() const noexcept { return current_; }
     double position() const noexcept { return position_; }
 

@@ -9,12 +9,15 @@ void host_failure_sink_host::on_failure(const char* message) {
     try {
         std::lock_guard lock(mutex_);
         failures_.emplace_back(message ? message : "");
+        pending_.store(true, std::memory_order_release);
     } catch (...) {
     }
 }
 
 std::vector<std::string> host_failure_sink_host::take() {
+    if (!pending_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(mutex_);
+    pending_.store(false, std::memory_order_relaxed);
     return std::exchange(failures_, {});
 }
 

@@ -7,6 +7,7 @@
 // unwinder) hands its text to the host's failure sink instead; after the operation the host reports
 // it exactly as a failure that reached it.
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ class host_failure_sink_host final : public service_static<host_failure_sink> {
   private:
     std::mutex mutex_;  // a menu command may run on a worker thread
     std::vector<std::string> failures_;
+    // Read after every module call, so the common case of no failure takes no lock.
+    std::atomic<bool> pending_{false};
 };
 
 class host_guard {

@@ -9,16 +9,16 @@ namespace tallyscope::standin {
 void track::set_fields(const field_map& fields) {
     fields_.clear();
     for (const auto& [name, value] : fields) fields_[lower_case(name)] = value;
-}
-
-double track::length_seconds() const {
+    length_seconds_ = 0;
     const auto found = fields_.find("length_seconds");
-    if (found == fields_.end()) return 0;
+    if (found == fields_.end()) return;
     const std::string& text = found->second;
     double length = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), length);
-    return read.ec == std::errc() && length > 0 ? length : 0;
+    if (read.ec == std::errc() && length > 0) length_seconds_ = length;
 }
+
+double track::length_seconds() const { return length_seconds_; }
 
 bool track::service_query(service_base*& out, const GUID& guid) {
     if (guid != metadb_handle::class_guid) return false;

@@ -39,6 +39,8 @@ class track final : public metadb_handle {
   private:
     std::string name_;
     field_map fields_;
+    // Read from `length_seconds` when the fields are set: the player asks every second.
+    double length_seconds_ = 0;
     int references_ = 1;
     int lock_depth_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ struct command_set_case {
     std::uint32_t sort_priority;
     const std::vector<command_case>* commands;
 };
+
+void PrintTo(const command_set_case& c, std::ostream* os) { *os << c.label; }
 
 // clang-format off
 const command_set_case command_sets[] = {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct contained_case {
     std::function<void(foobar2000_client&)> operation;
     const char* failure;
 };
+
+void PrintTo(const contained_case& c, std::ostream* os) { *os << c.name; }
 
 void status_report(foobar2000_client& client) {
     services_of<mainmenu_commands>(client)[0]->execute(8, nullptr);

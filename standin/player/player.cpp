@@ -109,6 +109,11 @@ void player::second_passed() {
     if (length > 0 && position_ >= length) end_of_track();
 }
 
+void player::forget(const track& gone) {
+    std::erase(queue_, &gone);
+    std::erase(history_, &gone);
+}
+
 void player::shut_down() {
     if (current_) stop_current(play_callback::stop_reason_shutting_down);
     queue_.clear();

@@ -61,6 +61,8 @@ class player {
     void second_passed();
     // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
     void shut_down();
+    // `gone`, which is not the loaded track, leaves the queue and the history: the host drops it.
+    void forget(const track& gone);
 
   private:
     void start(track& next, std::uint32_t command);

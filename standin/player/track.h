@@ -27,6 +27,8 @@ class track final : public metadb_handle {
     // The host owns its tracks, so references are counted only to answer the module.
     int service_add_ref() noexcept override { return ++references_; }
     int service_release() noexcept override { return --references_; }
+    // True while the module holds a reference of its own.
+    bool referenced_by_module() const noexcept { return references_ > 1; }
     bool service_query(service_base*& out, const GUID& guid) override;
 
     void metadb_lock() override { ++lock_depth_; }

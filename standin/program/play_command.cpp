@@ -71,6 +71,9 @@ class play_run {
             host_.let_seconds_pass(1);
             ++seconds_;
         }
+        // Nothing of a file is kept once it has played: a run through a large collection grows
+        // no larger than one through a small one.
+        host_.forget_track(file);
         return true;
     }
 

@@ -229,6 +229,16 @@ track* host::find_track(std::string_view name) {
     return found == tracks_.end() ? nullptr : found->second.get();
 }
 
+bool host::forget_track(std::string_view name) {
+    const auto found = tracks_.find(name);
+    if (found == tracks_.end()) return false;
+    track& gone = *found->second;
+    if (player_.current() == &gone || gone.referenced_by_module()) return false;
+    player_.forget(gone);
+    tracks_.erase(found);
+    return true;
+}
+
 std::vector<std::string> host::menu_text() {
     require_running("show the menu");
     return menu_lines(build_help_menu(registry_, guard_));

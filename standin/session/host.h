@@ -77,6 +77,9 @@ class host {
     // A track by its name, created at its first definition; its fields are replaced at each.
     track& define_track(const std::string& name, const field_map& fields);
     track* find_track(std::string_view name);
+    // Drops the track `name`, so that a long run keeps nothing of the tracks it has done with;
+    // false, and the track kept, when it is loaded or the module holds a reference to it.
+    bool forget_track(std::string_view name);
 
     // The menu below Help, as lines for standard error.
     std::vector<std::string> menu_text();

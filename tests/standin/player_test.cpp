@@ -139,6 +139,27 @@ TEST_F(player_test, next_and_previous_walk_the_queue_and_the_history) {
     EXPECT_EQ(events_.take(), "stop 2, starting 2, new b");
 }
 
+TEST_F(player_test, a_forgotten_track_leaves_the_history_and_the_queue) {
+    track& a = song("a", "1");
+    track& b = song("b", "1");
+    track& c = song("c", "5");
+    player_.play(a, 1);
+    pass(1);
+    player_.play(b, 1);
+    pass(1);
+    player_.enqueue(a);
+    player_.play(c, 1);
+    player_.forget(a);
+    events_.take();
+    player_.previous();
+    EXPECT_EQ(events_.take(), "stop 2, starting 3, new b");
+    EXPECT_THROW(player_.previous(), command_failed);
+    // c went back to the queue, and is all it holds.
+    pass(1);
+    EXPECT_EQ(events_.take(), "time 1, played b, stop 1, starting 0, new c");
+    EXPECT_THROW(player_.next(), command_failed);
+}
+
 TEST_F(player_test, seeking_to_the_length_ends_the_track) {
     track& a = song("a", "10");
     track& b = song("b", "10");

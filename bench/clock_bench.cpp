@@ -1,6 +1,9 @@
 // The two once-a-second paths: the clock's tick, called by the system through its timer
 // procedure pointer, and the playback-time notification, called by the host through the play
-// callback's interface. Each is set against an empty function reached the same way.
+// callback's interface. The tick is set against an empty procedure reached the same way; the
+// notification against a handler reached the same way that does only what the notification
+// cannot do without, adding its second to a double in memory: called back to back, each call's
+// addition waits for the one before, and that latency is the floor.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +22,7 @@ namespace {
 
 void CALLBACK empty_tick(HWND, UINT, UINT_PTR, DWORD) {}
 
-class empty_play_callback final : public service_static<play_callback_static> {
+class adding_play_callback final : public service_static<play_callback_static> {
   public:
     void on_playback_starting(std::uint32_t, bool) override {}
     void on_playback_new_track(metadb_handle*) override {}
@@ -29,9 +32,11 @@ class empty_play_callback final : public service_static<play_callback_static> {
     void on_playback_edited(metadb_handle*) override {}
     void on_playback_dynamic_info(const file_info&) override {}
     void on_playback_dynamic_info_track(const file_info&) override {}
-    void on_playback_time(double) override {}
+    void on_playback_time(double) override { seconds += 1.0; }
     void on_volume_change(float) override {}
     std::uint32_t get_flags() override { return flag_on_playback_all; }
+
+    double seconds = 0;
 };
 
 // The pointer is laundered through DoNotOptimize at every call, so that the compiler can neither
@@ -70,9 +75,10 @@ void playback_time(benchmark::State& state) {
     benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
 }
 
-void playback_time_limit_empty_call(benchmark::State& state) {
-    empty_play_callback handler;
+void playback_time_limit_adding_handler(benchmark::State& state) {
+    adding_play_callback handler;
     call_playback_time(state, &handler);
+    benchmark::DoNotOptimize(handler.seconds);
 }
 
 }  // namespace
@@ -80,6 +86,6 @@ void playback_time_limit_empty_call(benchmark::State& state) {
 BENCHMARK(tick)->Apply(repeated);
 BENCHMARK(tick_limit_empty_call)->Apply(repeated);
 BENCHMARK(playback_time)->Apply(repeated);
-BENCHMARK(playback_time_limit_empty_call)->Apply(repeated);
+BENCHMARK(playback_time_limit_adding_handler)->Apply(repeated);
 
 }  // namespace tallyscope::bench

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "play_benchmarks.h"
 #include "report_benchmarks.h"
 #include "report_index.h"
 #include "standin_benchmarks.h"
@@ -17,7 +18,8 @@ namespace tallyscope::bench {
 
 namespace {
 
-enum class figure_kind { none, time, byte_rate, counter };
+// `time_sum`: the times per iteration of several benchmarks, added up and multiplied by `scale`.
+enum class figure_kind { none, time, byte_rate, counter, time_sum };
 
 struct figure {
     figure_kind kind = figure_kind::none;
@@ -25,6 +27,8 @@ struct figure {
     std::string counter;  // a counter's name
     std::string unit;     // what a counter's value is shown in
     std::string note;     // a counter of bytes shown beside the figure, if any
+    std::vector<std::string> summed = {};
+    double scale = 1;
 };
 
 figure time_of(std::string benchmark, std::string note = {}) {
@@ -35,6 +39,9 @@ figure rate_of(std::string benchmark) {
 }
 figure counter_of(std::string benchmark, std::string_view counter, std::string unit) {
     return {figure_kind::counter, std::move(benchmark), std::string(counter), std::move(unit), {}};
+}
+figure time_sum_of(std::vector<std::string> benchmarks, double scale) {
+    return {figure_kind::time_sum, {}, {}, {}, {}, std::move(benchmarks), scale};
 }
 
 // The target applies to the ratio when the line has a limit, else to the figure itself.
@@ -59,6 +66,8 @@ void add_report_rows(std::vector<table_row>& rows) {
                         0});
     }
 }
+
+void add_play_rows(std::vector<table_row>& rows);
 
 void add_standin_rows(std::vector<table_row>& rows) {
     const auto standin = [](std::string counter, std::string unit) {
@@ -87,13 +96,52 @@ void add_standin_rows(std::vector<table_row>& rows) {
                     {},
                     rule::shown,
                     0});
+    // The host's whole cost of the year's seconds against what the module does in them: a tick
+    // and a playback-time notification each second.
+    const auto year_seconds = static_cast<double>(year.seconds);
+    rows.push_back(
+        {"stand-in, virtual year's seconds (CPU s, start and quit left out), vs the "
+         "module's tick and playback time for them",
+         standin(std::string(longest_span_own_cpu_seconds), "s"),
+         time_sum_of({"tick", "playback_time"}, year_seconds), rule::at_most, 2.0});
+}
+
+void add_play_rows(std::vector<table_row>& rows) {
+    const auto play_count = [](std::size_t files, std::string_view counter, std::string unit) {
+        return counter_of(play_benchmark(files), counter, std::move(unit));
+    };
+    rows.push_back({"play, 2,000 files (FLAC, MP3, Vorbis, WAV), vs TagLib alone reading them",
+                    time_of(play_benchmark(play_file_count)),
+                    time_of(play_limit_benchmark(play_file_count)), rule::at_most, 1.2});
+    rows.push_back({"play, 100,000 files (files per s), vs 2,000 files",
+                    play_count(play_scale_file_count, files_per_second, "files/s"),
+                    play_count(play_file_count, files_per_second, "files/s"), rule::at_least, 0.8});
+    rows.push_back({"play, 100,000 files (peak resident memory)",
+                    play_count(play_scale_file_count, peak_resident_mb, "MB"),
+                    {},
+                    rule::at_most,
+                    64});
+    rows.push_back({"refusing 1 GiB that is no audio, named .mp3 (per file)",
+                    time_of(std::string(refuse_benchmark)),
+                    {},
+                    rule::at_most,
+                    0.005});
+    rows.push_back({"reading 2,000 files, TagLib's accurate reading (play's) vs its fast one",
+                    time_of(std::string(exact_read_benchmark)),
+                    time_of(std::string(estimated_read_benchmark)), rule::shown, 0});
+    rows.push_back({"reading 2,000 files, files whose length or bitrate the two readings differ on",
+                    counter_of(std::string(exact_read_benchmark), files_differing, "files"),
+                    {},
+                    rule::shown,
+                    0});
 }
 
 std::vector<table_row> table_rows() {
     std::vector<table_row> rows{
         {"tick (per call)", time_of("tick"), time_of("tick_limit_empty_call"), rule::at_most, 2.0},
-        {"playback time notification (per call)", time_of("playback_time"),
-         time_of("playback_time_limit_empty_call"), rule::at_most, 2.0},
+        {"playback time notification (per call, vs a handler adding to a double)",
+         time_of("playback_time"), time_of("playback_time_limit_adding_handler"), rule::at_most,
+         1.2},
         {"new track (per track, vs its 22 host calls)", time_of("new_track"),
          time_of("new_track_limit_host_calls"), rule::at_most, 1.2},
         {"restore, real store (vs memcpy)", rate_of("restore_real_store"),
@@ -108,6 +156,7 @@ std::vector<table_row> table_rows() {
     };
     add_report_rows(rows);
     add_standin_rows(rows);
+    add_play_rows(rows);
     return rows;
 }
 
@@ -153,6 +202,15 @@ std::optional<double> counter_value(const measured& m, const std::string& name) 
 }
 
 std::optional<double> value_of(const figure& f, const measurements& results) {
+    if (f.kind == figure_kind::time_sum) {
+        double sum = 0;
+        for (const auto& part : f.summed) {
+            const auto found = results.find(part);
+            if (found == results.end()) return std::nullopt;
+            sum += found->second.seconds_per_iteration;
+        }
+        return sum * f.scale;
+    }
     const auto found = results.find(f.benchmark);
     if (found == results.end()) return std::nullopt;
     const measured& m = found->second;
@@ -163,6 +221,7 @@ std::optional<double> value_of(const figure& f, const measurements& results) {
             return counter_value(m, "bytes_per_second");
         case figure_kind::counter:
             return counter_value(m, f.counter);
+        case figure_kind::time_sum:
         case figure_kind::none:
             break;
     }
@@ -172,6 +231,7 @@ std::optional<double> value_of(const figure& f, const measurements& results) {
 std::string bare_figure_text(const figure& f, double value) {
     switch (f.kind) {
         case figure_kind::time:
+        case figure_kind::time_sum:
             return time_text(value);
         case figure_kind::byte_rate:
             return rate_text(value);
@@ -185,8 +245,11 @@ std::string bare_figure_text(const figure& f, double value) {
 
 std::string target_text(const table_row& row) {
     if (row.check == rule::shown) return "-";
-    const std::string target =
-        printf_text(row.check == rule::at_most ? "<= %.2f%s" : ">= %.2f%s", row.target, "");
+    const char* sign = row.check == rule::at_most ? "<= " : ">= ";
+    // Without a limit a time is a target in its own unit.
+    if (row.limit.kind == figure_kind::none && row.measured.kind == figure_kind::time)
+        return sign + time_text(row.target);
+    const std::string target = sign + printf_text("%.2f%s", row.target, "");
     // Without a limit the target is a figure, in the figure's unit.
     const bool in_unit = row.limit.kind == figure_kind::none && !row.measured.unit.empty();
     return in_unit ? target + " " + row.measured.unit : target;

@@ -7,17 +7,16 @@
 // it to a core that other work keeps busy would measure that work.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "child_process.h"
 #include "standin_benchmarks.h"
 
 namespace tallyscope::bench {
@@ -27,28 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int span_repetitions = 5;
-
-std::string setting(const char* variable, const char* built) {
-    if (const char* value = std::getenv(variable); value && *value) return value;
-    return built;
-}
-
-#if defined(TALLYSCOPE_STANDIN_PROGRAM)
-constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
-#else
-constexpr const char* built_program = "";
-#endif
-#if defined(TALLYSCOPE_MODULE_FILE)
-constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
-#else
-constexpr const char* built_module = "";
-#endif
-
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 void write_script(const fs::path& file, std::uint64_t seconds) {
     std::ofstream out(file);
@@ -60,22 +37,9 @@ void write_script(const fs::path& file, std::uint64_t seconds) {
     out << "quit\n";
 }
 
-double child_cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct timed_run {
-    double wall_seconds;
-    double cpu_seconds;
-};
-
 class standin_runner {
   public:
-    standin_runner(std::string program, std::string module)
-        : program_(std::move(program)), module_(std::move(module)) {
+    standin_runner() {
         folder_ = fs::temp_directory_path() /
                   ("tallyscope-bench-" +
                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -89,24 +53,16 @@ class standin_runner {
     }
 
     // Nothing when the program fails.
-    std::optional<timed_run> run(std::uint64_t seconds) {
+    std::optional<child_run> run(std::uint64_t seconds) {
         const fs::path script = folder_ / ("wait-" + std::to_string(seconds) + ".session");
         write_script(script, seconds);
-        std::string command = "exec " + shell_quoted(program_) + " --profile " +
-                              shell_quoted((folder_ / "profile").string());
-        if (!module_.empty()) command += " --module " + shell_quoted(module_);
-        command += " run " + shell_quoted(script.string()) + " >/dev/null 2>&1";
-        const double cpu_before = child_cpu_seconds();
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-        if (status != 0) return std::nullopt;
-        return timed_run{wall.count(), child_cpu_seconds() - cpu_before};
+        auto run =
+            run_child(standin_command((folder_ / "profile").string(), {"run", script.string()}));
+        if (!run || run->exit_status != 0) return std::nullopt;
+        return run;
     }
 
   private:
-    std::string program_;
-    std::string module_;
     fs::path folder_;
 };
 
@@ -114,6 +70,7 @@ constexpr std::size_t span_count = standin_spans.size();
 
 struct run_totals {
     double idle_wall = 0;
+    double idle_cpu = 0;
     std::array<double, span_count> span_wall{};
     double longest_cpu = 0;
 };
@@ -122,6 +79,7 @@ bool run_every_span(standin_runner& runner, run_totals& totals) {
     const auto idle = runner.run(0);
     if (!idle) return false;
     totals.idle_wall += idle->wall_seconds;
+    totals.idle_cpu += idle->cpu_seconds;
     for (std::size_t i = 0; i < span_count; ++i) {
         const auto span = runner.run(standin_spans[i].seconds);
         if (!span) return false;
@@ -132,12 +90,12 @@ bool run_every_span(standin_runner& runner, run_totals& totals) {
 }
 
 void virtual_time(benchmark::State& state) {
-    const std::string program = setting("TALLYSCOPE_STANDIN", built_program);
+    const std::string program = standin_program();
     if (program.empty() || !fs::exists(program)) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
         return;
     }
-    standin_runner runner(program, setting("TALLYSCOPE_MODULE", built_module));
+    standin_runner runner;
     run_totals totals;
     for (auto _ : state) {
         const double longest_before = totals.span_wall.back();
@@ -161,6 +119,8 @@ void virtual_time(benchmark::State& state) {
     }
     state.counters[std::string(longest_span_wall_seconds)] = totals.span_wall.back() / runs;
     state.counters[std::string(longest_span_cpu_seconds)] = totals.longest_cpu / runs;
+    state.counters[std::string(longest_span_own_cpu_seconds)] =
+        (totals.longest_cpu - totals.idle_cpu) / runs;
     state.counters["start_and_quit_s"] = totals.idle_wall / runs;
 }
 

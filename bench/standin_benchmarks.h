@@ -34,5 +34,7 @@ inline std::string marginal_rate_counter(const standin_span& from, const standin
 }
 inline constexpr std::string_view longest_span_wall_seconds = "year_wall_s";
 inline constexpr std::string_view longest_span_cpu_seconds = "year_cpu_s";
+// The CPU seconds of the year without those of start and quit: what its seconds cost.
+inline constexpr std::string_view longest_span_own_cpu_seconds = "year_span_cpu_s";
 
 }  // namespace tallyscope::bench

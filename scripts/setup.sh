@@ -9,7 +9,7 @@ packages=(
     clang-14 clang-format-14 libclang-rt-14-dev valgrind
     g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
     libtag1-dev libedit-dev
-    flac lame vorbis-tools wavpack sox opus-tools
+    flac lame vorbis-tools wavpack sox opus-tools time
 )
 
 installed() {

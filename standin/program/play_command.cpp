@@ -1,6 +1,7 @@
 #include "play_command.h"
 
 #include <array>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include "audio_file.h"
-#include "text_conversions.h"
 #endif
 
 namespace tallyscope::standin {
@@ -40,12 +40,12 @@ struct expanded_path {
 expanded_path expand(const std::string& path) {
     std::error_code error;
     if (!fs::is_directory(fs::path(path), error)) return {{path}, {}};
-    const auto found = audio::find_audio_files(fs::path(path), error);
+    // The names as the system gives them, which on the systems that read audio files are the
+    // bytes the host shows.
+    auto found = audio::find_audio_files(fs::path(path), error);
     if (error) return {{}, "cannot list the folder: " + error.message()};
     if (found.empty()) return {{}, "the folder holds no audio files"};
-    expanded_path result;
-    for (const auto& file : found) result.files.push_back(path_to_utf8(file));
-    return result;
+    return {std::move(found), {}};
 }
 
 class play_run {
@@ -113,7 +113,8 @@ int play_files(const host_options& options, std::span<const std::string> paths,
             output.message("standin: skipped " + path + ": " + expanded.problem);
             ++skipped;
         }
-        files.insert(files.end(), expanded.files.begin(), expanded.files.end());
+        files.insert(files.end(), std::make_move_iterator(expanded.files.begin()),
+                     std::make_move_iterator(expanded.files.end()));
     }
 
     play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size());

@@ -78,10 +78,12 @@ audio_fields fields_of(const std::filesystem::path& file, long size, const opene
 
 }  // namespace
 
-read_result read_audio_file(const std::filesystem::path& file) {
+read_result read_audio_file(const std::filesystem::path& file, measure how) {
     auto [stream, refused] = open_file(file);
     if (!stream) return refused;
-    const auto opened = open_audio(*stream, lower_extension(file));
+    const auto style =
+        how == measure::exact ? TagLib::AudioProperties::Accurate : TagLib::AudioProperties::Fast;
+    const auto opened = open_audio(*stream, lower_extension(file), style);
     if (!opened.file) return failure("not an audio file");
     return {fields_of(file, stream->length(), opened), {}};
 }

@@ -41,7 +41,12 @@ struct read_result {
 // carry the mark, whatever the file's name, so refusing a file that is no audio costs the same
 // whatever its size. The extension decides only for tracker modules, whose readers check their
 // marks themselves.
-read_result read_audio_file(const std::filesystem::path& file);
+// How closely a stream's length and bitrate are measured: `exact` asks TagLib for its accurate
+// reading, which may read more of the file; `estimated` for its fast one, from the headers.
+// bench/README.md gives what each costs and where they differ.
+enum class measure { exact, estimated };
+
+read_result read_audio_file(const std::filesystem::path& file, measure how = measure::exact);
 
 // True when the file name has the extension of a readable audio format (any letter case). Looks at
 // the name only.
@@ -53,9 +58,9 @@ bool looks_like_audio_file(const std::filesystem::path& file);
 // cannot be reached (dangling, or in a loop), so that reading them names the reason; links to
 // folders are not followed, and subfolders that cannot be read are skipped. When `folder` itself
 // cannot be listed, `error` says why and the result is empty.
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error);
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error);
 // As above, but a folder that cannot be listed raises std::filesystem::filesystem_error.
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder);
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder);
 
 }  // namespace tallyscope::audio

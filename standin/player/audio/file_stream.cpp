@@ -9,24 +9,26 @@ namespace tallyscope::audio {
 namespace {
 
 // Large enough for the headers every reader probes and for the frames and pages that readers step
-// through one by one; a longer read goes to the file directly.
+// through one by one. A block starts at a multiple of `block_alignment` at or before the position
+// asked for, so that a reader stepping backwards from the end (as the MPEG and Ogg readers do)
+// finds the bytes before its last read still held.
 constexpr long block_size = 16 * 1024;
+constexpr long block_alignment = 4 * 1024;
+// A longer read than this may not fit in the block that starts before it: it goes to the file.
+constexpr long longest_held_read = block_size - block_alignment;
 
-// Reads `length` bytes at `offset` into `into` (sized to what was read); false on a read error.
-bool read_at(int descriptor, long offset, long length, TagLib::ByteVector& into) {
-    into.resize(static_cast<unsigned int>(length));
+// Reads up to `length` bytes at `offset` into `into`; the count read, or -1 on a read error.
+long read_at(int descriptor, long offset, long length, char* into) {
     long done = 0;
     while (done < length) {
-        const auto got = ::pread(descriptor, into.data() + done, static_cast<size_t>(length - done),
-                                 offset + done);
+        const auto got =
+            ::pread(descriptor, into + done, static_cast<size_t>(length - done), offset + done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            into.resize(static_cast<unsigned int>(done));
-            return got == 0;
-        }
+        if (got < 0) return -1;
+        if (got == 0) break;
         done += got;
     }
-    return true;
+    return done;
 }
 
 }  // namespace
@@ -47,29 +49,32 @@ void file_stream::seek(long offset, Position from) {
 }
 
 bool file_stream::fill(long offset) {
-    block_start_ = offset;
-    return read_at(descriptor_, offset, std::min(block_size, size_ - offset), block_);
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(block_size);
+    block_start_ = offset - offset % block_alignment;
+    const long got = read_at(descriptor_, block_start_, std::min(block_size, size_ - block_start_),
+                             block_.get());
+    block_length_ = got < 0 ? 0 : got;
+    return got >= 0;
 }
 
 TagLib::ByteVector file_stream::readBlock(unsigned long length) {
     const long wanted = static_cast<long>(std::min<unsigned long>(length, size_ - position_));
     if (wanted <= 0) return {};
-    const long block_end = block_start_ + static_cast<long>(block_.size());
-    const bool held = position_ >= block_start_ && position_ + wanted <= block_end;
-    if (!held) {
-        if (wanted > block_size) {
-            TagLib::ByteVector direct;
-            read_at(descriptor_, position_, wanted, direct);
-            position_ += static_cast<long>(direct.size());
-            return direct;
-        }
-        if (!fill(position_)) return {};
+    if (wanted > longest_held_read) {
+        TagLib::ByteVector direct(static_cast<unsigned int>(wanted));
+        const long got = read_at(descriptor_, position_, wanted, direct.data());
+        if (got <= 0) return {};
+        direct.resize(static_cast<unsigned int>(got));
+        position_ += got;
+        return direct;
     }
-    const auto from = static_cast<unsigned int>(position_ - block_start_);
-    const auto count =
-        static_cast<unsigned int>(std::min<long>(wanted, static_cast<long>(block_.size()) - from));
+    const bool held =
+        position_ >= block_start_ && position_ + wanted <= block_start_ + block_length_;
+    if (!held && !fill(position_)) return {};
+    const long from = position_ - block_start_;
+    const long count = std::clamp(block_length_ - from, 0L, wanted);
     position_ += count;
-    return TagLib::ByteVector(block_, from, count);
+    return TagLib::ByteVector(block_.get() + from, static_cast<unsigned int>(count));
 }
 
 }  // namespace tallyscope::audio

@@ -7,6 +7,7 @@
 #include <tbytevector.h>
 #include <tiostream.h>
 
+#include <memory>
 #include <string>
 
 namespace tallyscope::audio {
@@ -37,15 +38,16 @@ class file_stream final : public TagLib::IOStream {
     long length() override { return size_; }
 
   private:
-    // Reads the block that starts at `offset` into the held block; false on a read error.
+    // Reads the block around `offset` into the held block; false on a read error.
     bool fill(long offset);
 
     int descriptor_;
     long size_;
     std::string name_;
     long position_ = 0;
-    TagLib::ByteVector block_;
+    std::unique_ptr<char[]> block_;
     long block_start_ = 0;
+    long block_length_ = 0;
 };
 
 }  // namespace tallyscope::audio

@@ -17,6 +17,14 @@ bool is_file_or_broken_link(const std::filesystem::directory_entry& entry) {
     return !std::filesystem::exists(entry.path(), error);
 }
 
+// Paths in the order of their names compared one by one: the folder separator sorts before every
+// other byte, so "a/1.flac" comes before "a.flac" (the name "a" before "a.flac").
+bool name_by_name(const std::string& a, const std::string& b) {
+    const auto rank = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
 }  // namespace
 
 bool looks_like_audio_file(const std::filesystem::path& file) {
@@ -26,27 +34,27 @@ bool looks_like_audio_file(const std::filesystem::path& file) {
                        [&](const format_row& row) { return has_extension(row, extension); });
 }
 
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error) {
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error) {
     namespace fs = std::filesystem;
-    std::vector<fs::path> found;
+    std::vector<std::string> found;
     fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
                                              error);
     if (error) return found;
     for (auto end = fs::recursive_directory_iterator(); entries != end;) {
         if (looks_like_audio_file(entries->path()) && is_file_or_broken_link(*entries)) {
-            found.push_back(entries->path());
+            found.push_back(entries->path().native());
         }
         // Unreadable subfolders are skipped already; any other failure (a folder that vanishes
         // while being listed) makes the listing incomplete, which is reported rather than hidden.
         entries.increment(error);
         if (error) return {};
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), name_by_name);
     return found;
 }
 
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder) {
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder) {
     std::error_code error;
     auto found = find_audio_files(folder, error);
     if (error) throw std::filesystem::filesystem_error("cannot list the folder", folder, error);

@@ -34,11 +34,6 @@ namespace tallyscope::audio {
 namespace {
 
 using TagLib::IOStream;
-using read_style = TagLib::AudioProperties::ReadStyle;
-
-// Exact lengths and bitrates are worth a scan of the file: only the few tracks that a script
-// names are read.
-constexpr read_style style = TagLib::AudioProperties::Accurate;
 
 bool within_limits(container kind, const TagLib::AudioProperties& properties) {
     const auto& limits = limits_of(kind);
@@ -88,7 +83,7 @@ std::uint32_t stream_code_of(const TagLib::WavPack::File& file) {
 }
 
 template <class File>
-std::unique_ptr<TagLib::File> open_as(IOStream* stream) {
+std::unique_ptr<TagLib::File> open_as(IOStream* stream, read_style style) {
     if constexpr (std::is_constructible_v<File, IOStream*, TagLib::ID3v2::FrameFactory*, bool,
                                           read_style>) {
         return std::make_unique<File>(stream, TagLib::ID3v2::FrameFactory::instance(), true, style);
@@ -150,7 +145,7 @@ constexpr bool (*probe_as())(IOStream*) {
 struct reader_row {
     container kind;
     bool (*recognises)(IOStream*);  // null: a format known by its extension only
-    std::unique_ptr<TagLib::File> (*open)(IOStream*);
+    std::unique_ptr<TagLib::File> (*open)(IOStream*, read_style);
     std::uint32_t (*code)(TagLib::File&);
     int (*bits)(TagLib::File&);
     std::vector<tag_view> (*tags)(TagLib::File&);
@@ -191,9 +186,9 @@ bool kind_has_extension(container kind, std::string_view extension) {
     return false;
 }
 
-opened_audio try_reader(const reader_row& row, IOStream& stream) {
+opened_audio try_reader(const reader_row& row, IOStream& stream, read_style style) {
     stream.seek(0);
-    auto file = row.open(&stream);
+    auto file = row.open(&stream, style);
     // A reader that finds no audio stream in the file has not really recognised it: the MPEG
     // reader accepts any file in which it finds no frame at all. Nor does a stream whose rate or
     // channels lie outside what its format can hold: it is damaged, or no stream at all.
@@ -208,19 +203,28 @@ opened_audio try_reader(const reader_row& row, IOStream& stream) {
 
 }  // namespace
 
-opened_audio open_audio(IOStream& stream, std::string_view extension) {
+opened_audio open_audio(IOStream& stream, std::string_view extension, read_style style) {
+    const auto recognised = [&](const reader_row& row) -> opened_audio {
+        stream.seek(0);
+        if (row.recognises == nullptr || !row.recognises(&stream)) return {};
+        return try_reader(row, stream, style);
+    };
     // A reader with a probe reads only what its probe recognises: the readers themselves take far
     // less convincing (the Musepack reader takes any bytes for a stream of its oldest versions;
     // the MPEG reader searches a whole file for a frame), and their extension proves nothing.
+    // The extension only says which probe to ask first, which spares a correctly named file the
+    // others; not so for MPEG audio, whose frame headers other data imitates, which is asked last.
     for (const auto& row : readers) {
-        stream.seek(0);
-        if (row.recognises == nullptr || !row.recognises(&stream)) continue;
-        if (auto opened = try_reader(row, stream); opened.file) return opened;
+        if (row.kind == container::mpeg || !kind_has_extension(row.kind, extension)) continue;
+        if (auto opened = recognised(row); opened.file) return opened;
+    }
+    for (const auto& row : readers) {
+        if (auto opened = recognised(row); opened.file) return opened;
     }
     // The formats without a probe, whose readers check the file's mark themselves, by extension.
     for (const auto& row : readers) {
         if (row.recognises != nullptr || !kind_has_extension(row.kind, extension)) continue;
-        if (auto opened = try_reader(row, stream); opened.file) return opened;
+        if (auto opened = try_reader(row, stream, style); opened.file) return opened;
     }
     return {};
 }

@@ -6,6 +6,7 @@
 // formats without a probe (tracker modules, whose readers check their marks themselves). A stream
 // whose rate or channels lie outside its format's limits (formats.h) is not accepted.
 
+#include <audioproperties.h>
 #include <tag.h>
 #include <tfile.h>
 #include <tiostream.h>
@@ -37,7 +38,10 @@ struct opened_audio {
     std::vector<tag_view> tags;
 };
 
-// `stream` must outlive the result; `extension` is lower case, without the dot.
-opened_audio open_audio(TagLib::IOStream& stream, std::string_view extension);
+using read_style = TagLib::AudioProperties::ReadStyle;
+
+// `stream` must outlive the result; `extension` is lower case, without the dot; `style` is how
+// closely the readers measure lengths and bitrates.
+opened_audio open_audio(TagLib::IOStream& stream, std::string_view extension, read_style style);
 
 }  // namespace tallyscope::audio

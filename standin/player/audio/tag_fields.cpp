@@ -28,6 +28,16 @@ constexpr std::array tag_keys = {
     tag_key{"rating", "RATING"}, tag_key{"play_count", "PLAY_COUNT"},
 };
 
+// The keys as TagLib's strings, made once rather than at every look-up of every file.
+const std::array<TagLib::String, tag_keys.size()>& taglib_keys() {
+    static const auto keys = [] {
+        std::array<TagLib::String, tag_keys.size()> made;
+        for (std::size_t i = 0; i < tag_keys.size(); ++i) made[i] = tag_keys[i].key;
+        return made;
+    }();
+    return keys;
+}
+
 std::string utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
 // Values that TagLib leaves out of a tag's common keys: MP4 freeform atoms and ASF attributes
@@ -49,9 +59,10 @@ TagLib::StringList custom_values(const TagLib::Tag* tag, const TagLib::String& k
     return values;
 }
 
-std::optional<std::string> value_of(const std::vector<tag_view>& tags, const char* key) {
+std::optional<std::string> value_of(const std::vector<tag_view>& tags, const TagLib::String& key) {
     for (const auto& [tag, properties] : tags) {
-        auto values = properties.contains(key) ? properties[key] : TagLib::StringList();
+        const auto found = properties.find(key);
+        auto values = found != properties.end() ? found->second : TagLib::StringList();
         if (values.isEmpty()) values = custom_values(tag, key);
         if (!values.isEmpty()) return utf8(values.toString(", "));
     }
@@ -95,9 +106,10 @@ void add_id3v2_fallbacks(const TagLib::ID3v2::Tag& tag,
 }  // namespace
 
 void add_tag_fields(const std::vector<tag_view>& tags, std::map<std::string, std::string>& fields) {
-    for (const auto& row : tag_keys) {
-        if (auto value = value_of(tags, row.key)) {
-            fields.insert_or_assign(std::string(row.field), std::move(*value));
+    const auto& keys = taglib_keys();
+    for (std::size_t i = 0; i < tag_keys.size(); ++i) {
+        if (auto value = value_of(tags, keys[i])) {
+            fields.insert_or_assign(std::string(tag_keys[i].field), std::move(*value));
         }
     }
     if (const auto* id3v2 = id3v2_of(tags)) add_id3v2_fallbacks(*id3v2, fields);

@@ -1,0 +1,95 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace tallyscope::bench {
+
+namespace {
+
+#if defined(TALLYSCOPE_STANDIN_PROGRAM)
+constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
+#else
+constexpr const char* built_program = "";
+#endif
+#if defined(TALLYSCOPE_MODULE_FILE)
+constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
+#else
+constexpr const char* built_module = "";
+#endif
+
+std::string setting(const char* variable, const char* built) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+    return built;
+}
+
+namespace fs = std::filesystem;
+
+// Debian's package `time`.
+constexpr const char* gnu_time = "/usr/bin/time";
+
+double seconds_of(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+}  // namespace
+
+std::optional<child_run> run_child(const std::vector<std::string>& arguments) {
+    // GNU time runs the program and writes its peak resident memory to a file. The program's own
+    // figure from wait4 would not do: a child started from this process (large as it is with
+    // the benchmarks' data) inherits this process's peak as its own when it starts the program.
+    const auto peak_file = fs::temp_directory_path() /
+                           ("tallyscope-bench-peak-" + std::to_string(::getpid()) + ".txt");
+    std::vector<std::string> wrapped{gnu_time, "--format=%M", "--output=" + peak_file.string()};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (const auto& argument : wrapped) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    double peak_kib = 0;
+    std::ifstream(peak_file) >> peak_kib;
+    std::error_code ignored;
+    fs::remove(peak_file, ignored);
+    return child_run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, wall.count(),
+                     seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak_kib * 1024.0};
+}
+
+std::string standin_program() { return setting("TALLYSCOPE_STANDIN", built_program); }
+std::string standin_module() { return setting("TALLYSCOPE_MODULE", built_module); }
+
+std::vector<std::string> standin_command(const std::string& profile,
+                                         const std::vector<std::string>& command) {
+    std::vector<std::string> arguments{standin_program(), "--profile", profile};
+    if (const auto module = standin_module(); !module.empty()) {
+        arguments.push_back("--module");
+        arguments.push_back(module);
+    }
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return arguments;
+}
+
+}  // namespace tallyscope::bench

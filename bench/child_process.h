@@ -1,0 +1,32 @@
+#pragma once
+// Running a program of the build from a benchmark, timed on its own: its wall time, the processor
+// time it used and its peak resident memory, each of that one run. The program runs under GNU
+// time (Debian's `time`), which measures the memory; its own cost is a fork and a wait.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyscope::bench {
+
+struct child_run {
+    int exit_status;  // -1 when it did not exit by itself
+    double wall_seconds;
+    double cpu_seconds;          // user and system
+    double peak_resident_bytes;  // 0 when it could not be measured
+};
+
+// Runs `arguments` (the program first) with standard input, output and error on /dev/null;
+// nothing when it cannot be started.
+std::optional<child_run> run_child(const std::vector<std::string>& arguments);
+
+// The stand-in program and the module it loads: TALLYSCOPE_STANDIN and TALLYSCOPE_MODULE where
+// they are set, else the ones built beside the benchmarks; empty when there is none.
+std::string standin_program();
+std::string standin_module();
+
+// `standin --profile PROFILE [--module MODULE] COMMAND...`.
+std::vector<std::string> standin_command(const std::string& profile,
+                                         const std::vector<std::string>& command);
+
+}  // namespace tallyscope::bench

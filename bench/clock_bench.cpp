@@ -11,6 +11,7 @@
 
 #include "bench_host.h"
 #include "bench_settings.h"
+#include "module_boundary.h"
 #include "platform.h"
 #include "play_callback_tallyscope.h"
 #include "session_lifecycle.h"
@@ -75,6 +76,18 @@ void playback_time(benchmark::State& state) {
     benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
 }
 
+// The notification as the host reaches it: through the module's edge, which the module puts
+// before its handler.
+void playback_time_through_edge(benchmark::State& state) {
+    bench_host host;
+    store tallies;
+    play_callback_tallyscope handler(tallies, host.services);
+    const module_edge edge(host.services, failures_contained);
+    play_callback_edge reached(handler, edge);
+    call_playback_time(state, &reached);
+    benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
+}
+
 void playback_time_limit_adding_handler(benchmark::State& state) {
     adding_play_callback handler;
     call_playback_time(state, &handler);
@@ -87,5 +100,6 @@ BENCHMARK(tick)->Apply(repeated);
 BENCHMARK(tick_limit_empty_call)->Apply(repeated);
 BENCHMARK(playback_time)->Apply(repeated);
 BENCHMARK(playback_time_limit_adding_handler)->Apply(repeated);
+BENCHMARK(playback_time_through_edge)->Apply(repeated);
 
 }  // namespace tallyscope::bench

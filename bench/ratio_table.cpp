@@ -97,13 +97,14 @@ void add_standin_rows(std::vector<table_row>& rows) {
                     rule::shown,
                     0});
     // The host's whole cost of the year's seconds against what the module does in them: a tick
-    // and a playback-time notification each second.
+    // and a playback-time notification each second, the notification through the module's edge
+    // as the host calls it.
     const auto year_seconds = static_cast<double>(year.seconds);
     rows.push_back(
         {"stand-in, virtual year's seconds (CPU s, start and quit left out), vs the "
          "module's tick and playback time for them",
          standin(std::string(longest_span_own_cpu_seconds), "s"),
-         time_sum_of({"tick", "playback_time"}, year_seconds), rule::at_most, 2.0});
+         time_sum_of({"tick", "playback_time_through_edge"}, year_seconds), rule::at_most, 2.0});
 }
 
 void add_play_rows(std::vector<table_row>& rows) {

@@ -17,6 +17,12 @@ namespace platform_control {
 PLATFORM_API void advance_seconds(std::uint64_t seconds);
 // Same, in milliseconds.
 PLATFORM_API void advance_milliseconds(std::uint64_t milliseconds);
+// Lets up to `seconds` pass one after another as advance_seconds(1) does, calling `after_second`
+// after each of them; stops early once it returns false. Returns the seconds that passed. One call
+// for a long run of seconds, so that the host's own work each second is only `after_second`.
+PLATFORM_API std::uint64_t advance_seconds_while(std::uint64_t seconds,
+                                                 bool (*after_second)(void* context),
+                                                 void* context);
 // Milliseconds of host time since the last reset.
 PLATFORM_API std::uint64_t host_time_ms();
 PLATFORM_API std::size_t active_timer_count();

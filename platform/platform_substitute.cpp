@@ -80,6 +80,7 @@ OSVERSIONINFOEXW kernel_version() {
 
 struct substitute_state {
     std::vector<timer> timers;
+
     UINT_PTR next_id = first_timer_id;
     std::uint64_t now_ms = 0;
     // The UTC clock reads clock_base_ms + now_ms.
@@ -100,6 +101,19 @@ timer* next_due(substitute_state& s, std::uint64_t horizon_ms) {
     for (auto& t : s.timers)
         if (t.next_due_ms <= horizon_ms && (!best || t.next_due_ms < best->next_due_ms)) best = &t;
     return best;
+}
+
+// Fires every timer due up to `target`, in order, and moves host time there.
+void advance_to(substitute_state& s, std::uint64_t target) {
+    while (timer* t = next_due(s, target)) {
+        s.now_ms = t->next_due_ms;
+        t->next_due_ms += t->period_ms;
+        // The callback may create or kill timers, so `t` is not used after it.
+        const TIMERPROC proc = t->proc;
+        const UINT_PTR id = t->id;
+        if (proc) proc(nullptr, WM_TIMER, id, static_cast<DWORD>(s.now_ms));
+    }
+    s.now_ms = target;
 }
 
 }  // namespace
@@ -171,19 +185,20 @@ namespace platform_control {
 
 void advance_milliseconds(std::uint64_t milliseconds) {
     auto& s = state();
-    const std::uint64_t target = s.now_ms + milliseconds;
-    while (timer* t = next_due(s, target)) {
-        s.now_ms = t->next_due_ms;
-        t->next_due_ms += t->period_ms;
-        // The callback may create or kill timers, so `t` is not used after it.
-        const TIMERPROC proc = t->proc;
-        const UINT_PTR id = t->id;
-        if (proc) proc(nullptr, WM_TIMER, id, static_cast<DWORD>(s.now_ms));
-    }
-    s.now_ms = target;
+    advance_to(s, s.now_ms + milliseconds);
 }
 
 void advance_seconds(std::uint64_t seconds) { advance_milliseconds(seconds * 1000); }
+
+std::uint64_t advance_seconds_while(std::uint64_t seconds, bool (*after_second)(void* context),
+                                    void* context) {
+    auto& s = state();
+    for (std::uint64_t passed = 1; passed <= seconds; ++passed) {
+        advance_to(s, s.now_ms + 1000);
+        if (!after_second(context)) return passed;
+    }
+    return seconds;
+}
 
 std::uint64_t host_time_ms() { return state().now_ms; }
 

@@ -37,6 +37,8 @@ class host_failure_sink_host final : public service_static<host_failure_sink> {
     void on_failure(const char* message) override;
     // The failures handed in since the last call, in order.
     std::vector<std::string> take();
+    // True when failures were handed in since the last take().
+    bool pending() const noexcept { return pending_.load(std::memory_order_acquire); }
 
   private:
     std::mutex mutex_;  // a menu command may run on a worker thread
@@ -54,7 +56,7 @@ class host_guard {
     bool run(std::string_view name, Operation&& operation) {
         try {
             operation();
-            return !report_handed_in(name);
+            return !sink_.pending() || !report_handed_in(name);
         } catch (const host_exception& failure) {
             report(name, failure.what(), false);
         } catch (const std::exception& failure) {

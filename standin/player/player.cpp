@@ -94,8 +94,8 @@ void player::end_of_track() {
     start(next, play_callback::track_command_default);
 }
 
-void player::second_passed() {
-    if (!current_ || paused_) return;
+bool player::second_passed() {
+    if (!current_ || paused_) return false;
     track& loaded = *current_;
     position_ += 1;
     played_ += 1;
@@ -107,6 +107,7 @@ void player::second_passed() {
         events_.item_played(loaded);
     }
     if (length > 0 && position_ >= length) end_of_track();
+    return is_advancing();
 }
 
 void player::forget(const track& gone) {

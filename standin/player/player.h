@@ -57,8 +57,8 @@ class player {
     // Moves to `position`, at most the track's length; reaching the length ends the track.
     void seek(double position);
     // One second of host time has passed: a track that plays and is not paused moves on by one
-    // second, may count as played, and ends at its length.
-    void second_passed();
+    // second, may count as played, and ends at its length. True when playback still advances.
+    bool second_passed();
     // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
     void shut_down();
     // `gone`, which is not the loaded track, leaves the queue and the history: the host drops it.

@@ -19,8 +19,6 @@ void track::set_fields(const field_map& fields) {
     if (read.ec == std::errc() && length > 0) length_seconds_ = length;
 }
 
-double track::length_seconds() const { return length_seconds_; }
-
 bool track::service_query(service_base*& out, const GUID& guid) {
     if (guid != metadb_handle::class_guid) return false;
     service_add_ref();

@@ -22,7 +22,7 @@ class track final : public metadb_handle {
     // Takes the fields of a new definition; names are kept in lower case.
     void set_fields(const field_map& fields);
     // The track's length from its `length_seconds` field; 0 when it has none or no positive one.
-    double length_seconds() const;
+    double length_seconds() const noexcept { return length_seconds_; }
 
     // The host owns its tracks, so references are counted only to answer the module.
     int service_add_ref() noexcept override { return ++references_; }

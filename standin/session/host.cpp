@@ -206,9 +206,11 @@ void host::let_seconds_pass(std::uint64_t seconds) {
             time_->let_seconds_pass(seconds);
             return;
         }
-        time_->let_second_pass();
-        player_.second_passed();
-        --seconds;
+        // The player's part of each second while a track plays; the run of seconds stops once it
+        // no longer advances.
+        seconds -= time_->let_seconds_pass_while(
+            seconds, [](void* playback) { return static_cast<player*>(playback)->second_passed(); },
+            &player_);
     }
 }
 

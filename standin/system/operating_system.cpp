@@ -42,6 +42,11 @@ void operating_system::let_seconds_pass(std::uint64_t seconds) {
     time_source::let_seconds_pass(seconds);
 }
 
+std::uint64_t operating_system::let_seconds_pass_while(std::uint64_t seconds, after_second after,
+                                                       void* context) {
+    return time_source::let_seconds_pass_while(seconds, after, context);
+}
+
 }  // namespace tallyscope::standin
 
 #else
@@ -98,6 +103,11 @@ void operating_system::let_second_pass() { platform_control::advance_seconds(1);
 
 void operating_system::let_seconds_pass(std::uint64_t seconds) {
     platform_control::advance_seconds(seconds);
+}
+
+std::uint64_t operating_system::let_seconds_pass_while(std::uint64_t seconds, after_second after,
+                                                       void* context) {
+    return platform_control::advance_seconds_while(seconds, after, context);
 }
 
 std::size_t operating_system::timers_left() const { return platform_control::active_timer_count(); }

@@ -49,6 +49,8 @@ class operating_system final : public time_source {
     // One second of host time passes; the timers that fall due fire on this thread.
     void let_second_pass() override;
     void let_seconds_pass(std::uint64_t seconds) override;
+    std::uint64_t let_seconds_pass_while(std::uint64_t seconds, after_second after,
+                                         void* context) override;
     // Timers that are still set. A module must kill its timers before it is unloaded.
     std::size_t timers_left() const;
     // Forgets every timer, keeping the clock, the version record and the box answers, so that

@@ -19,7 +19,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/fuzz
-targets=(restore text_to_number title_format script)
+targets=(restore text_to_number title_format script audio_file)
 
 echo "=== fuzz: configure and build"
 CC=clang-14 CXX=clang++-14 cmake -S "$repo/fuzz" -B "$dir" -G Ninja -DTALLYSCOPE_FUZZ=ON \
@@ -36,10 +36,27 @@ for session in "$repo"/tests/*/*.session; do
     cp "$session" "$dir/seeds/script/"
 done
 shopt -u nullglob
+# The audio reader's: a quarter of a second in every format the installed encoders write, tagged,
+# each under every extension the reader takes.
+if [[ -x $dir/make_audio_seeds ]]; then
+    encoded=$dir/seeds/encoded
+    mkdir -p "$encoded"
+    sox -n -r 8000 -b 16 -c 1 "$encoded/tone.wav" synth 0.25 sine 440
+    sox "$encoded/tone.wav" -b 8 "$encoded/tone.aiff"
+    flac -s --no-padding -T TITLE=Tone -T RATING=3 -o "$encoded/tone.flac" "$encoded/tone.wav"
+    flac -s --no-padding --ogg -T DATE=2001 -o "$encoded/tone.oga" "$encoded/tone.wav"
+    lame --quiet -b 32 --tt Tone --tv TXXX=PLAY_COUNT=2 "$encoded/tone.wav" "$encoded/tone.mp3"
+    lame --quiet -V 9 "$encoded/tone.wav" "$encoded/vbr.mp3"
+    oggenc -Q -q 0 -c TITLE=Tone -o "$encoded/tone.ogg" "$encoded/tone.wav"
+    opusenc --quiet --bitrate 16 "$encoded/tone.wav" "$encoded/tone.opus"
+    wavpack -q -y -w Year=1999 "$encoded/tone.wav" -o "$encoded/tone.wv"
+    "$dir/make_audio_seeds" "$encoded" "$dir/seeds"
+fi
 
 # Options by target beyond the common ones.
 declare -A extra=(
     [restore]="-max_len=8192 -dict=$dir/seeds/restore.dict"
+    [audio_file]="-max_len=16384 -dict=$dir/seeds/audio_file.dict"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -2,6 +2,7 @@
 // Every check that a fuzz target runs; each takes one input and gives what rule it broke, or
 // nothing.
 
+#include "audio_file_check.h"
 #include "number_check.h"
 #include "restore_check.h"
 #include "script_check.h"

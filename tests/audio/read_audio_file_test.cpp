@@ -268,6 +268,20 @@ void make_frames_after_a_hole(const fs::path& file) {
     for (int i = 0; i < 8; ++i) out << frame;
 }
 
+// An AIFF file whose COMM chunk states 17928 bits a sample (one channel, 8 frames, 8000 Hz).
+constexpr char aiff_too_deep[] =
+    "FORM\0\0\0\x3e"
+    "AIFF"
+    "COMM\0\0\0\x12"
+    "\0\x01"
+    "\0\0\0\x08"
+    "\x46\x08"
+    "\x40\x0b\xfa\0\0\0\0\0\0\0"
+    "SSND\0\0\0\x18"
+    "\0\0\0\0"
+    "\0\0\0\0"
+    "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+
 const refused_case refused_cases[] = {
     {"text_file", "notes.txt", "Side A: three songs\n", nullptr, "not an audio file"},
     {"text_named_like_audio", "song.mp3", "not really a song\n", nullptr, "not an audio file"},
@@ -281,6 +295,9 @@ const refused_case refused_cases[] = {
      "not an audio file"},
     {"text_named_like_musepack_8", "notes.mpp", "Side A: three songs\n", nullptr,
      "not an audio file"},
+    // Damaged past reading: no format stores samples deeper than 64 bits.
+    {"aiff_with_17928_bit_samples", "deep.aiff",
+     std::string_view(aiff_too_deep, sizeof aiff_too_deep - 1), nullptr, "not an audio file"},
     // The MPEG reader would search the whole file for a frame (a minute and a half per GB).
     {"mpeg_frames_after_a_hole", "hole.mp3", std::nullopt, make_frames_after_a_hole,
      "not an audio file"},

@@ -33,6 +33,9 @@ const regression_folder folders[] = {
     {"script", script_regressions, [](byte_span input) { return check_script(as_text(input)); }},
     {"title_format", title_format_regressions,
      [](byte_span input) { return check_title_format(as_text(input)); }},
+#if defined(TALLYSCOPE_HAVE_TAGLIB)
+    {"audio_file", audio_file_regressions, check_audio_file},
+#endif
 };
 
 struct regression_case {

@@ -44,6 +44,8 @@ struct stream_limits {
 // No recording runs faster than a megahertz (the fastest in use run at 768 kHz): a higher rate is
 // a damaged header.
 inline constexpr int highest_rate = 1'000'000;
+// No format stores samples of more than 64 bits (doubles): a deeper sample is a damaged header.
+inline constexpr int most_bits_per_sample = 64;
 inline constexpr stream_limits any_rate(int most_channels) {
     return {1, highest_rate, most_channels};
 }

@@ -191,12 +191,14 @@ opened_audio try_reader(const reader_row& row, IOStream& stream, read_style styl
     auto file = row.open(&stream, style);
     // A reader that finds no audio stream in the file has not really recognised it: the MPEG
     // reader accepts any file in which it finds no frame at all. Nor does a stream whose rate or
-    // channels lie outside what its format can hold: it is damaged, or no stream at all.
+    // channels lie outside what its format can hold, or whose samples are deeper than any format
+    // stores: it is damaged, or no stream at all.
     const auto* properties = file->audioProperties();
     if (!file->isValid() || properties == nullptr) return {};
     if (!within_limits(row.kind, *properties)) return {};
     const auto code = row.code(*file);
     const auto bits = row.bits(*file);
+    if (bits < 0 || bits > most_bits_per_sample) return {};
     auto tags = row.tags(*file);
     return {row.kind, std::move(file), code, bits, std::move(tags)};
 }

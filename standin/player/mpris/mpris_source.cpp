@@ -165,9 +165,12 @@ void mpris_source::changed(const player_update& update) {
     if (update.status || update.track) apply_playback(was, was_id);
     if (loaded_ && update.track && was_track && published_->id == was_id &&
         *was_track != *published_) {
-        // New metadata of the same track, as a stream's title changes.
-        loaded_->set_fields(fields_of(*published_).fields);
-        host_.notifications.playback_dynamic_info_track(*loaded_);
+        // New metadata of the same track, as a stream's title changes: new fields, if they are.
+        auto fields = fields_of(*published_).fields;
+        if (fields != loaded_->fields()) {
+            loaded_->set_fields(fields);
+            host_.notifications.playback_dynamic_info_track(*loaded_);
+        }
     }
     apply_volume(update, true);
     if (update.loop || update.shuffle) apply_order(update);

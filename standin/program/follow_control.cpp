@@ -69,8 +69,7 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
     }
     try {
         auto connection = sdbus::createSessionBusConnection();
-        auto follower =
-            sdbus::createProxy(*connection, control_bus::name, control_bus::path);
+        auto follower = sdbus::createProxy(*connection, control_bus::name, control_bus::path);
         if (arguments.empty()) {
             std::vector<std::string> lines;
             follower->callMethod("Menu").onInterface(control_bus::interface).storeResultsTo(lines);
@@ -88,9 +87,10 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
     } catch (const sdbus::Error& error) {
         if (error.getName() == "org.freedesktop.DBus.Error.ServiceUnknown" ||
             error.getName() == "org.freedesktop.DBus.Error.NameHasNoOwner") {
-            output.message("standin: send: no standin follow runs on the session bus (nothing "
-                           "owns " +
-                           std::string(control_bus::name) + ")");
+            output.message(
+                "standin: send: no standin follow runs on the session bus (nothing "
+                "owns " +
+                std::string(control_bus::name) + ")");
         } else if (error.getName() == control_bus::failed || error.getName() == control_bus::busy) {
             output.message("standin: send: " + error.getMessage());
         } else {

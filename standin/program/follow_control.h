@@ -15,15 +15,15 @@
 //   Following() -> (s name)
 //       The bus name of the player followed; empty while there is none.
 
+#include <sdbus-c++/IConnection.h>
+#include <sdbus-c++/IObject.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sdbus-c++/IConnection.h>
-#include <sdbus-c++/IObject.h>
 
 #include "host_output.h"
 

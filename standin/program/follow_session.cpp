@@ -2,11 +2,10 @@
 
 #if defined(TALLYSCOPE_HAVE_SDBUS)
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <sdbus-c++/Error.h>
 #include <sdbus-c++/IConnection.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -89,8 +88,9 @@ class follow_session {
             const bool taken = std::find(follow_commands.begin(), follow_commands.end(),
                                          row.name) != follow_commands.end();
             return taken ? std::string()
-                         : std::string("not taken while following a player, whose own controls "
-                                       "drive playback (menu, from-worker and answer are)");
+                         : std::string(
+                               "not taken while following a player, whose own controls "
+                               "drive playback (menu, from-worker and answer are)");
         };
         added.read_input = input_readable();
         return added;
@@ -115,7 +115,8 @@ class follow_session {
     }
 
     int wait_limit() const {
-        const auto to_save = std::chrono::ceil<std::chrono::milliseconds>(next_save_ - clock::now());
+        const auto to_save =
+            std::chrono::ceil<std::chrono::milliseconds>(next_save_ - clock::now());
         int limit = static_cast<int>(std::clamp<std::int64_t>(to_save.count(), 0, 60'000));
         if (!started_) return 0;
         try {
@@ -214,8 +215,7 @@ int run_follow(const host_options& options, const follow_options& follow, host_o
     try {
         bus = sdbus::createSessionBusConnection();
     } catch (const sdbus::Error& error) {
-        output.message("standin: follow: cannot connect to the session bus: " +
-                       error.getMessage());
+        output.message("standin: follow: cannot connect to the session bus: " + error.getMessage());
         return 1;
     }
     follow_session session(options, follow, output, std::move(bus));

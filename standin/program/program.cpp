@@ -1,8 +1,8 @@
 #include "program.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,8 +195,8 @@ std::optional<follow_options> read_follow_options(std::span<const std::string> a
                            (name == "--player" ? "NAME" : "SECONDS"));
             return std::nullopt;
         }
-        const std::string value = equals == std::string::npos ? arguments[++i]
-                                                              : word.substr(equals + 1);
+        const std::string value =
+            equals == std::string::npos ? arguments[++i] : word.substr(equals + 1);
         if (name == "--player") {
             if (value.empty()) {
                 output.message("standin: follow: --player needs a name that is not empty");
@@ -206,12 +206,14 @@ std::optional<follow_options> read_follow_options(std::span<const std::string> a
             continue;
         }
         std::uint64_t seconds = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), seconds);
         if (error != std::errc() || end != value.data() + value.size() || seconds == 0 ||
             seconds > longest_save_interval) {
-            output.message("standin: follow: --save-every takes a whole number of seconds from 1 "
-                           "to " +
-                           std::to_string(longest_save_interval) + ", not \"" + value + "\"");
+            output.message(
+                "standin: follow: --save-every takes a whole number of seconds from 1 "
+                "to " +
+                std::to_string(longest_save_interval) + ", not \"" + value + "\"");
             return std::nullopt;
         }
         follow.save_every_seconds = seconds;

@@ -87,8 +87,7 @@ class shell_session {
         try {
             host_.start();
         } catch (const start_error& failure) {
-            output_.message("standin: " + std::string(additions_.command) + ": " +
-                            failure.what());
+            output_.message("standin: " + std::string(additions_.command) + ": " + failure.what());
             return 1;
         }
         if (editor_.on_terminal() && additions_.read_input) output_.message(additions_.greeting);

@@ -42,8 +42,12 @@ class follow_mpv_test : public follow_test {
     }
 
     void start_mpv(const std::vector<fs::path>& files) {
-        std::vector<std::string> command = {"mpv",         "--no-config",  "--ao=null",
-                                            "--vo=null",   "--no-terminal", "--idle=yes",
+        std::vector<std::string> command = {"mpv",
+                                            "--no-config",
+                                            "--ao=null",
+                                            "--vo=null",
+                                            "--no-terminal",
+                                            "--idle=yes",
                                             std::string("--script=") + mpris_plugin};
         for (const auto& file : files) command.push_back(file.string());
         mpv_.emplace(command, child_options::to_files("/dev/null", "/dev/null"));
@@ -106,16 +110,13 @@ TEST_F(follow_mpv_test, the_users_controls_become_the_hosts_notifications) {
     ASSERT_TRUE(wait_for_monitor(12));
     control({"stop"});
     ASSERT_TRUE(wait_for_monitor(13));
-    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, pause, pause, seek,
-                                                   volume, stop_another, starting_next, new_track,
-                                                   stop_another, starting_next, new_track,
-                                                   stop_user}))
+    EXPECT_EQ(monitor(),
+              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, volume,
+                                        stop_another, starting_next, new_track, stop_another,
+                                        starting_next, new_track, stop_user}))
         << messages();
     // mpv gives the position it reached, a few microseconds off the one asked for.
-    const auto seek_time = report_line("Session events", "----- last seek time: ");
-    ASSERT_TRUE(seek_time.has_value());
-    EXPECT_NEAR(std::stod(seek_time->substr(std::string("----- last seek time: ").size())), 5,
-                0.05);
+    EXPECT_NEAR(report_number("Session events", "----- last seek time: "), 5, 0.05);
     // 20·log10(0.5) decibels, as the single-precision figure the notification carries.
     EXPECT_EQ(report_line("Session events", "----- volume: "), "----- volume: -6.0205998");
     EXPECT_EQ(report_line("Session codecs", "FLAC: "), "FLAC: 2");
@@ -132,9 +133,8 @@ TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_b
     ASSERT_TRUE(wait_for_monitor(3));
     start_mpv({file});
     ASSERT_TRUE(wait_for_monitor(5));
-    EXPECT_EQ(monitor(),
-              (std::vector<std::string>{starting_play, new_track, stop_user, starting_play,
-                                        new_track}));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, stop_user,
+                                                   starting_play, new_track}));
     EXPECT_TRUE(wait_for_message("left the bus"));
 }
 
@@ -145,11 +145,10 @@ TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_ea
     control({"position", "20"});
     ASSERT_TRUE(wait_for_monitor(3));
     std::this_thread::sleep_for(2500ms);
-    const auto time = report_line("Session events", "on_playback_time: ");
-    ASSERT_TRUE(time.has_value());
-    const double position = std::stod(time->substr(std::string("on_playback_time: ").size()));
+    const double position = report_number("Session events", "on_playback_time: ");
+    // 20 and the two or three seconds since, within a second.
     EXPECT_GE(position, 21);
-    EXPECT_LE(position, 23);
+    EXPECT_LE(position, 23.5);
 }
 
 TEST_F(follow_mpv_test, the_store_holds_what_was_counted_once_the_follower_is_ended) {
@@ -159,8 +158,7 @@ TEST_F(follow_mpv_test, the_store_holds_what_was_counted_once_the_follower_is_en
     EXPECT_EQ(end_follower(SIGTERM), 0) << messages();
     // The next follower of the profile starts from the saved totals.
     start_follower();
-    EXPECT_EQ(report_line("Total events", "on_playback_new_track: "),
-              "on_playback_new_track: 2");
+    EXPECT_EQ(report_line("Total events", "on_playback_new_track: "), "on_playback_new_track: 2");
 }
 
 }  // namespace

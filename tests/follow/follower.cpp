@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -11,8 +12,8 @@ void follow_test::start_follower(const std::vector<std::string>& arguments, bool
     std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile_.string(),
                                         "follow"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    follower_.emplace(command, child_options::to_files(folder_ / "console", folder_ / "errors",
-                                                       input_pipe));
+    follower_.emplace(command,
+                      child_options::to_files(folder_ / "console", folder_ / "errors", input_pipe));
     ASSERT_TRUE(wait_for_message("standin: follow: ")) << messages();
     // The control interface is served once the follower listens.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -61,6 +62,22 @@ std::optional<std::string> follow_test::report_line(const std::string& report,
     for (std::string line; std::getline(in, line);)
         if (line.starts_with(name)) return line;
     return std::nullopt;
+}
+
+double follow_test::report_number(const std::string& report, const std::string& name) {
+    const auto line = report_line(report, name);
+    return line ? std::stod(line->substr(name.size())) : std::nan("");
+}
+
+test_player& follow_test::start_player(const std::string& name) {
+    players_.emplace_back(std::make_unique<test_player>(name));
+    EXPECT_TRUE(wait_for_message("following org.mpris.MediaPlayer2." + name)) << messages();
+    return *players_.back();
+}
+
+void follow_test::play_one_track(test_player& player) {
+    player.play("/t/1");
+    ASSERT_TRUE(wait_for_monitor(2)) << messages();
 }
 
 }  // namespace tallyscope::testing

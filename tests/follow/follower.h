@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "processes.h"
 #include "temp_folder.h"
+#include "test_player.h"
 
 namespace tallyscope::testing {
 
@@ -32,6 +34,12 @@ class follow_test : public ::testing::Test {
     bool wait_for_message(const std::string& text);
     // A report's line that starts with `name` ("on_playback_seek: "), or nothing.
     std::optional<std::string> report_line(const std::string& report, const std::string& name);
+    // The number after `name` on that line; NaN when there is none.
+    double report_number(const std::string& report, const std::string& name);
+    // A player of the tests' own that the follower, already running, has picked up.
+    test_player& start_player(const std::string& name);
+    // The player publishes a track as playing, and the follower has started it.
+    void play_one_track(test_player& player);
 
     std::string messages() const { return file_text(folder_ / "errors"); }
     std::string console() const { return file_text(folder_ / "console"); }
@@ -41,6 +49,7 @@ class follow_test : public ::testing::Test {
     std::filesystem::path profile_ = folder_ / "profile";
     private_bus bus_;
     std::optional<child_process> follower_;
+    std::vector<std::unique_ptr<test_player>> players_;
 };
 
 // The monitor's lines of playback notifications, as they are written.

@@ -14,9 +14,8 @@
 // It prints "ready" once it owns its name.
 
 #include <poll.h>
-#include <unistd.h>
-
 #include <sdbus-c++/sdbus-c++.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -56,12 +55,12 @@ class test_player {
         : connection_(sdbus::createSessionBusConnection()),
           object_(sdbus::createObject(*connection_, "/org/mpris/MediaPlayer2")) {
         object_->registerMethod("Quit").onInterface("org.mpris.MediaPlayer2").implementedAs([] {});
-        object_->registerProperty("Identity")
-            .onInterface("org.mpris.MediaPlayer2")
-            .withGetter([] { return std::string("Tallyscope test player"); });
-        object_->registerProperty("PlaybackStatus").onInterface(player_interface).withGetter([this] {
-            return status_;
+        object_->registerProperty("Identity").onInterface("org.mpris.MediaPlayer2").withGetter([] {
+            return std::string("Tallyscope test player");
         });
+        object_->registerProperty("PlaybackStatus")
+            .onInterface(player_interface)
+            .withGetter([this] { return status_; });
         object_->registerProperty("Metadata").onInterface(player_interface).withGetter([this] {
             return metadata_;
         });
@@ -77,7 +76,9 @@ class test_player {
         object_->registerProperty("Shuffle").onInterface(player_interface).withGetter([this] {
             return shuffle_;
         });
-        object_->registerSignal("Seeked").onInterface(player_interface).withParameters<std::int64_t>();
+        object_->registerSignal("Seeked")
+            .onInterface(player_interface)
+            .withParameters<std::int64_t>();
         object_->finishRegistration();
         connection_->requestName("org.mpris.MediaPlayer2." + name);
     }

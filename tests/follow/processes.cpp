@@ -40,9 +40,9 @@ child_process::child_process(const std::vector<std::string>& command,
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
         const int in = options.input_pipe ? input[0] : open("/dev/null", O_RDONLY);
-        const int out = options.output_pipe ? output[1]
-                                            : open_or_null(options.output_file,
-                                                           O_WRONLY | O_CREAT | O_TRUNC);
+        const int out = options.output_pipe
+                            ? output[1]
+                            : open_or_null(options.output_file, O_WRONLY | O_CREAT | O_TRUNC);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         if (!options.error_file.empty())
@@ -124,8 +124,7 @@ std::optional<int> child_process::wait_exit(std::chrono::milliseconds within) {
 }
 
 private_bus::private_bus()
-    : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-              quiet_piped()) {
+    : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, quiet_piped()) {
     const auto line = daemon_.read_line();
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
     address_ = *line;

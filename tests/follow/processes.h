@@ -21,9 +21,10 @@ struct child_options {
     std::filesystem::path output_file;
     std::filesystem::path error_file;  // else standard error is the test's
 
-    // Standard output to a pipe the test reads.
-    static child_options piped() {
+    // Standard output to a pipe the test reads, standard input from one when `input_pipe`.
+    static child_options piped(bool input_pipe = false) {
         child_options options;
+        options.input_pipe = input_pipe;
         options.output_pipe = true;
         return options;
     }

@@ -48,8 +48,9 @@ void mpris_bus::start() {
                                     &mpris_bus::on_properties_changed, &mpris_bus::on_seeked};
     for (std::size_t i = 0; i < std::size(match_rules); ++i) {
         const handler on = handlers[i];
-        matches_.push_back(connection_.addMatch(
-            std::string(match_rules[i]), [this, on](sdbus::Message& signal) { (this->*on)(signal); }));
+        matches_.push_back(
+            connection_.addMatch(std::string(match_rules[i]),
+                                 [this, on](sdbus::Message& signal) { (this->*on)(signal); }));
     }
     pick_a_player();
     if (followed_name_.empty())
@@ -94,7 +95,6 @@ void mpris_bus::pick_a_player() {
 void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     followed_name_ = name;
     followed_owner_ = owner;
-    message("following " + name);
     std::map<std::string, sdbus::Variant> properties;
     try {
         auto player = sdbus::createProxy(connection_, owner, player_path);
@@ -107,6 +107,7 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
         message("cannot read the player's properties (" + error.getMessage() +
                 "); following it from its signals");
     }
+    message("following " + name);
     source_.picked_up(decode_player_properties(properties));
 }
 

@@ -5,12 +5,12 @@
 // again when the one followed leaves and another is there or comes. It only listens: the player
 // is read once when it is picked up, and after that only its signals are taken.
 
+#include <sdbus-c++/IConnection.h>
+#include <sdbus-c++/IProxy.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sdbus-c++/IConnection.h>
-#include <sdbus-c++/IProxy.h>
 
 #include "host_output.h"
 #include "mpris_source.h"

@@ -4,10 +4,10 @@
 // type, or with a value that makes no sense (a Volume of NaN, a negative length), is left out and
 // named among the update's problems; names the follower does not use are passed over.
 
+#include <sdbus-c++/Types.h>
+
 #include <map>
 #include <string>
-
-#include <sdbus-c++/Types.h>
 
 #include "published_state.h"
 

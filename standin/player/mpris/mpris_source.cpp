@@ -92,7 +92,7 @@ void mpris_source::follow_end(double from) {
 void mpris_source::stop_loaded() {
     if (!loaded_) return;
     host_.playback.stop(near_end() ? play_callback::stop_reason_eof
-                                     : play_callback::stop_reason_user);
+                                   : play_callback::stop_reason_user);
     loaded_ = nullptr;
 }
 

@@ -86,8 +86,8 @@ class mpris_source {
     followed_host host_;
     playback_status status_ = playback_status::stopped;
     std::optional<published_track> published_;
-    track* loaded_ = nullptr;   // the host's track of the published one
-    bool ended_own_ = false;    // the host's player ended it at its length
+    track* loaded_ = nullptr;  // the host's track of the published one
+    bool ended_own_ = false;   // the host's player ended it at its length
     double pickup_position_ = 0;
     std::optional<double> volume_;
     loop_status loop_ = loop_status::none;

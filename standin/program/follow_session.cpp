@@ -70,7 +70,11 @@ class follow_session {
           players_(*bus_, source_, shell_.output(), follow.player),
           control_(*bus_, handlers(), shell_.output()) {}
 
-    int run() { return shell_.run(); }
+    // The session's status; 1 also when the bus failed under it.
+    int run() {
+        const int status = shell_.run();
+        return bus_lost_ ? 1 : status;
+    }
 
   private:
     using clock = std::chrono::steady_clock;

@@ -144,10 +144,11 @@ TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_ea
     ASSERT_TRUE(wait_for_monitor(2));
     control({"position", "20"});
     ASSERT_TRUE(wait_for_monitor(3));
+    ASSERT_EQ(monitor().back(), seek) << console();
     std::this_thread::sleep_for(2500ms);
     const double position = report_number("Session events", "on_playback_time: ");
     // 20 and the two or three seconds since, within a second.
-    EXPECT_GE(position, 21);
+    EXPECT_GE(position, 21) << console() << messages();
     EXPECT_LE(position, 23.5);
 }
 

@@ -208,6 +208,17 @@ TEST_F(follow_send_test, saves_every_few_seconds_while_it_runs) {
     EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
 }
 
+TEST_F(follow_send_test, a_bus_that_goes_away_ends_the_follower_with_the_store_saved) {
+    start_follower();
+    play_one_track(start_player("tests"));
+    bus_.end();
+    EXPECT_EQ(follower_->wait_exit(), 1);
+    EXPECT_NE(messages().find("standin: follow: the session bus failed ("), std::string::npos)
+        << messages();
+    const std::string events = stored_events(folder_.path(), profile());
+    EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
+}
+
 TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     start_follower();
     const auto second =

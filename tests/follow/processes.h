@@ -3,6 +3,7 @@
 // when the test fails, and never by name. A private session bus per test, on which everything the
 // test starts is put.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -70,6 +71,8 @@ class private_bus {
   public:
     private_bus();
     const std::string& address() const noexcept { return address_; }
+    // The bus goes away, as when the user's session ends.
+    void end() { daemon_.end(SIGTERM); }
 
   private:
     child_process daemon_;

@@ -34,6 +34,9 @@ host::host(const host_options& options, host_output& output)
     registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
+    if (options.keep_history)
+        journal_ = make_history_journal(options.profile_folder, options.program_command, output);
+    player_.keep_journal(journal_.get());
 }
 
 host::~host() {
@@ -90,6 +93,7 @@ void host::start() {
 
     announce();
     restore();
+    if (journal_) journal_->open();
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);

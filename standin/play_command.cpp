@@ -129,7 +129,9 @@ int play_files(const host_options& options, std::span<const std::string> paths,
     const bool reported = run.write_reports();
     session_host.quit();
     progress.finish();
-    if (!reported || session_host.save_failed() || session_host.module_faults()) return 1;
+    if (!reported || session_host.save_failed() || session_host.history_failed() ||
+        session_host.module_faults())
+        return 1;
     return skipped ? skipped_status : 0;
 }
 

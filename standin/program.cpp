@@ -29,6 +29,8 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    // Present (and empty) when given: the option takes no value.
+    std::optional<std::string> no_history;
 };
 
 struct program_command {
@@ -66,6 +68,8 @@ constexpr option_row option_rows[] = {
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", "TEXT", &program_options::host_version,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--no-history", "", &program_options::no_history,
+     "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
 };
 
 std::string default_profile() {
@@ -81,13 +85,16 @@ std::string default_profile() {
     return {};
 }
 
-host_options options_for(const program_options& options, const std::string& profile) {
+host_options options_for(const program_options& options, const std::string& profile,
+                         std::string_view command) {
     host_options result;
     result.module_file = options.module ? std::filesystem::path(*options.module)
                                         : executable_directory() / "foo_tallyscope.dll";
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.program_command = command;
+    result.keep_history = !options.no_history;
     return result;
 }
 
@@ -106,7 +113,7 @@ std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_outp
 }
 
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
-               std::string_view file_name, host_output& output) {
+               std::string_view file_name, std::string_view command, host_output& output) {
     const parsed_script script = parse_script(text);
     if (!script.errors.empty()) {
         report_script_errors(output, script, file_name);
@@ -114,7 +121,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     }
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
-    host session_host(options_for(options, profile), output);
+    host session_host(options_for(options, profile, command), output);
     return run_script(session_host, script, file_name);
 }
 
@@ -149,7 +156,7 @@ int run_command(const program_options& options, std::span<const std::string> arg
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
-    return run_parsed(options, *profile, *text, arguments[0], output);
+    return run_parsed(options, *profile, *text, arguments[0], "run", output);
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
@@ -158,7 +165,7 @@ int play_command(const program_options& options, std::span<const std::string> ar
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return play_files(options_for(options, *profile), arguments, output);
+    return play_files(options_for(options, *profile, "play"), arguments, output);
 }
 
 int shell_command(const program_options& options, std::span<const std::string>,
@@ -167,7 +174,7 @@ int shell_command(const program_options& options, std::span<const std::string>,
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return run_shell(options_for(options, *profile), output);
+    return run_shell(options_for(options, *profile, "shell"), output);
 }
 
 // A new, empty folder for a profile that lives as long as the demo.
@@ -198,7 +205,7 @@ class temporary_profile {
 int demo_command(const program_options& options, std::span<const std::string>,
                  host_output& output) {
     if (options.profile) {
-        const host_options chosen = options_for(options, *options.profile);
+        const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
                                  path_to_utf8(chosen.module_file.filename()));
         std::error_code error;
@@ -207,14 +214,14 @@ int demo_command(const program_options& options, std::span<const std::string>,
                            path_to_utf8(store.file()) + " exists already");
             return usage_status;
         }
-        return run_parsed(options, *options.profile, demo_script, "demo", output);
+        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output);
     }
     const temporary_profile profile;
     if (profile.folder().empty()) {
         output.message("standin: cannot create a temporary profile folder");
         return 1;
     }
-    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", output);
+    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output);
 }
 
 constexpr program_command program_commands[] = {
@@ -265,7 +272,9 @@ void write_help(std::ostream& help) {
             "messages go to standard error.\n\nOptions (before the command; also as "
             "--option=VALUE):\n";
     for (const auto& row : option_rows)
-        write_entry(help, std::string(row.name) + " " + std::string(row.value), row.help);
+        write_entry(help,
+                    std::string(row.name) + (row.value.empty() ? "" : " ") + std::string(row.value),
+                    row.help);
     write_entry(help, "--help", "Shows this text.");
     write_entry(help, "--version", "Shows the stand-in's version.");
     help << "\nCommands:\n";
@@ -304,6 +313,14 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
             output.message("standin: unknown option " + std::string(name) +
                            " (see standin --help)");
             return usage_status;
+        }
+        if (row->value.empty()) {
+            if (equals != std::string::npos) {
+                output.message("standin: " + std::string(name) + " takes no value");
+                return usage_status;
+            }
+            options.*(row->field) = std::string();
+            continue;
         }
         if (equals == std::string::npos && next + 1 >= words.size()) {
             output.message("standin: " + std::string(name) + " needs a " + std::string(row->value));

@@ -8,6 +8,7 @@
 #include "audio_track.h"
 #include "command_failed.h"
 #include "host.h"
+#include "playback_names.h"
 #include "script_command.h"
 
 namespace tallyscope::standin {
@@ -36,10 +37,6 @@ track& playing_track(host& h, const char* what) {
     return *current;
 }
 
-constexpr std::array<std::string_view, 7> starting_commands{
-    "default", "play", "next", "previous", "settrack", "random", "resume"};
-constexpr std::array<std::string_view, 4> stop_reasons{"user", "eof", "starting-another",
-                                                       "shutting-down"};
 // The names of a table's rows, as the choices of an argument.
 template <class Row, std::size_t count>
 constexpr std::array<std::string_view, count> names_of(const Row (&rows)[count]) {

@@ -13,9 +13,13 @@
 #include <system_error>
 
 #include "demo_script.h"
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+#include "history_command.h"
+#endif
 #include "host.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
@@ -39,7 +43,7 @@ struct program_command {
     std::string_view arguments;
     std::size_t argument_count;
     int (*run)(const program_options& options, std::span<const std::string> arguments,
-               host_output& output);
+               host_output& output, std::ostream& out);
     std::string_view help;
     bool more_arguments = false;  // any number beyond argument_count
 };
@@ -152,7 +156,7 @@ std::optional<std::string> chosen_profile(const program_options& options, host_o
 }
 
 int run_command(const program_options& options, std::span<const std::string> arguments,
-                host_output& output) {
+                host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
@@ -161,7 +165,7 @@ int run_command(const program_options& options, std::span<const std::string> arg
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
-                 host_output& output) {
+                 host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
@@ -169,14 +173,44 @@ int play_command(const program_options& options, std::span<const std::string> ar
     return play_files(options_for(options, *profile, "play"), arguments, output);
 }
 
-int shell_command(const program_options& options, std::span<const std::string>,
-                  host_output& output) {
+int shell_command(const program_options& options, std::span<const std::string>, host_output& output,
+                  std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
     return run_shell(options_for(options, *profile, "shell"), output);
 }
+
+int report_command(const program_options& options, std::span<const std::string> arguments,
+                   host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
+    return show_reports(options_for(options, *profile, "report"), arguments, output, out);
+}
+
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+int history_command(const program_options& options, std::span<const std::string> arguments,
+                    host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    return show_history(*profile, arguments, output, out);
+}
+#else
+constexpr const char* history_usage = "[OPTION]...";
+constexpr const char* history_help =
+    "Shows the profile's listening history; this build keeps none (it was made without SQLite).";
+
+int history_command(const program_options&, std::span<const std::string>, host_output& output,
+                    std::ostream&) {
+    output.message(
+        "standin: history is not available in this build: it was made without SQLite, which "
+        "keeps the listening history");
+    return 1;
+}
+#endif
 
 // A new, empty folder for a profile that lives as long as the demo.
 class temporary_profile {
@@ -203,8 +237,8 @@ class temporary_profile {
     std::filesystem::path folder_;
 };
 
-int demo_command(const program_options& options, std::span<const std::string>,
-                 host_output& output) {
+int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
+                 std::ostream&) {
     if (options.profile) {
         const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
@@ -240,6 +274,8 @@ constexpr program_command program_commands[] = {
      "An interactive session in real time: script commands typed with line editing, history and "
      "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
      "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
+    {"report", report_usage, 0, report_command, report_help, true},
+    {"history", history_usage, 0, history_command, history_help, true},
 };
 
 // `text` as lines of at most 78 characters, each indented by six spaces.
@@ -348,7 +384,7 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;
     }
-    return command->run(options, arguments, output);
+    return command->run(options, arguments, output, help);
 }
 
 }  // namespace tallyscope::standin

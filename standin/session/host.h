@@ -53,6 +53,9 @@ struct host_options {
     std::string program_command = "run";
     // Whether the plays go into the profile's listening history.
     bool keep_history = true;
+    // Whether the session saves the store at quit and keeps aside one it cannot restore; a look
+    // at the totals leaves the store exactly as it was.
+    bool save_store = true;
 };
 
 class host {

@@ -110,9 +110,8 @@ void history_database::check_file_kind() const {
     }
 }
 
-void history_database::open_connection(int flags) {
+void history_database::open_connection(const std::string& name, int flags) {
     close();
-    const std::string name = file_.string();
     const int code =
         sqlite3_open_v2(name.c_str(), &database_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK) {
@@ -167,7 +166,7 @@ void history_database::open_for_writing() {
             history_error::kind::failed,
             "cannot create the folder " + file_.parent_path().string() + ": " + error.message());
     check_file_kind();
-    open_connection(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
         first_text(database_, "PRAGMA journal_mode = WAL");
         // Each row reaches the disk when its transaction ends.
@@ -186,7 +185,7 @@ void history_database::open_for_writing() {
 bool history_database::open_for_reading() {
     check_file_kind();
     if (!exists_unfollowed(file_)) return false;
-    open_connection(SQLITE_OPEN_READWRITE);
+    open_connection(file_.string(), SQLITE_OPEN_READWRITE);
     try {
         // A database that was created but given no schema yet holds nothing.
         if (checked_version() == 0) {
@@ -201,6 +200,16 @@ bool history_database::open_for_reading() {
         throw;
     }
     return true;
+}
+
+void history_database::open_empty() {
+    open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    try {
+        upgrade_schema();
+    } catch (const sqlite_error& failure) {
+        close();
+        throw as_history_error(failure);
+    }
 }
 
 void history_database::append(const history_row& row) {

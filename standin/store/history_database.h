@@ -57,6 +57,8 @@ class history_database {
     // Opens the database to read it; false when there is none yet. history_error when there is one
     // that cannot be read.
     bool open_for_reading();
+    // Opens a history of no plays, in memory, to ask what the queries answer with none.
+    void open_empty();
     void close() noexcept;
 
     // Adds one row in a transaction of its own; history_error when it cannot, the database then
@@ -75,7 +77,7 @@ class history_database {
 
     // The file's kind, checked before SQLite opens it: a folder or a link is no database.
     void check_file_kind() const;
-    void open_connection(int flags);
+    void open_connection(const std::string& name, int flags);
     // The schema's version; history_error (newer) when this program does not know it.
     std::int64_t checked_version() const;
     void upgrade_schema();

@@ -99,17 +99,19 @@ std::string no_plays() {
                    " fill=\"#666\"");
 }
 
-// The x axis from 0 to `top`, its ticks and its title.
-std::string value_axis(double top, std::string_view title) {
-    std::string out = line(plot_left, plot_bottom_y, plot_left + plot_width, plot_bottom_y);
-    const double step = tick_step(top);
+// The x axis from 0 at `left` to `top` at `left` + `span`, its ticks and its title.
+std::string value_axis(double left, double span, double top, double step, std::string_view title) {
+    std::string out = line(left, plot_bottom_y, left + span, plot_bottom_y);
     for (double tick = 0; tick <= top + step / 1000; tick += step) {
-        const double x = plot_left + tick / top * plot_width;
+        const double x = left + tick / top * span;
         out += line(x, plot_bottom_y, x, plot_bottom_y + 5);
         out += text_at(x, plot_bottom_y + 18, tick_label(tick), "middle");
     }
-    return out + text_at(plot_left + plot_width / 2, chart_height - 12, title, "middle");
+    return out + text_at(left + span / 2, chart_height - 12, title, "middle");
 }
+
+// A step for counts: whole ones.
+double count_step(double top) { return std::max(1.0, std::round(tick_step(top))); }
 
 // Listening time per period as vertical bars, in hours.
 chart period_chart(const history_table& table) {
@@ -118,9 +120,13 @@ chart period_chart(const history_table& table) {
     std::vector<std::pair<std::string, double>> bars;
     for (const auto& row : table.rows)
         bars.emplace_back(cell_text(row[0], cell_kind::text), std::get<double>(row[3]));
-    double top = 0;
-    for (const auto& bar : bars) top = std::max(top, bar.second / 3600);
-    const double step = tick_step(top);
+    double most = 0;
+    for (const auto& bar : bars) most = std::max(most, bar.second);
+    // Hours, or minutes while no period holds two hours.
+    const bool in_hours = most >= 2 * 3600;
+    const double unit = in_hours ? 3600 : 60;
+    double top = most / unit;
+    const double step = count_step(top);
     top = std::max(step, std::ceil(top / step) * step);
     std::string& body = out.body;
     body += line(plot_left, plot_top, plot_left, plot_bottom_y);
@@ -130,7 +136,8 @@ chart period_chart(const history_table& table) {
         if (tick > 0) body += line(plot_left, y, plot_left + plot_width, y, "#e4e4e4");
         body += text_at(plot_left - 8, y + 4, tick_label(tick), "end");
     }
-    body += text_at(18, plot_top + plot_height / 2, "hours played", "middle",
+    body += text_at(18, plot_top + plot_height / 2, in_hours ? "hours played" : "minutes played",
+                    "middle",
                     " transform=\"rotate(-90 18 " + number(plot_top + plot_height / 2) + ")\"");
     body += line(plot_left, plot_bottom_y, plot_left + plot_width, plot_bottom_y);
     body += text_at(plot_left + plot_width / 2, chart_height - 12, period + " (UTC)", "middle");
@@ -141,8 +148,7 @@ chart period_chart(const history_table& table) {
     const double slot = plot_width / static_cast<double>(bars.size());
     const std::size_t label_every = std::max<std::size_t>(1, (bars.size() + 5) / 6);
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        const double hours = bars[i].second / 3600;
-        const double height = hours / top * plot_height;
+        const double height = bars[i].second / unit / top * plot_height;
         const double x = plot_left + slot * static_cast<double>(i);
         body +=
             rect(x + slot * 0.1, plot_bottom_y - height, std::max(slot * 0.8, 0.5), height,
@@ -209,20 +215,19 @@ chart bar_list_chart(const history_table& table, std::string title, std::string_
     for (std::size_t r = 0; r < rows; ++r)
         if (const auto* count = std::get_if<std::int64_t>(&table.rows[r][value_column]))
             top = std::max(top, static_cast<double>(*count));
-    if (!shares) {
-        const double step = tick_step(top);
-        top = std::max(step, std::ceil(top / step) * step);
-    }
+    const double step = shares ? 20 : count_step(top);
+    top = std::max(step, std::ceil(top / step) * step);
+    // The labels take the first part of the plot.
+    const double left = plot_left + 80;
+    const double span = plot_width - 80 - 40;
     std::string& body = out.body;
-    body += value_axis(top, axis_title);
-    body += line(plot_left + 80, plot_top, plot_left + 80, plot_bottom_y);
+    body += value_axis(left, span, top, step, axis_title);
+    body += line(left, plot_top, left, plot_bottom_y);
     if (rows == 0) {
         body += no_plays();
         return out;
     }
     const double height = plot_height / bar_list_rows;
-    const double left = plot_left + 80;
-    const double span = plot_width - 80;
     for (std::size_t r = 0; r < rows; ++r) {
         const auto& row = table.rows[r];
         const double y = plot_top + height * static_cast<double>(r);

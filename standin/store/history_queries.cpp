@@ -29,7 +29,9 @@ struct ranking_row {
 constexpr std::array<ranking_row, 6> ranking_rows = {{
     {"track", "MAX(title)", "MAX(artist)"},
     {"artist", "NULL", "NULL"},
-    {"album", "NULL", "MAX(artist)"},
+    // An album's artist is the one that all its plays have, if they have one.
+    {"album", "NULL",
+     "CASE WHEN COUNT(artist) = COUNT(*) AND MIN(artist) = MAX(artist) THEN MAX(artist) END"},
     {"codec", "NULL", "NULL"},
     {"sample_rate", "NULL", "NULL"},
     {"bits_per_sample", "NULL", "NULL"},

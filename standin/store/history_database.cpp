@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -138,12 +139,14 @@ std::int64_t history_database::checked_version() const {
     return version;
 }
 
-void history_database::upgrade_schema() {
-    const auto version = checked_version();
+void history_database::upgrade_schema(std::int64_t version) {
     if (version > 0) {
-        const std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
-        if (verdict != "ok")
+        std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
+        if (verdict != "ok") {
+            // SQLite names the database on a line of its own before what is wrong with it.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
             throw history_error(history_error::kind::unusable, "damaged: " + verdict);
+        }
     }
     for (auto step = version; step < schema_version(); ++step) {
         execute_sql(database_, "BEGIN IMMEDIATE");
@@ -168,10 +171,12 @@ void history_database::open_for_writing() {
     check_file_kind();
     open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     try {
+        // Nothing is changed before the version shows that the schema is one this program knows.
+        const auto version = checked_version();
         first_text(database_, "PRAGMA journal_mode = WAL");
         // Each row reaches the disk when its transaction ends.
         execute_sql(database_, "PRAGMA synchronous = FULL");
-        upgrade_schema();
+        upgrade_schema(version);
         statements_ = std::make_unique<statements>(database_);
     } catch (const sqlite_error& failure) {
         close();
@@ -205,7 +210,7 @@ bool history_database::open_for_reading() {
 void history_database::open_empty() {
     open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     try {
-        upgrade_schema();
+        upgrade_schema(0);
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);

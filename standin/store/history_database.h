@@ -80,7 +80,8 @@ class history_database {
     void open_connection(const std::string& name, int flags);
     // The schema's version; history_error (newer) when this program does not know it.
     std::int64_t checked_version() const;
-    void upgrade_schema();
+    // Checks a database of `version` and takes it up to the current one.
+    void upgrade_schema(std::int64_t version);
 
     std::filesystem::path file_;
     sqlite3* database_ = nullptr;

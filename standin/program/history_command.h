@@ -19,12 +19,13 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                  host_output& output, std::ostream& out);
 
 // What the command's words are, for the help.
-inline constexpr const char* history_usage =
-    "[--by day|week|month|year]... [--top tracks|artists|albums|codecs|samplerates|bitdepths N]... "
-    "[--since DATE] [--until DATE] [--format text|csv|json] [--html FILE]";
+inline constexpr const char* history_usage = "[OPTION]...";
 inline constexpr const char* history_help =
     "Shows the profile's listening history (DIR/history.sqlite, one row for every track the "
-    "stand-in played): plays, time played and distinct tracks and artists per period, and the top "
+    "stand-in played). Options: --by day|week|month|year; --top "
+    "tracks|artists|albums|codecs|samplerates|bitdepths N; --since DATE; --until DATE; --format "
+    "text|csv|json; --html FILE. It shows plays, time played and distinct tracks and artists per "
+    "period, and the top "
     "N tracks, artists, albums, codecs, sample rates or bit depths by plays with their share of "
     "the time played; each --by and --top adds a table, --by month when none is given. DATE is "
     "YYYY-MM-DD, both ends included; times are UTC. --format csv writes one table (RFC 4180), "

@@ -54,7 +54,8 @@ std::string contents(const fs::path& file) {
 }  // namespace
 
 child_process::child_process(const std::vector<std::string>& arguments, const fs::path& folder,
-                             const std::string& name, const std::vector<std::string>& environment)
+                             const std::string& name, const std::vector<std::string>& environment,
+                             const fs::path& input)
     : output_(folder / (name + ".stdout")), errors_(folder / (name + ".stderr")) {
     std::vector<std::string> words{TALLYSCOPE_STANDIN_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -64,7 +65,7 @@ child_process::child_process(const std::vector<std::string>& arguments, const fs
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -106,8 +107,9 @@ bool under_valgrind() {
 }
 
 run_result run_standin(const std::vector<std::string>& arguments, const fs::path& folder,
-                       const std::string& name, const std::vector<std::string>& environment) {
-    child_process child(arguments, folder, name, environment);
+                       const std::string& name, const std::vector<std::string>& environment,
+                       const fs::path& input) {
+    child_process child(arguments, folder, name, environment, input);
     const int status = child.wait();
     return {status, child.standard_output(), child.standard_error()};
 }

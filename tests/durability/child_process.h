@@ -13,10 +13,11 @@ namespace tallyscope::durability {
 class child_process {
   public:
     // Starts the standin program with `arguments`; its standard output and error go to
-    // `name`.stdout and `name`.stderr in `folder`. Each of `environment` (NAME=VALUE) is added to
-    // the test's own environment.
+    // `name`.stdout and `name`.stderr in `folder`, its standard input comes from `input`. Each of
+    // `environment` (NAME=VALUE) is added to the test's own environment.
     child_process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                  const std::string& name, const std::vector<std::string>& environment = {});
+                  const std::string& name, const std::vector<std::string>& environment = {},
+                  const std::filesystem::path& input = "/dev/null");
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;
     // A child still running is killed.
@@ -50,6 +51,7 @@ bool under_valgrind();
 // Runs the standin program to its end.
 run_result run_standin(const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder, const std::string& name,
-                       const std::vector<std::string>& environment = {});
+                       const std::vector<std::string>& environment = {},
+                       const std::filesystem::path& input = "/dev/null");
 
 }  // namespace tallyscope::durability

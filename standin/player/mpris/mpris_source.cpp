@@ -5,6 +5,7 @@
 
 #include "play_callback.h"
 #include "published_fields.h"
+#include "text_conversions.h"
 
 namespace tallyscope::standin {
 
@@ -43,9 +44,10 @@ float decibels(double volume) {
 
 }  // namespace
 
-track& followed_tracks::next(const field_map& fields) {
+track& followed_tracks::next(const std::string& name, const field_map& fields) {
     track& chosen = tracks_[next_];
     next_ = (next_ + 1) % std::size(tracks_);
+    chosen.rename(name);
     chosen.set_fields(fields);
     return chosen;
 }
@@ -72,7 +74,11 @@ void mpris_source::start(std::uint32_t command, double from) {
     auto fields = fields_of(shown);
     if (!fields.file_problem.empty())
         message(fields.file_problem + "; the track's fields come from the player's metadata");
-    track& started = host_.tracks.next(fields.fields);
+    const auto file = local_file_of(shown.url);
+    const std::string name = file                 ? path_to_utf8(*file)
+                             : !shown.url.empty() ? shown.url
+                                                  : shown.title.value_or(shown.id);
+    track& started = host_.tracks.next(name, fields.fields);
     const double length = started.length_seconds();
     if (length > 0 && from >= length) from = 0;
     host_.playback.play(started, command, from);

@@ -37,10 +37,11 @@ namespace tallyscope::standin {
 // must outlive the host's player, which keeps the tracks it played in its history.
 class followed_tracks {
   public:
-    track& next(const field_map& fields);
+    // The next track, named `name` (the file's path, or the player's url or title) with `fields`.
+    track& next(const std::string& name, const field_map& fields);
 
   private:
-    track tracks_[2] = {track("followed track 1"), track("followed track 2")};
+    track tracks_[2] = {track(""), track("")};
     unsigned next_ = 0;
 };
 

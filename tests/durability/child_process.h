@@ -10,13 +10,21 @@
 
 namespace tallyscope::durability {
 
+// Where a child's standard input comes from, and where its standard output goes when not to the
+// file that the child_process reads back.
+struct child_streams {
+    std::filesystem::path input = "/dev/null";
+    std::filesystem::path output;  // empty: NAME.stdout
+};
+
 class child_process {
   public:
     // Starts the standin program with `arguments`; its standard output and error go to
     // `name`.stdout and `name`.stderr in `folder`. Each of `environment` (NAME=VALUE) is added to
     // the test's own environment.
     child_process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                  const std::string& name, const std::vector<std::string>& environment = {});
+                  const std::string& name, const std::vector<std::string>& environment = {},
+                  const child_streams& streams = {});
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;
     // A child still running is killed.
@@ -26,6 +34,7 @@ class child_process {
     void kill();
     // The exit status, or 128 plus the signal that ended it.
     int wait();
+    // Empty when it went elsewhere than NAME.stdout.
     std::string standard_output() const;
     std::string standard_error() const;
 
@@ -50,6 +59,7 @@ bool under_valgrind();
 // Runs the standin program to its end.
 run_result run_standin(const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder, const std::string& name,
-                       const std::vector<std::string>& environment = {});
+                       const std::vector<std::string>& environment = {},
+                       const child_streams& streams = {});
 
 }  // namespace tallyscope::durability

@@ -55,8 +55,8 @@ std::string contents(const fs::path& file) {
 
 child_process::child_process(const std::vector<std::string>& arguments, const fs::path& folder,
                              const std::string& name, const std::vector<std::string>& environment,
-                             const child_streams& streams)
-    : output_(streams.output.empty() ? folder / (name + ".stdout") : fs::path()),
+                             const fs::path& input, const fs::path& output)
+    : output_(output.empty() ? folder / (name + ".stdout") : fs::path()),
       errors_(folder / (name + ".stderr")) {
     std::vector<std::string> words{TALLYSCOPE_STANDIN_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -66,9 +66,9 @@ child_process::child_process(const std::vector<std::string>& arguments, const fs
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1,
-                                     output_.empty() ? streams.output.c_str() : output_.c_str(),
+                                     output_.empty() ? output.c_str() : output_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
@@ -112,8 +112,8 @@ bool under_valgrind() {
 
 run_result run_standin(const std::vector<std::string>& arguments, const fs::path& folder,
                        const std::string& name, const std::vector<std::string>& environment,
-                       const child_streams& streams) {
-    child_process child(arguments, folder, name, environment, streams);
+                       const fs::path& input, const fs::path& output) {
+    child_process child(arguments, folder, name, environment, input, output);
     const int status = child.wait();
     return {status, child.standard_output(), child.standard_error()};
 }

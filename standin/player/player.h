@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "play_journal.h"
 #include "track.h"
 
 namespace tallyscope::standin {
@@ -44,7 +45,8 @@ class player {
     double position() const noexcept { return position_; }
 
     // Starts `next` with `command`; a track that is loaded is stopped first (starting another).
-    void play(track& next, std::uint32_t command);
+    // `from` is where it starts: a player that is picked up mid-track is already there.
+    void play(track& next, std::uint32_t command, double from = 0);
     void enqueue(track& later);
     // The first queued track, with the command next; the loaded one goes to the history.
     void next();
@@ -63,11 +65,15 @@ class player {
     void shut_down();
     // `gone`, which is not the loaded track, leaves the queue and the history: the host drops it.
     void forget(const track& gone);
+    // Where each track that starts and stops is recorded; none when null.
+    void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
   private:
-    void start(track& next, std::uint32_t command);
+    void start(track& next, std::uint32_t command, double from = 0);
     // Stops the loaded track with `reason` and files it in the history.
     void stop_current(std::uint32_t reason);
+    // Stops the loaded track with `reason`, recording it in the journal; returns it.
+    track* stop_loaded(std::uint32_t reason);
     // The loaded track stops (end of file) and the next queued one starts, unless playback is to
     // stop after the current track.
     void end_of_track();
@@ -75,7 +81,9 @@ class player {
 
     playback_events& events_;
     const bool& stop_after_current_;
+    play_journal* journal_ = nullptr;
     track* current_ = nullptr;
+    std::uint32_t start_command_ = 0;
     double position_ = 0;
     double played_ = 0;
     bool paused_ = false;

@@ -157,6 +157,23 @@ void mpris_bus::on_properties_changed(sdbus::Message& signal) {
                 error.getMessage() + "); passed over");
         return;
     }
+    // A property said to have changed without its value is read.
+    for (const auto& name : invalidated) {
+        if (changed.count(name) || !followed_property(name)) continue;
+        try {
+            sdbus::Variant value;
+            auto player = sdbus::createProxy(connection_, followed_owner_, player_path);
+            player->callMethod("Get")
+                .onInterface(properties_interface)
+                .withTimeout(read_timeout)
+                .withArguments(player_interface, name)
+                .storeResultsTo(value);
+            changed.emplace(name, std::move(value));
+        } catch (const sdbus::Error& error) {
+            message("cannot read the player's " + name + " (" + error.getMessage() +
+                    "); passed over");
+        }
+    }
     source_.changed(decode_player_properties(changed));
 }
 

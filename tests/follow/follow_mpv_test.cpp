@@ -139,6 +139,7 @@ TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_b
 }
 
 TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_each_seek) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();
     start_mpv({encode(folder_.path(), "track.flac", 30, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));

@@ -245,6 +245,7 @@ TEST_F(follow_player_test, properties_changed_without_their_values_are_read) {
 }
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();
     test_player& player = start_player("tests");
     play_one_track(player);

@@ -49,8 +49,15 @@ void mpris_bus::start() {
     for (std::size_t i = 0; i < std::size(match_rules); ++i) {
         const handler on = handlers[i];
         matches_.push_back(
-            connection_.addMatch(std::string(match_rules[i]),
-                                 [this, on](sdbus::Message& signal) { (this->*on)(signal); }));
+            connection_.addMatch(std::string(match_rules[i]), [this, on](sdbus::Message& signal) {
+                // Whatever goes wrong with one signal, the follower follows the next.
+                try {
+                    (this->*on)(signal);
+                } catch (const std::exception& failure) {
+                    message(std::string("a signal of the player could not be followed: ") +
+                            failure.what());
+                }
+            }));
     }
     pick_a_player();
     if (followed_name_.empty())

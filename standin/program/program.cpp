@@ -30,6 +30,7 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    std::optional<std::string> real_time;  // a switch: present or not
 };
 
 struct program_command {
@@ -44,7 +45,7 @@ struct program_command {
 
 struct option_row {
     std::string_view name;
-    std::string_view value;
+    std::string_view value;  // empty for a switch, which takes no value
     std::optional<std::string> program_options::*field;
     std::string_view help;
 };
@@ -67,6 +68,10 @@ constexpr option_row option_rows[] = {
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", "TEXT", &program_options::host_version,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--real-time", "", &program_options::real_time,
+     "Host time is real time: wait N takes N seconds. On Windows the module then talks to the "
+     "system itself: its timer ticks through the message loop, its confirmation boxes are real "
+     "windows, and the clock and the version record are the system's (clock and os fail)."},
 };
 
 std::string default_profile() {
@@ -89,6 +94,7 @@ host_options options_for(const program_options& options, const std::string& prof
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.real_time = options.real_time.has_value();
     return result;
 }
 
@@ -266,7 +272,9 @@ void write_help(std::ostream& help) {
             "messages go to standard error.\n\nOptions (before the command; also as "
             "--option=VALUE):\n";
     for (const auto& row : option_rows)
-        write_entry(help, std::string(row.name) + " " + std::string(row.value), row.help);
+        write_entry(help,
+                    std::string(row.name) + (row.value.empty() ? "" : " ") + std::string(row.value),
+                    row.help);
     write_entry(help, "--help", "Shows this text.");
     write_entry(help, "--version", "Shows the stand-in's version.");
     help << "\nCommands:\n";
@@ -305,6 +313,14 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
             output.message("standin: unknown option " + std::string(name) +
                            " (see standin --help)");
             return usage_status;
+        }
+        if (row->value.empty()) {
+            if (equals != std::string::npos) {
+                output.message("standin: " + std::string(name) + " takes no value");
+                return usage_status;
+            }
+            options.*(row->field) = "";
+            continue;
         }
         if (equals == std::string::npos && next + 1 >= words.size()) {
             output.message("standin: " + std::string(name) + " needs a " + std::string(row->value));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "audio_file.h"
 #include "bench_settings.h"
@@ -43,9 +44,9 @@ double thread_cpu_seconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// `standin play` of the folder, as a user runs it (whatever it writes besides the reports, such
-// as a history of what it played, included); each iteration one run on a fresh profile.
-void play(benchmark::State& state, std::size_t count) {
+// `standin play` of the folder, with or without the listening history; each iteration one run on
+// a fresh profile.
+void play(benchmark::State& state, std::size_t count, bool history) {
     const std::string program = standin_program();
     if (program.empty() || !fs::exists(program)) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
@@ -58,8 +59,9 @@ void play(benchmark::State& state, std::size_t count) {
     double seconds = 0;
     for (auto _ : state) {
         const auto profile = folders->fresh_profile();
-        const auto run =
-            run_child(standin_command(profile.string(), {"play", folder.folder.string()}));
+        std::vector<std::string> command{"play", folder.folder.string()};
+        if (!history) command.insert(command.begin(), "--no-history");
+        const auto run = run_child(standin_command(profile.string(), command));
         if (!run || run->exit_status != 0) {
             state.SkipWithError("standin play failed");
             return;
@@ -147,9 +149,12 @@ const bool registered = [] {
         run->Iterations(1)->Apply(repeated)->Unit(benchmark::kMillisecond);
     };
     for (const auto count : {play_file_count, play_scale_file_count}) {
-        whole_runs(benchmark::RegisterBenchmark(play_benchmark(count).c_str(), play, count)
+        whole_runs(benchmark::RegisterBenchmark(play_benchmark(count).c_str(), play, count, false)
                        ->UseManualTime());
     }
+    whole_runs(benchmark::RegisterBenchmark(play_with_history_benchmark(play_file_count).c_str(),
+                                            play, play_file_count, true)
+                   ->UseManualTime());
     whole_runs(benchmark::RegisterBenchmark(play_limit_benchmark(play_file_count).c_str(),
                                             play_limit_taglib, play_file_count)
                    ->UseManualTime());

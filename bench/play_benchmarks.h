@@ -11,8 +11,14 @@ namespace tallyscope::bench {
 inline constexpr std::size_t play_file_count = 2000;
 inline constexpr std::size_t play_scale_file_count = 100000;
 
+// `standin --no-history play`: the reading and the playing, without the row that the listening
+// history writes for every track, whose cost has a measure of its own.
 inline std::string play_benchmark(std::size_t files) {
     return "play/" + std::to_string(files) + "_files";
+}
+// `standin play` as a user runs it, the listening history written.
+inline std::string play_with_history_benchmark(std::size_t files) {
+    return play_benchmark(files) + "_with_history";
 }
 // Its limit: TagLib alone reading the same files' tags and properties, each opened by name.
 inline std::string play_limit_benchmark(std::size_t files) {

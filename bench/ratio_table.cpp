@@ -111,9 +111,14 @@ void add_play_rows(std::vector<table_row>& rows) {
     const auto play_count = [](std::size_t files, std::string_view counter, std::string unit) {
         return counter_of(play_benchmark(files), counter, std::move(unit));
     };
-    rows.push_back({"play, 2,000 files (FLAC, MP3, Vorbis, WAV), vs TagLib alone reading them",
-                    time_of(play_benchmark(play_file_count)),
-                    time_of(play_limit_benchmark(play_file_count)), rule::at_most, 1.2});
+    rows.push_back(
+        {"play, 2,000 files (FLAC, MP3, Vorbis, WAV; CPU s), vs TagLib alone reading them",
+         time_of(play_benchmark(play_file_count)), time_of(play_limit_benchmark(play_file_count)),
+         rule::at_most, 1.2});
+    // The listening history's row per track is measured with it; its target is its own.
+    rows.push_back({"play, 2,000 files, listening history written (CPU s), vs TagLib alone",
+                    time_of(play_with_history_benchmark(play_file_count)),
+                    time_of(play_limit_benchmark(play_file_count)), rule::shown, 0});
     rows.push_back({"play, 100,000 files (files per s), vs 2,000 files",
                     play_count(play_scale_file_count, files_per_second, "files/s"),
                     play_count(play_file_count, files_per_second, "files/s"), rule::at_least, 0.8});

@@ -133,6 +133,44 @@ TEST(module_location, keeps_the_forms_of_the_system) {
         EXPECT_EQ(standin::locate_module_file(path).wstring(), path);
 }
 
+// The profile lock (LockFileEx) between two programs: the second is refused while the first
+// holds the profile, and the lock goes with the first when it is ended.
+TEST_F(windows_program, a_second_standin_is_refused_until_the_first_is_ended) {
+    const fs::path profile = folder_ / L"Профиль";
+    ASSERT_EQ(run_standin({L"--profile", profile.wstring(), L"run",
+                           script(L"start.session", "start\n").wstring()},
+                          folder_)
+                  .status,
+              0u);
+    const std::string before = file_text(profile / L"configuration" / L"foo_tallyscope.dll.cfg");
+    // A wait of 136 years of host time: far longer than the test, which ends it.
+    windows_process first(TALLYSCOPE_STANDIN_PROGRAM,
+                          {L"--profile", profile.wstring(), L"run",
+                           script(L"long.session", "wait 4294967295\n").wstring()},
+                          folder_, L"first");
+    const std::string holder = std::to_string(first.id()) + "\n";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (file_text(profile / L"standin.lock") != holder &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(file_text(profile / L"standin.lock"), holder);
+
+    const fs::path status = script(L"status.session", "menu \"Tallyscope to console/Status\"\n");
+    const run_result second =
+        run_standin({L"--profile", profile.wstring(), L"run", status.wstring()}, folder_);
+    EXPECT_EQ(second.status, 1u);
+    EXPECT_EQ(second.errors, "standin: the profile " + utf8(profile.wstring()) +
+                                 " is in use by another standin (process " +
+                                 std::to_string(first.id()) + "); nothing was done\n");
+    EXPECT_EQ(second.output, "");
+
+    first.end();
+    EXPECT_EQ(file_text(profile / L"configuration" / L"foo_tallyscope.dll.cfg"), before);
+    const run_result third =
+        run_standin({L"--profile", profile.wstring(), L"run", status.wstring()}, folder_);
+    EXPECT_EQ(third.status, 0u) << third.errors;
+}
+
 // A store that another program holds open, letting nobody rename over it.
 class held_store : public windows_program {
   protected:

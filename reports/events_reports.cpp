@@ -21,7 +21,7 @@ enum class event_value : std::uint8_t {
 struct event_row {
     scoped_text text;
     event_value value = event_value::banner;
-    scoped_counter counter{};
+    counter_pair counter{};
     // Whether the counter is a term of the report's sum.
     bool summed = false;
     std::uint32_t store::*code = nullptr;
@@ -39,17 +39,17 @@ constexpr event_row banner(std::string_view session, std::string_view total) {
     return {{session, total}};
 }
 // A notification counter: printed and summed.
-constexpr event_row tally(scoped_text label, scoped_counter counter) {
+constexpr event_row tally(scoped_text label, counter_pair counter) {
     return {label, event_value::counter, counter, true};
 }
-constexpr event_row tally(std::string_view label, scoped_counter counter) {
+constexpr event_row tally(std::string_view label, counter_pair counter) {
     return tally(both(label), counter);
 }
 // A breakdown by reason or command: printed, not summed.
-constexpr event_row detail(std::string_view label, scoped_counter counter) {
+constexpr event_row detail(std::string_view label, counter_pair counter) {
     return {both(label), event_value::counter, counter};
 }
-constexpr event_row items(std::string_view label, scoped_counter counter) {
+constexpr event_row items(std::string_view label, counter_pair counter) {
     return {both(label), event_value::items, counter};
 }
 constexpr event_row code(std::string_view label, std::uint32_t store::*source,
@@ -107,7 +107,7 @@ constexpr std::array<event_row, 44> layout{{
     tally("on_playback_order_changed: ", TALLYSCOPE_TWINS(playback_order_changed)),
 }};
 
-constexpr scoped_counter events_sum{&store::session_events_sum, &store::cfg_events_sum};
+constexpr counter_pair events_sum{&store::session_events_sum, &store::cfg_events_sum};
 constexpr scoped_text sum_label{"--------- [session events sum: ", "--------- [total events sum: "};
 constexpr scoped_text sum_end{"] --------", "] ---------"};
 

@@ -30,7 +30,7 @@ echo "=== fuzz: seed corpora"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds"
 mkdir -p "$dir/seeds/script"
-cp "$repo"/fuzz/seeds/*.session "$repo"/standin/*.session "$dir/seeds/script/" 2>/dev/null || true
+cp "$repo"/fuzz/seeds/*.session "$repo"/standin/program/*.session "$dir/seeds/script/" 2>/dev/null || true
 shopt -s nullglob
 for session in "$repo"/tests/*/*.session; do
     cp "$session" "$dir/seeds/script/"

@@ -42,7 +42,7 @@ constexpr std::size_t holds_by_kind[] = {
 static_assert(std::size(holds_by_kind) == static_cast<std::size_t>(arg_kind::service_pack) + 1);
 
 // What is wrong with one converted argument, or nothing.
-std::string check_argument(const arg_spec& spec, const argument& arg,
+std::string check_argument(const command_parameter& spec, const argument& arg,
                            const std::set<std::string, std::less<>>& tracks) {
     const std::string what = "argument " + std::string(spec.name);
     if (arg.index() != holds_by_kind[static_cast<std::size_t>(spec.kind)])

@@ -1,5 +1,6 @@
 #include "title_format_check.h"
 
+#include "text_conversions.h"
 #include "title_format.h"
 
 namespace tallyscope::reliability {

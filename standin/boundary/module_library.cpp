@@ -1,0 +1,98 @@
+#include "module_library.h"
+
+#if defined(_WIN32)
+#include "platform.h"
+#else
+#include <dlfcn.h>
+#endif
+
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace tallyscope::standin {
+
+#if defined(_WIN32)
+
+namespace {
+
+std::string last_error_text() {
+    return std::system_category().message(static_cast<int>(GetLastError()));
+}
+
+}  // namespace
+
+module_library::module_library(const std::filesystem::path& file) : file_(file) {
+    handle_ = LoadLibraryW(file.wstring().c_str());
+    if (!handle_) throw load_error(last_error_text());
+}
+
+module_library::~module_library() {
+    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+module_library::any_function module_library::find(const char* name) const {
+    return reinterpret_cast<any_function>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+bool module_library::unload() {
+    if (!handle_) return true;
+    FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
+    return GetModuleHandleW(file_.wstring().c_str()) == nullptr;
+}
+
+std::filesystem::path executable_directory() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size())
+            return std::filesystem::path(buffer.data(), buffer.data() + length).parent_path();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+#else
+
+module_library::module_library(const std::filesystem::path& file) : file_(file) {
+    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* error = dlerror();
+        std::string reason = error ? error : "the library could not be loaded";
+        // The system's text names the file first; the caller names it already.
+        const std::string named = file.string() + ": ";
+        if (reason.starts_with(named)) reason.erase(0, named.size());
+        throw load_error(reason);
+    }
+}
+
+module_library::~module_library() {
+    if (handle_) dlclose(handle_);
+}
+
+module_library::any_function module_library::find(const char* name) const {
+    return reinterpret_cast<any_function>(dlsym(handle_, name));
+}
+
+bool module_library::unload() {
+    if (!handle_) return true;
+    dlclose(std::exchange(handle_, nullptr));
+    // RTLD_NOLOAD opens the library only if it is still in memory.
+    if (void* again = dlopen(file_.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(again);
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path executable_directory() {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::filesystem::current_path();
+    return self.parent_path();
+}
+
+#endif
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,148 @@
+#include "play_command.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "audio_track.h"
+#include "command_failed.h"
+#include "play_callback.h"
+#include "play_progress.h"
+
+#if defined(TALLYSCOPE_HAVE_TAGLIB)
+#include <unistd.h>
+
+#include "audio_file.h"
+#include "text_conversions.h"
+#endif
+
+namespace tallyscope::standin {
+
+#if defined(TALLYSCOPE_HAVE_TAGLIB)
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view report_menu = "Tallyscope to console/";
+constexpr std::array<std::string_view, 9> reports = {
+    "Session times",  "Total times",    "Session events", "Total events", "Session averages",
+    "Total averages", "Session codecs", "Total codecs",   "Status",
+};
+
+// What a path asks to play: its files, or why it gives none.
+struct expanded_path {
+    std::vector<std::string> files;
+    std::string problem;
+};
+
+expanded_path expand(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_directory(fs::path(path), error)) return {{path}, {}};
+    const auto found = audio::find_audio_files(fs::path(path), error);
+    if (error) return {{}, "cannot list the folder: " + error.message()};
+    if (found.empty()) return {{}, "the folder holds no audio files"};
+    expanded_path result;
+    for (const auto& file : found) result.files.push_back(path_to_utf8(file));
+    return result;
+}
+
+class play_run {
+  public:
+    play_run(const host_options& options, play_progress& progress)
+        : progress_(progress), host_(options, progress) {}
+
+    // Plays `file` to its end; false when it cannot be read.
+    bool play(const std::string& file) {
+        auto read = read_file_fields(fs::path(file));
+        if (!read.ok()) {
+            progress_.message("standin: skipped " + file + ": " + read.error);
+            return false;
+        }
+        track& started = host_.define_track(file, read.fields);
+        player& playback = host_.playback();
+        playback.play(started, started_any_ ? play_callback::track_command_default
+                                            : play_callback::track_command_play);
+        started_any_ = true;
+        // The player ends a track at its length; one without a length it would play for ever.
+        if (started.length_seconds() <= 0) playback.stop(play_callback::stop_reason_eof);
+        while (playback.current() == &started) {
+            host_.let_seconds_pass(1);
+            ++seconds_;
+        }
+        return true;
+    }
+
+    // The nine reports; false when one cannot be run.
+    bool write_reports() {
+        bool all = true;
+        for (const auto report : reports) {
+            try {
+                host_.run_menu_command(std::string(report_menu) + std::string(report), false);
+            } catch (const command_failed& failure) {
+                progress_.message("standin: play: " + std::string(failure.what()));
+                all = false;
+            }
+        }
+        return all;
+    }
+
+    host& session_host() noexcept { return host_; }
+    std::uint64_t seconds() const noexcept { return seconds_; }
+
+  private:
+    play_progress& progress_;
+    host host_;
+    bool started_any_ = false;
+    std::uint64_t seconds_ = 0;
+};
+
+}  // namespace
+
+int play_files(const host_options& options, std::span<const std::string> paths,
+               host_output& output) {
+    std::vector<std::string> files;
+    std::size_t skipped = 0;
+    for (const auto& path : paths) {
+        auto expanded = expand(path);
+        if (!expanded.problem.empty()) {
+            output.message("standin: skipped " + path + ": " + expanded.problem);
+            ++skipped;
+        }
+        files.insert(files.end(), expanded.files.begin(), expanded.files.end());
+    }
+
+    play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size());
+    play_run run(options, progress);
+    host& session_host = run.session_host();
+    try {
+        session_host.start();
+    } catch (const start_error& failure) {
+        progress.message("standin: play: " + std::string(failure.what()));
+        return 1;
+    }
+    for (const auto& file : files) {
+        const bool played = run.play(file);
+        if (!played) ++skipped;
+        progress.file_done(!played, run.seconds());
+    }
+    const bool reported = run.write_reports();
+    session_host.quit();
+    progress.finish();
+    if (!reported || session_host.save_failed() || session_host.module_faults()) return 1;
+    return skipped ? skipped_status : 0;
+}
+
+#else
+
+int play_files(const host_options&, std::span<const std::string>, host_output& output) {
+    output.message(
+        "standin: play is not available in this build: it was made without TagLib, which reads "
+        "the audio files");
+    return 1;
+}
+
+#endif
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,262 @@
+#include "host.h"
+
+#include <system_error>
+#include <thread>
+
+#include "command_failed.h"
+#include "componentversion.h"
+#include "main_menu.h"
+#include "memory_stream.h"
+#include "string_base.h"
+#include "text_conversions.h"
+
+namespace tallyscope::standin {
+
+struct host::module_session {
+    std::filesystem::path file;
+    std::string name;
+    std::unique_ptr<module_library> library;
+    foobar2000_client* client = nullptr;
+    std::vector<service_ptr_t<initquit>> hooks;
+};
+
+host::host(const host_options& options, host_output& output)
+    : options_(options),
+      output_(output),
+      guard_(output),
+      confirmations_(output),
+      system_(confirmations_),
+      time_(&system_),
+      api_(registry_, settings_),
+      notifier_(guard_),
+      player_(notifier_, settings_.stop_after_current),
+      host_services_(registry_, output, settings_, player_),
+      store_(options.profile_folder, path_to_utf8(options.module_file.filename())) {
+    registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
+    settings_.profile_path = options.profile_path;
+    settings_.next_version_text = options.version_text;
+}
+
+host::~host() {
+    if (running()) quit();
+}
+
+void host::require_running(const char* what) const {
+    if (!running()) throw command_failed(std::string("no session is running to ") + what);
+}
+
+std::unique_ptr<host::module_session> host::load_module() {
+    auto session = std::make_unique<module_session>();
+    std::error_code error;
+    session->file = std::filesystem::canonical(options_.module_file, error);
+    if (error) session->file = std::filesystem::absolute(options_.module_file, error);
+    session->name = path_to_utf8(session->file.filename());
+    const std::string shown = path_to_utf8(options_.module_file);
+    try {
+        session->library = std::make_unique<module_library>(session->file);
+    } catch (const load_error& failure) {
+        throw start_error("cannot load the module " + shown + ": " + failure.what());
+    }
+    const auto entry = session->library->find(foobar2000_get_interface_name);
+    if (!entry)
+        throw start_error("the module " + shown + " exports no " + foobar2000_get_interface_name);
+    const auto get_interface = reinterpret_cast<foobar2000_get_interface_t>(entry);
+    foobar2000_client* client = nullptr;
+    guard_.run(foobar2000_get_interface_name,
+               [&] { client = get_interface(&api_, session->library->handle()); });
+    if (!client) throw start_error("the module " + shown + " returned no entry table");
+    std::uint32_t version = 0;
+    guard_.run("get_version", [&] { version = client->get_version(); });
+    if (version != foobar2000_client::version)
+        throw start_error("the module " + shown + " has an entry table of version " +
+                          std::to_string(version) + "; this host runs only version " +
+                          std::to_string(foobar2000_client::version));
+    session->client = client;
+    return session;
+}
+
+void host::start() {
+    if (running()) throw command_failed("a session is running already");
+    settings_.version_text = settings_.next_version_text;
+    session_ = load_module();
+
+    foobar2000_client& client = *session_->client;
+    const std::string path = path_to_utf8(session_->file);
+    guard_.run("set_library_path",
+               [&] { client.set_library_path(path.c_str(), session_->name.c_str()); });
+    guard_.run("services_init", [&] { client.services_init(true); });
+    service_factory_base* services = nullptr;
+    guard_.run("get_service_list", [&] { services = client.get_service_list(); });
+    registry_.take_module_services(services);
+
+    announce();
+    restore();
+    notifier_.take_callbacks(registry_);
+    for (auto& entry : registry_.module_services<initquit>())
+        session_->hooks.push_back(entry.service);
+    for (auto& hook : session_->hooks) guard_.run("on_init", [&] { hook->on_init(); });
+}
+
+void host::announce() {
+    for (auto& entry : registry_.module_services<componentversion>()) {
+        guard_.run("componentversion", [&] {
+            string8 name, version;
+            entry.service->get_component_name(name);
+            entry.service->get_component_version(version);
+            message("loaded " + name.str() + " " + version.str() + " from " +
+                    path_to_utf8(session_->file));
+        });
+    }
+    for (auto& entry : registry_.module_services<component_installation_validator>()) {
+        guard_.run("is_installed_correctly", [&] {
+            if (!entry.service->is_installed_correctly())
+                message(session_->name + " says that it is not installed correctly");
+        });
+    }
+}
+
+void host::restore() {
+    const std::string shown = path_to_utf8(store_.file());
+    byte_vector stored;
+    try {
+        stored = store_.load();
+    } catch (const file_error& failure) {
+        message("cannot read the configuration store " + shown + ": " + failure.what());
+        try {
+            message("kept it aside as " + path_to_utf8(store_.keep_aside()) +
+                    "; going on with the defaults");
+        } catch (const file_error& also) {
+            store_protected_ = true;
+            message("cannot move it aside either (" + std::string(also.what()) +
+                    "); going on with the defaults, and it will not be overwritten at quit");
+        }
+        return;
+    }
+    memory_reader reader(stored);
+    abort_callback_dummy abort;
+    if (guard_.run("set_config", [&] { session_->client->set_config(reader, abort); })) return;
+    if (stored.empty()) return;
+    try {
+        message("the configuration store " + shown + " could not be restored; kept it aside as " +
+                path_to_utf8(store_.keep_aside()) + " and going on with what was restored");
+    } catch (const file_error& failure) {
+        store_protected_ = true;
+        message("the configuration store " + shown + " could not be restored, nor moved aside (" +
+                failure.what() +
+                "); going on with what was restored, and it will not be overwritten at quit");
+    }
+}
+
+void host::save() {
+    const std::string shown = path_to_utf8(store_.file());
+    if (store_protected_) {
+        save_failed_ = true;
+        message("did not save the configuration: the store " + shown +
+                " could not be read or moved aside at start, and is left as it was");
+        return;
+    }
+    memory_writer writer;
+    abort_callback_dummy abort;
+    if (!guard_.run("get_config", [&] { session_->client->get_config(writer, abort); }) ||
+        !writer.complete()) {
+        save_failed_ = true;
+        message("did not save the configuration; the store " + shown + " is left as it was");
+        return;
+    }
+    try {
+        store_.save(writer.content());
+    } catch (const file_error& failure) {
+        save_failed_ = true;
+        message("could not save the configuration store " + shown + ": " + failure.what() +
+                "; the old store is left as it was");
+    }
+}
+
+void host::quit() {
+    require_running("quit");
+    player_.shut_down();
+    for (auto& hook : session_->hooks) guard_.run("on_quit", [&] { hook->on_quit(); });
+    session_->hooks.clear();
+    save();
+    guard_.run("services_init", [&] { session_->client->services_init(false); });
+    notifier_.drop_callbacks();
+    registry_.drop_module_services();
+    if (const std::size_t left = system_.timers_left()) {
+        guard_.module_fault("the module left " + std::to_string(left) +
+                            " timer(s) set after its quit hook; the host drops them");
+        system_.drop_timers();
+    }
+    const bool gone = session_->library->unload();
+    session_.reset();
+    if (!gone)
+        message(
+            "the module stayed in memory after it was unloaded, so its state carries over to "
+            "the next start");
+}
+
+void host::restart() {
+    quit();
+    start();
+}
+
+void host::let_seconds_pass(std::uint64_t seconds) {
+    while (seconds > 0) {
+        // Seconds without playback only fire the timer, so they pass in one go.
+        if (!player_.is_advancing()) {
+            time_->let_seconds_pass(seconds);
+            return;
+        }
+        time_->let_second_pass();
+        player_.second_passed();
+        --seconds;
+    }
+}
+
+void host::switch_services(bool available) {
+    require_running("switch the services");
+    guard_.run("services_init", [&] { session_->client->services_init(available); });
+}
+
+track& host::define_track(const std::string& name, const field_map& fields) {
+    auto& slot = tracks_[name];
+    if (!slot) slot = std::make_unique<track>(name);
+    slot->set_fields(fields);
+    return *slot;
+}
+
+track* host::find_track(std::string_view name) {
+    const auto found = tracks_.find(name);
+    return found == tracks_.end() ? nullptr : found->second.get();
+}
+
+std::vector<std::string> host::menu_text() {
+    require_running("show the menu");
+    return menu_lines(build_help_menu(registry_, guard_));
+}
+
+void host::run_menu_command(std::string_view path, bool on_worker) {
+    require_running("run a menu command");
+    const menu_item help = build_help_menu(registry_, guard_);
+    const menu_item* item = find_menu_item(help, path);
+    const std::string quoted = "\"" + std::string(path) + "\"";
+    if (!item || item == &help)
+        throw command_failed("the menu has no command " + quoted + " below Help");
+    if (item->is_group) throw command_failed(quoted + " is a submenu, not a command");
+    if (item->disabled) throw command_failed(quoted + " is disabled");
+    auto run = [&] {
+        guard_.run("menu command " + quoted,
+                   [&] { item->commands->execute(item->index, service_ptr()); });
+    };
+    if (!on_worker) {
+        run();
+        return;
+    }
+    try {
+        std::thread worker(run);
+        worker.join();
+    } catch (const std::system_error& failure) {
+        throw command_failed(std::string("cannot start a worker thread: ") + failure.what());
+    }
+}
+
+}  // namespace tallyscope::standin

@@ -1,6 +1,5 @@
 #include "play_command.h"
 
-#include <array>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -25,11 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view report_menu = "Tallyscope to console/";
-constexpr std::array<std::string_view, 9> reports = {
-    "Session times",  "Total times",    "Session events", "Total events", "Session averages",
-    "Total averages", "Session codecs", "Total codecs",   "Status",
-};
+// One of the module's reports: the others are the commands of its set, as the menu shows them.
+constexpr std::string_view a_report = "Tallyscope to console/Status";
 
 // What a path asks to play: its files, or why it gives none.
 struct expanded_path {
@@ -74,12 +70,19 @@ class play_run {
         return true;
     }
 
-    // The nine reports; false when one cannot be run.
+    // Every report of the module's menu; false when one cannot be run.
     bool write_reports() {
+        std::vector<std::string> reports;
+        try {
+            reports = host_.menu_set_paths(a_report);
+        } catch (const command_failed& failure) {
+            progress_.message("standin: play: " + std::string(failure.what()));
+            return false;
+        }
         bool all = true;
-        for (const auto report : reports) {
+        for (const auto& report : reports) {
             try {
-                host_.run_menu_command(std::string(report_menu) + std::string(report), false);
+                host_.run_menu_command(report, false);
             } catch (const command_failed& failure) {
                 progress_.message("standin: play: " + std::string(failure.what()));
                 all = false;

@@ -234,14 +234,41 @@ std::vector<std::string> host::menu_text() {
     return menu_lines(build_help_menu(registry_, guard_));
 }
 
-void host::run_menu_command(std::string_view path, bool on_worker) {
-    require_running("run a menu command");
-    const menu_item help = build_help_menu(registry_, guard_);
+namespace {
+
+// The command at `path`, or why there is none.
+const menu_item& menu_command_at(const menu_item& help, std::string_view path) {
     const menu_item* item = find_menu_item(help, path);
     const std::string quoted = "\"" + std::string(path) + "\"";
     if (!item || item == &help)
         throw command_failed("the menu has no command " + quoted + " below Help");
     if (item->is_group) throw command_failed(quoted + " is a submenu, not a command");
+    return *item;
+}
+
+}  // namespace
+
+std::vector<std::string> host::menu_set_paths(std::string_view path) {
+    require_running("show the menu");
+    const menu_item help = build_help_menu(registry_, guard_);
+    const menu_item& anchor = menu_command_at(help, path);
+    // A set has one parent group, so its commands stand beside the one named.
+    const std::size_t slash = path.rfind('/');
+    const std::string_view parent_path =
+        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    const std::string prefix = parent_path.empty() ? "" : std::string(parent_path) + "/";
+    std::vector<std::string> paths;
+    for (const auto& item : find_menu_item(help, parent_path)->children)
+        if (!item.is_group && item.commands.get() == anchor.commands.get())
+            paths.push_back(prefix + item.name);
+    return paths;
+}
+
+void host::run_menu_command(std::string_view path, bool on_worker) {
+    require_running("run a menu command");
+    const menu_item help = build_help_menu(registry_, guard_);
+    const menu_item* item = &menu_command_at(help, path);
+    const std::string quoted = "\"" + std::string(path) + "\"";
     if (item->disabled) throw command_failed(quoted + " is disabled");
     auto run = [&] {
         guard_.run("menu command " + quoted,

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "formats.h"
 #include "formatter.h"
+#include "report_formats.h"
 #include "report_lines.h"
 
 namespace tallyscope {

@@ -11,8 +11,8 @@ struct playlist_callback_test : ::testing::Test {
     capture_fixture f;
 };
 
-// Slots 4, 5 and 10 as the component always asked, plus the slots 11, 12, 14, 15 and 17 whose
-// handlers count: a host that honours the mask would otherwise never call them.
+// Slots 4, 5 and 10, plus the slots 11, 12, 14, 15 and 17 whose handlers count: a host that
+// honours the mask would otherwise never call them.
 TEST_F(playlist_callback_test, asks_for_every_notification_it_counts) {
     EXPECT_EQ(f.playlist.get_flags(), 187440u);
     EXPECT_EQ(f.playlist.get_flags() & 1072u, 1072u);

@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "report_formats.h"
 
 #include <charconv>
 #include <cmath>

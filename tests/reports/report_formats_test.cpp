@@ -1,6 +1,6 @@
 // The number, time and stamp texts that every report line is made of.
 
-#include "formats.h"
+#include "report_formats.h"
 
 #include <gtest/gtest.h>
 

@@ -29,8 +29,9 @@ std::size_t counter_offset(const byte_string& stream, std::string_view guid) {
     const stored_guid wanted = guid_bytes(guid);
     for (std::size_t at = 0; at + record_head <= stream.size();) {
         const std::uint32_t size = little_endian(&stream[at + 16]);
-        if (std::equal(wanted.begin(), wanted.end(), stream.begin() + at) && size == 4 &&
-            at + record_head + 4 <= stream.size())
+        if (std::equal(wanted.begin(), wanted.end(),
+                       stream.begin() + static_cast<std::ptrdiff_t>(at)) &&
+            size == 4 && at + record_head + 4 <= stream.size())
             return at + record_head;
         at += record_head + size;
     }

@@ -14,7 +14,8 @@ constexpr std::size_t whole_store_records = 116;
 constexpr std::size_t record_head = 20;
 
 std::uint32_t little_endian(const std::uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
 }
 
 std::uint8_t hex_digit(char c) {

@@ -1,11 +1,13 @@
 #include "play_command.h"
 
+#include <array>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "audio_track.h"
 #include "command_failed.h"
+#include "module_reports.h"
 #include "play_callback.h"
 #include "play_progress.h"
 
@@ -23,9 +25,6 @@ namespace tallyscope::standin {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One of the module's reports: the others are the commands of its set, as the menu shows them.
-constexpr std::string_view a_report = "Tallyscope to console/Status";
 
 // What a path asks to play: its files, or why it gives none.
 struct expanded_path {
@@ -70,19 +69,12 @@ class play_run {
         return true;
     }
 
-    // Every report of the module's menu; false when one cannot be run.
+    // The nine reports; false when one cannot be run.
     bool write_reports() {
-        std::vector<std::string> reports;
-        try {
-            reports = host_.menu_set_paths(a_report);
-        } catch (const command_failed& failure) {
-            progress_.message("standin: play: " + std::string(failure.what()));
-            return false;
-        }
         bool all = true;
-        for (const auto& report : reports) {
+        for (const auto report : module_reports) {
             try {
-                host_.run_menu_command(report, false);
+                host_.run_menu_command(std::string(report_menu) + std::string(report), false);
             } catch (const command_failed& failure) {
                 progress_.message("standin: play: " + std::string(failure.what()));
                 all = false;
@@ -133,7 +125,9 @@ int play_files(const host_options& options, std::span<const std::string> paths,
     const bool reported = run.write_reports();
     session_host.quit();
     progress.finish();
-    if (!reported || session_host.save_failed() || session_host.module_faults()) return 1;
+    if (!reported || session_host.save_failed() || session_host.history_failed() ||
+        session_host.module_faults())
+        return 1;
     return skipped ? skipped_status : 0;
 }
 

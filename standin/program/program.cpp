@@ -13,9 +13,13 @@
 #include <system_error>
 
 #include "demo_script.h"
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+#include "history_command.h"
+#endif
 #include "host.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
@@ -30,6 +34,8 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    // Present (and empty) when given: the option takes no value.
+    std::optional<std::string> no_history;
 };
 
 struct program_command {
@@ -37,7 +43,7 @@ struct program_command {
     std::string_view arguments;
     std::size_t argument_count;
     int (*run)(const program_options& options, std::span<const std::string> arguments,
-               host_output& output);
+               host_output& output, std::ostream& out);
     std::string_view help;
     bool more_arguments = false;  // any number beyond argument_count
 };
@@ -67,6 +73,8 @@ constexpr option_row option_rows[] = {
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", "TEXT", &program_options::host_version,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--no-history", "", &program_options::no_history,
+     "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
 };
 
 std::string default_profile() {
@@ -82,13 +90,16 @@ std::string default_profile() {
     return {};
 }
 
-host_options options_for(const program_options& options, const std::string& profile) {
+host_options options_for(const program_options& options, const std::string& profile,
+                         std::string_view command) {
     host_options result;
     result.module_file = options.module ? std::filesystem::path(*options.module)
                                         : executable_directory() / "foo_tallyscope.dll";
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.program_command = command;
+    result.keep_history = !options.no_history;
     return result;
 }
 
@@ -107,7 +118,7 @@ std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_outp
 }
 
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
-               std::string_view file_name, host_output& output) {
+               std::string_view file_name, std::string_view command, host_output& output) {
     const parsed_script script = parse_script(text);
     if (!script.errors.empty()) {
         report_script_errors(output, script, file_name);
@@ -115,7 +126,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     }
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
-    host session_host(options_for(options, profile), output);
+    host session_host(options_for(options, profile, command), output);
     return run_script(session_host, script, file_name);
 }
 
@@ -145,31 +156,61 @@ std::optional<std::string> chosen_profile(const program_options& options, host_o
 }
 
 int run_command(const program_options& options, std::span<const std::string> arguments,
-                host_output& output) {
+                host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
-    return run_parsed(options, *profile, *text, arguments[0], output);
+    return run_parsed(options, *profile, *text, arguments[0], "run", output);
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
-                 host_output& output) {
+                 host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return play_files(options_for(options, *profile), arguments, output);
+    return play_files(options_for(options, *profile, "play"), arguments, output);
 }
 
-int shell_command(const program_options& options, std::span<const std::string>,
-                  host_output& output) {
+int shell_command(const program_options& options, std::span<const std::string>, host_output& output,
+                  std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return run_shell(options_for(options, *profile), output);
+    return run_shell(options_for(options, *profile, "shell"), output);
 }
+
+int report_command(const program_options& options, std::span<const std::string> arguments,
+                   host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
+    return show_reports(options_for(options, *profile, "report"), arguments, output, out);
+}
+
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+int history_command(const program_options& options, std::span<const std::string> arguments,
+                    host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    return show_history(*profile, arguments, output, out);
+}
+#else
+constexpr const char* history_usage = "[OPTION]...";
+constexpr const char* history_help =
+    "Shows the profile's listening history; this build keeps none (it was made without SQLite).";
+
+int history_command(const program_options&, std::span<const std::string>, host_output& output,
+                    std::ostream&) {
+    output.message(
+        "standin: history is not available in this build: it was made without SQLite, which "
+        "keeps the listening history");
+    return 1;
+}
+#endif
 
 // A new, empty folder for a profile that lives as long as the demo.
 class temporary_profile {
@@ -196,10 +237,10 @@ class temporary_profile {
     std::filesystem::path folder_;
 };
 
-int demo_command(const program_options& options, std::span<const std::string>,
-                 host_output& output) {
+int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
+                 std::ostream&) {
     if (options.profile) {
-        const host_options chosen = options_for(options, *options.profile);
+        const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
                                  path_to_utf8(chosen.module_file.filename()));
         std::error_code error;
@@ -208,14 +249,14 @@ int demo_command(const program_options& options, std::span<const std::string>,
                            path_to_utf8(store.file()) + " exists already");
             return usage_status;
         }
-        return run_parsed(options, *options.profile, demo_script, "demo", output);
+        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output);
     }
     const temporary_profile profile;
     if (profile.folder().empty()) {
         output.message("standin: cannot create a temporary profile folder");
         return 1;
     }
-    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", output);
+    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output);
 }
 
 constexpr program_command program_commands[] = {
@@ -233,6 +274,8 @@ constexpr program_command program_commands[] = {
      "An interactive session in real time: script commands typed with line editing, history and "
      "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
      "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
+    {"report", report_usage, 0, report_command, report_help, true},
+    {"history", history_usage, 0, history_command, history_help, true},
 };
 
 // `text` as lines of at most 78 characters, each indented by six spaces.
@@ -266,7 +309,9 @@ void write_help(std::ostream& help) {
             "messages go to standard error.\n\nOptions (before the command; also as "
             "--option=VALUE):\n";
     for (const auto& row : option_rows)
-        write_entry(help, std::string(row.name) + " " + std::string(row.value), row.help);
+        write_entry(help,
+                    std::string(row.name) + (row.value.empty() ? "" : " ") + std::string(row.value),
+                    row.help);
     write_entry(help, "--help", "Shows this text.");
     write_entry(help, "--version", "Shows the stand-in's version.");
     help << "\nCommands:\n";
@@ -306,6 +351,14 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
                            " (see standin --help)");
             return usage_status;
         }
+        if (row->value.empty()) {
+            if (equals != std::string::npos) {
+                output.message("standin: " + std::string(name) + " takes no value");
+                return usage_status;
+            }
+            options.*(row->field) = std::string();
+            continue;
+        }
         if (equals == std::string::npos && next + 1 >= words.size()) {
             output.message("standin: " + std::string(name) + " needs a " + std::string(row->value));
             return usage_status;
@@ -331,7 +384,7 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;
     }
-    return command->run(options, arguments, output);
+    return command->run(options, arguments, output, help);
 }
 
 }  // namespace tallyscope::standin

@@ -35,6 +35,9 @@ host::host(const host_options& options, host_output& output)
     registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
+    if (options.keep_history)
+        journal_ = make_history_journal(options.profile_folder, options.program_command, output);
+    player_.keep_journal(journal_.get());
 }
 
 host::~host() {
@@ -91,6 +94,7 @@ void host::start() {
 
     announce();
     restore();
+    if (journal_) journal_->open();
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);
@@ -122,6 +126,10 @@ void host::restore() {
         stored = store_.load();
     } catch (const file_error& failure) {
         message("cannot read the configuration store " + shown + ": " + failure.what());
+        if (!options_.save_store) {
+            message("going on with the defaults; a look leaves the store as it was");
+            return;
+        }
         try {
             message("kept it aside as " + path_to_utf8(store_.keep_aside()) +
                     "; going on with the defaults");
@@ -136,6 +144,12 @@ void host::restore() {
     abort_callback_dummy abort;
     if (guard_.run("set_config", [&] { session_->client->set_config(reader, abort); })) return;
     if (stored.empty()) return;
+    if (!options_.save_store) {
+        message("the configuration store " + shown +
+                " could not be restored; going on with what was restored, and a look leaves the "
+                "store as it was");
+        return;
+    }
     try {
         message("the configuration store " + shown + " could not be restored; kept it aside as " +
                 path_to_utf8(store_.keep_aside()) + " and going on with what was restored");
@@ -148,6 +162,7 @@ void host::restore() {
 }
 
 void host::save() {
+    if (!options_.save_store) return;
     const std::string shown = path_to_utf8(store_.file());
     if (store_protected_) {
         save_failed_ = true;
@@ -234,41 +249,14 @@ std::vector<std::string> host::menu_text() {
     return menu_lines(build_help_menu(registry_, guard_));
 }
 
-namespace {
-
-// The command at `path`, or why there is none.
-const menu_item& menu_command_at(const menu_item& help, std::string_view path) {
+void host::run_menu_command(std::string_view path, bool on_worker) {
+    require_running("run a menu command");
+    const menu_item help = build_help_menu(registry_, guard_);
     const menu_item* item = find_menu_item(help, path);
     const std::string quoted = "\"" + std::string(path) + "\"";
     if (!item || item == &help)
         throw command_failed("the menu has no command " + quoted + " below Help");
     if (item->is_group) throw command_failed(quoted + " is a submenu, not a command");
-    return *item;
-}
-
-}  // namespace
-
-std::vector<std::string> host::menu_set_paths(std::string_view path) {
-    require_running("show the menu");
-    const menu_item help = build_help_menu(registry_, guard_);
-    const menu_item& anchor = menu_command_at(help, path);
-    // A set has one parent group, so its commands stand beside the one named.
-    const std::size_t slash = path.rfind('/');
-    const std::string_view parent_path =
-        slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-    const std::string prefix = parent_path.empty() ? "" : std::string(parent_path) + "/";
-    std::vector<std::string> paths;
-    for (const auto& item : find_menu_item(help, parent_path)->children)
-        if (!item.is_group && item.commands.get() == anchor.commands.get())
-            paths.push_back(prefix + item.name);
-    return paths;
-}
-
-void host::run_menu_command(std::string_view path, bool on_worker) {
-    require_running("run a menu command");
-    const menu_item help = build_help_menu(registry_, guard_);
-    const menu_item* item = &menu_command_at(help, path);
-    const std::string quoted = "\"" + std::string(path) + "\"";
     if (item->disabled) throw command_failed(quoted + " is disabled");
     auto run = [&] {
         guard_.run("menu command " + quoted,

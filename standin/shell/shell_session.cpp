@@ -89,7 +89,7 @@ class shell_session {
             let_due_seconds_pass();
         }
         if (host_.running()) host_.quit();
-        return host_.save_failed() || host_.module_faults() ? 1 : 0;
+        return host_.save_failed() || host_.history_failed() || host_.module_faults() ? 1 : 0;
     }
 
   private:

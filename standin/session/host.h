@@ -88,9 +88,6 @@ class host {
 
     // The menu below Help, as lines for standard error.
     std::vector<std::string> menu_text();
-    // The paths below Help of every command of the set that holds the command at `path`, in the
-    // set's order; command_failed when `path` names no command.
-    std::vector<std::string> menu_set_paths(std::string_view path);
     // Runs the command at `path` below Help, on a thread of its own when `on_worker`.
     void run_menu_command(std::string_view path, bool on_worker);
 

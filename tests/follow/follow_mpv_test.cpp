@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,18 @@ class follow_mpv_test : public follow_test {
         ASSERT_EQ(run_command(command).status, 0) << words.front();
     }
 
+    // Waits until mpv's position has moved: it has opened the file and plays, and takes a seek.
+    // Before that, a busy machine may see mpv publish the track and drop a seek sent too early.
+    void wait_until_playing() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto position = run_command({"playerctl", "--player=mpv", "position"});
+            if (position.status == 0 && std::strtod(position.output.c_str(), nullptr) > 0.2) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        FAIL() << "mpv does not play";
+    }
+
     // mpv leaves, as when the user quits it: the MPRIS Quit method.
     void quit_mpv() {
         ASSERT_EQ(run_command({"dbus-send", "--session", "--type=method_call",
@@ -96,6 +109,7 @@ TEST_F(follow_mpv_test, the_users_controls_become_the_hosts_notifications) {
     start_mpv({encode(folder_.path(), "first.flac", 12, "flac"),
                encode(folder_.path(), "second.mp3", 12, "lame")});
     ASSERT_TRUE(wait_for_monitor(2));
+    wait_until_playing();
     control({"pause"});
     ASSERT_TRUE(wait_for_monitor(3));
     control({"play"});
@@ -139,9 +153,11 @@ TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_b
 }
 
 TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_each_seek) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();
     start_mpv({encode(folder_.path(), "track.flac", 30, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));
+    wait_until_playing();
     control({"position", "20"});
     ASSERT_TRUE(wait_for_monitor(3));
     ASSERT_EQ(monitor().back(), seek) << console();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -114,27 +115,43 @@ TEST_F(follow_mpv_test, the_users_controls_become_the_hosts_notifications) {
     ASSERT_TRUE(wait_for_monitor(3));
     control({"play"});
     ASSERT_TRUE(wait_for_monitor(4));
-    control({"position", "5"});
+    control({"position", "5"});  // set the position
     ASSERT_TRUE(wait_for_monitor(5));
-    control({"volume", "0.5"});
+    control({"position", "2+"});  // seek on by two seconds
     ASSERT_TRUE(wait_for_monitor(6));
+    control({"volume", "0.5"});
+    ASSERT_TRUE(wait_for_monitor(7));
     control({"next"});
-    ASSERT_TRUE(wait_for_monitor(9));
+    ASSERT_TRUE(wait_for_monitor(10));
     control({"previous"});
-    ASSERT_TRUE(wait_for_monitor(12));
-    control({"stop"});
     ASSERT_TRUE(wait_for_monitor(13));
+    control({"stop"});
+    ASSERT_TRUE(wait_for_monitor(14));
     EXPECT_EQ(monitor(),
-              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, volume,
+              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, seek, volume,
                                         stop_another, starting_next, new_track, stop_another,
                                         starting_next, new_track, stop_user}))
         << messages();
-    // mpv gives the position it reached, a few microseconds off the one asked for.
-    EXPECT_NEAR(report_number("Session events", "----- last seek time: "), 5, 0.05);
+    // mpv gives the position it reached: 5, then two seconds on from where it was by then.
+    EXPECT_NEAR(report_number("Session events", "----- last seek time: "), 7.5, 0.6);
     // 20·log10(0.5) decibels, as the single-precision figure the notification carries.
     EXPECT_EQ(report_line("Session events", "----- volume: "), "----- volume: -6.0205998");
     EXPECT_EQ(report_line("Session codecs", "FLAC: "), "FLAC: 2");
     EXPECT_EQ(report_line("Session codecs", "MP3: "), "MP3: 1");
+}
+
+TEST_F(follow_mpv_test, a_track_looped_by_mpv_plays_again) {
+    start_follower();
+    start_mpv({encode(folder_.path(), "loop.flac", 3, "flac")});
+    ASSERT_TRUE(wait_for_monitor(2));
+    control({"loop", "Track"});
+    ASSERT_TRUE(wait_for_monitor(7)) << console();
+    const auto lines = monitor();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                        starting_default, new_track, played}));
+    // mpv's plug-in reports Shuffle on, whatever mpv does.
+    EXPECT_EQ(report_line("Status", "playback order = "), "playback order = 4 shuffle (tracks)");
 }
 
 TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_back_is_followed) {

@@ -11,9 +11,10 @@
 
 #include "bench_host.h"
 #include "bench_settings.h"
-#include "module_boundary.h"
+#include "module_edge.h"
 #include "platform.h"
 #include "play_callback_tallyscope.h"
+#include "service_edges.h"
 #include "session_lifecycle.h"
 #include "store.h"
 

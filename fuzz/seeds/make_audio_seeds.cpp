@@ -62,9 +62,10 @@ constexpr std::string_view marks[] = {
 
 std::string dictionary_entry(std::string_view text) {
     std::string entry = "\"";
-    for (const unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-            entry += char(c);
+            entry += byte;
         } else {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", c);

@@ -186,6 +186,11 @@ void host::save() {
     }
 }
 
+void host::save_store() {
+    require_running("save");
+    save();
+}
+
 void host::quit() {
     require_running("quit");
     player_.shut_down();

@@ -71,6 +71,9 @@ class host {
     void start();
     void quit();
     void restart();
+    // Saves the store while the session goes on, as a long session does now and then, so that a
+    // crash loses only what came after; quit saves it too.
+    void save_store();
 
     // One second after another passes: the module's timers fire, then the player moves on.
     void let_seconds_pass(std::uint64_t seconds);

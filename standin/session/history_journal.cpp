@@ -53,9 +53,9 @@ std::optional<Number> number_field(const track& played, std::string_view name) {
     return number;
 }
 
-// The rows are written on a thread of their own, one transaction each, in the order the plays
-// stopped, so that the player never waits for the disk. What goes wrong there is told on the
-// host's thread, at the next play and when the session quits.
+// The history is opened and the rows are written on a thread of their own, one transaction each,
+// in the order the plays stopped, so that the player never waits for the disk. What goes wrong
+// there is told on the host's thread, at the next play and when the session quits.
 class sqlite_journal final : public history_journal {
   public:
     sqlite_journal(const std::filesystem::path& profile, const std::string& program_command,
@@ -73,15 +73,11 @@ class sqlite_journal final : public history_journal {
     }
 
     void open() override {
-        if (opened_) return;
-        opened_ = true;
-        try {
-            database_.open_for_writing();
-        } catch (const history_error& failure) {
-            recover(failure, "cannot use the listening history ");
-        }
-        if (database_.is_open()) writer_ = std::thread([this] { write_rows(); });
-        tell();
+        if (writer_.joinable()) return;
+        writer_ = std::thread([this] {
+            open_database();
+            write_rows();
+        });
     }
 
     bool failed() const override { return failed_; }
@@ -101,17 +97,32 @@ class sqlite_journal final : public history_journal {
 
     void play_finished(const finished_play& play) override {
         open();
-        if (writer_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                queue_.push_back(row_of(play));
-            }
-            changed_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(row_of(play));
         }
+        changed_.notify_all();
         tell();
     }
 
   private:
+    // Opening checks the whole database, which takes a while for a long history: the writer's
+    // thread does it before its first row.
+    void open_database() {
+        {
+            std::lock_guard lock(mutex_);
+            writing_ = true;
+        }
+        try {
+            database_.open_for_writing();
+        } catch (const history_error& failure) {
+            recover(failure, "cannot use the listening history ");
+        }
+        std::lock_guard lock(mutex_);
+        writing_ = false;
+        changed_.notify_all();
+    }
+
     void write_rows() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -223,7 +234,6 @@ class sqlite_journal final : public history_journal {
     std::string program_command_;
     host_output& output_;
     std::int64_t started_utc_ = 0;
-    bool opened_ = false;
     std::atomic<bool> failed_ = false;
 
     std::mutex mutex_;

@@ -282,11 +282,14 @@ bool history_database::open_for_reading() {
     if (!exists_unfollowed(file_)) return false;
     open_connection(file_.string(), SQLITE_OPEN_READWRITE);
     try {
-        // A database that was created but given no schema yet holds nothing.
-        if (checked_version() == 0) {
+        // A database that was created but given no schema yet holds nothing; one of an earlier
+        // schema is brought up to date, as the next play would.
+        const auto version = checked_version();
+        if (version == 0) {
             close();
             return false;
         }
+        if (version < schema_version()) upgrade_schema(version);
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);

@@ -277,6 +277,14 @@ PRAGMA user_version = 1;
               SQLITE_OK);
     sqlite3_close(database);
 
+    // `history` reads it as it is after the upgrade; then a play adds to it.
+    const auto shown =
+        run_standin({"--profile", profile_.string(), "history", "--by", "year", "--format", "csv"},
+                    folder_.path(), "history");
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_EQ(shown.output,
+              "period,plays,counted,seconds_played,time_played,tracks,artists\r\n"
+              "1970,3,2,125,0:02:05,2,1\r\ntotal,3,2,125,0:02:05,2,1\r\n");
     const auto result = run(playing_session(1));
     ASSERT_EQ(result.status, 0) << result.errors;
     const history_contents upgraded = read_history(history());

@@ -36,6 +36,7 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    std::optional<std::string> real_time;  // a switch: present or not
     // Present (and empty) when given: the option takes no value.
     std::optional<std::string> no_history;
 };
@@ -52,7 +53,7 @@ struct program_command {
 
 struct option_row {
     std::string_view name;
-    std::string_view value;
+    std::string_view value;  // empty for a switch, which takes no value
     std::optional<std::string> program_options::*field;
     std::string_view help;
 };
@@ -75,6 +76,10 @@ constexpr option_row option_rows[] = {
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", "TEXT", &program_options::host_version,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--real-time", "", &program_options::real_time,
+     "Host time is real time: wait N takes N seconds. On Windows the module then talks to the "
+     "system itself: its timer ticks through the message loop, its confirmation boxes are real "
+     "windows, and the clock and the version record are the system's (clock and os fail)."},
     {"--no-history", "", &program_options::no_history,
      "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
 };
@@ -100,6 +105,7 @@ host_options options_for(const program_options& options, const std::string& prof
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.real_time = options.real_time.has_value();
     result.program_command = command;
     result.keep_history = !options.no_history;
     return result;

@@ -54,16 +54,21 @@ const usage_case follow_usage_cases[] = {
      "[--save-every SECONDS])"},
 };
 
-class follow_usage_test : public follow_test, public ::testing::WithParamInterface<usage_case> {};
+// No bus is needed to refuse a command line.
+class follow_usage_test : public ::testing::TestWithParam<usage_case> {
+  protected:
+    temp_folder folder_;
+    std::filesystem::path profile_ = folder_ / "profile";
+};
 
 TEST_P(follow_usage_test, is_refused_before_anything_runs) {
-    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile().string(),
+    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile_.string(),
                                         "follow"};
     command.insert(command.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     const auto result = run_command(command);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.errors, GetParam().message + "\n");
-    EXPECT_FALSE(std::filesystem::exists(profile()));
+    EXPECT_FALSE(std::filesystem::exists(profile_));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, follow_usage_test, ::testing::ValuesIn(follow_usage_cases),

@@ -224,6 +224,22 @@ TEST_F(follow_send_test, a_bus_that_goes_away_ends_the_follower_with_the_store_s
     EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
 }
 
+TEST_F(follow_send_test, a_second_follower_on_the_bus_follows_without_the_interface) {
+    start_follower();
+    const std::filesystem::path other = folder_ / "other";
+    child_process second(
+        {TALLYSCOPE_STANDIN, "--profile", (other / "profile").string(), "follow"},
+        child_options::to_files(folder_ / "other.console", folder_ / "other.errors"));
+    EXPECT_TRUE(wait_for_text(folder_ / "other.errors",
+                              "standin: follow: cannot take the name org.tallyscope.Standin on the "
+                              "session bus ("));
+    EXPECT_TRUE(wait_for_text(folder_ / "other.errors", "standin: follow: waiting for"));
+    // send still reaches the first.
+    EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
+    EXPECT_TRUE(wait_for_text(folder_ / "console", "======== status ========"));
+    EXPECT_EQ(second.end(SIGTERM), 0);
+}
+
 TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     start_follower();
     const auto second =

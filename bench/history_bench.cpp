@@ -174,9 +174,10 @@ fs::path million_profile() {
             sqlite3_bind_text(s, 3, title.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 4, artist.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 5, album.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 6, codecs[t % codecs.size()], -1, SQLITE_STATIC);
+            const auto u = static_cast<std::size_t>(t);
+            sqlite3_bind_text(s, 6, codecs[u % codecs.size()], -1, SQLITE_STATIC);
             sqlite3_bind_int(s, 7, 128 + t % 1300);
-            sqlite3_bind_int(s, 8, rates[t % rates.size()]);
+            sqlite3_bind_int(s, 8, rates[u % rates.size()]);
             if (t % 3) {
                 sqlite3_bind_int(s, 9, t % 3 == 1 ? 16 : 24);
             } else {
@@ -193,9 +194,11 @@ fs::path million_profile() {
         std::int64_t time = 1735689600;  // 2025-01-01T00:00:00Z
         const std::int64_t step = 3 * 365 * 86400 / history_rows;
         for (std::int64_t i = 0; i < history_rows; ++i) {
-            const auto t = static_cast<int>(random() % bench_tracks);
+            const auto t = static_cast<int>(random() % static_cast<unsigned>(bench_tracks));
             const int length = 120 + t % 300;
-            const auto played = static_cast<int>(random() % 2 ? length : random() % length);
+            const auto played =
+                static_cast<int>(random() % 2 ? static_cast<std::uint64_t>(length)
+                                              : random() % static_cast<std::uint64_t>(length));
             time += step;
             sqlite3_stmt* s = play.get();
             sqlite3_bind_int64(s, 1, time);

@@ -12,27 +12,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "standin_process.h"
+
 extern char** environ;
 
 namespace tallyscope::bench {
 
 namespace {
-
-#if defined(TALLYSCOPE_STANDIN_PROGRAM)
-constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
-#else
-constexpr const char* built_program = "";
-#endif
-#if defined(TALLYSCOPE_MODULE_FILE)
-constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
-#else
-constexpr const char* built_module = "";
-#endif
-
-std::string setting(const char* variable, const char* built) {
-    if (const char* value = std::getenv(variable); value && *value) return value;
-    return built;
-}
 
 namespace fs = std::filesystem;
 
@@ -77,9 +63,6 @@ std::optional<child_run> run_child(const std::vector<std::string>& arguments) {
     return child_run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, wall.count(),
                      seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak_kib * 1024.0};
 }
-
-std::string standin_program() { return setting("TALLYSCOPE_STANDIN", built_program); }
-std::string standin_module() { return setting("TALLYSCOPE_MODULE", built_module); }
 
 std::vector<std::string> standin_command(const std::string& profile,
                                          const std::vector<std::string>& command) {

@@ -20,12 +20,8 @@ struct child_run {
 // nothing when it cannot be started.
 std::optional<child_run> run_child(const std::vector<std::string>& arguments);
 
-// The stand-in program and the module it loads: TALLYSCOPE_STANDIN and TALLYSCOPE_MODULE where
-// they are set, else the ones built beside the benchmarks; empty when there is none.
-std::string standin_program();
-std::string standin_module();
-
-// `standin --profile PROFILE [--module MODULE] COMMAND...`.
+// `standin --profile PROFILE [--module MODULE] COMMAND...`, the program and module as
+// standin_process.h finds them.
 std::vector<std::string> standin_command(const std::string& profile,
                                          const std::vector<std::string>& command);
 

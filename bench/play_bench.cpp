@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "play_benchmarks.h"
 #include "play_folders.h"
+#include "standin_process.h"
 
 namespace tallyscope::bench {
 

@@ -18,6 +18,7 @@
 
 #include "child_process.h"
 #include "standin_benchmarks.h"
+#include "standin_process.h"
 
 namespace tallyscope::bench {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host.h"
+#include "memory_stream.h"
 #include "script_runner.h"
 
 namespace tallyscope::standin {

@@ -10,6 +10,7 @@ packages=(
     g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
     libtag1-dev libedit-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpng-dev chromium
     flac lame vorbis-tools wavpack sox opus-tools
+    libsdbus-c++-dev dbus-daemon dbus-bin mpv mpv-mpris playerctl
 )
 
 installed() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "text_conversions.h"
+
 namespace tallyscope::standin {
 
 void stdio_output::note_failure(stream_state& stream, int code) {
@@ -55,7 +57,7 @@ void stdio_output::console_line(std::string_view text) {
 void stdio_output::message(std::string_view text) {
     std::lock_guard lock(mutex_);
     flush(output_);
-    write_line(errors_, text);
+    write_line(errors_, escape_control_bytes(text));
     flush(errors_);
 }
 

@@ -85,8 +85,9 @@ constexpr option_row option_rows[] = {
 
 std::string default_profile() {
 #if defined(_WIN32)
-    if (const char* appdata = std::getenv("APPDATA"); appdata && *appdata)
-        return (std::filesystem::path(appdata) / "tallyscope-standin").string();
+    // Through the wide environment: the narrow one holds only what the ANSI code page can.
+    if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata && *appdata)
+        return path_to_utf8(std::filesystem::path(appdata) / "tallyscope-standin");
 #else
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
         return (std::filesystem::path(config) / "tallyscope-standin").string();
@@ -99,9 +100,9 @@ std::string default_profile() {
 host_options options_for(const program_options& options, const std::string& profile,
                          std::string_view command) {
     host_options result;
-    result.module_file = options.module ? std::filesystem::path(*options.module)
+    result.module_file = options.module ? path_from_utf8(*options.module)
                                         : executable_directory() / "foo_tallyscope.dll";
-    result.profile_folder = profile;
+    result.profile_folder = path_from_utf8(profile);
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
     result.real_time = options.real_time.has_value();
@@ -114,7 +115,7 @@ host_options options_for(const program_options& options, const std::string& prof
 // holds it or it cannot be locked.
 std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_output& output) {
     try {
-        return std::make_unique<profile_lock>(profile);
+        return std::make_unique<profile_lock>(path_from_utf8(profile));
     } catch (const profile_busy& busy) {
         output.message("standin: the profile " + profile + " is " + busy.what() +
                        "; nothing was done");
@@ -139,13 +140,14 @@ int run_parsed(const program_options& options, const std::string& profile, std::
 
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
     std::error_code status_error;
-    if (std::filesystem::is_directory(file, status_error)) {
+    const std::filesystem::path path = path_from_utf8(file);
+    if (std::filesystem::is_directory(path, status_error)) {
         output.message("standin: cannot read " + file + ": it is a folder");
         return std::nullopt;
     }
     // Read to its end or not at all: a script cut short by a failing disk does not run either.
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string text;
     char piece[4096];
     while (in) {
@@ -320,7 +322,7 @@ int demo_command(const program_options& options, std::span<const std::string>, h
     if (options.profile) {
         const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
-                                 path_to_utf8(chosen.module_file.filename()));
+                                 path_to_utf8(locate_module_file(chosen.module_file).filename()));
         std::error_code error;
         if (std::filesystem::exists(store.file(), error)) {
             output.message("standin: the demo wants a fresh profile, and " +

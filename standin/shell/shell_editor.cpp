@@ -98,29 +98,42 @@ unsigned char line_editor::complete_key(editline* editor, int) {
 int line_editor::next_key(wchar_t& key) {
     std::mbstate_t state{};
     for (;;) {
-        if (hooks_.ending()) return -1;
-        if (shell_signals::take_resized()) el_resize(editor_);
-        const watched_descriptor beside = hooks_.watched ? hooks_.watched() : watched_descriptor{};
-        pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
-        const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
-        if (ready < 0 && errno != EINTR) return -1;
-        if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            hooks_.idle();
-            if (redraw_) {
-                redraw_ = false;
-                el_set(editor_, EL_REFRESH);
-            }
-            continue;
-        }
         char byte = 0;
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return got == 0 ? 0 : -1;
+        if (held_byte_) {
+            byte = *held_byte_;
+            held_byte_.reset();
+        } else {
+            if (hooks_.ending()) return -1;
+            if (shell_signals::take_resized()) el_resize(editor_);
+            const watched_descriptor beside =
+                hooks_.watched ? hooks_.watched() : watched_descriptor{};
+            pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
+            const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
+            if (ready < 0 && errno != EINTR) return -1;
+            if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                hooks_.idle();
+                if (redraw_) {
+                    redraw_ = false;
+                    el_set(editor_, EL_REFRESH);
+                }
+                continue;
+            }
+            const ssize_t got = read(STDIN_FILENO, &byte, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 && std::mbsinit(&state)) return got == 0 ? 0 : -1;
+            if (got <= 0) {
+                // The input ends within a character: what was read of it is a character not read.
+                key = L'?';
+                return 1;
+            }
+        }
+        const bool within_character = !std::mbsinit(&state);
         const std::size_t decoded = std::mbrtowc(&key, &byte, 1, &state);
         if (decoded == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
         if (decoded == static_cast<std::size_t>(-1)) {
-            state = {};
             key = L'?';
+            // A byte that cuts a character short (a line break, say) is read again on its own.
+            if (within_character) held_byte_ = byte;
         }
         return 1;
     }

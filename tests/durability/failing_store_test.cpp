@@ -213,8 +213,8 @@ constexpr std::uint8_t mark = 0x7F;
 
 byte_string marked(byte_string stream) {
     for (std::size_t at = 0; at + 20 <= stream.size();) {
-        const std::uint32_t size = stream[at + 16] | stream[at + 17] << 8 | stream[at + 18] << 16 |
-                                   static_cast<std::uint32_t>(stream[at + 19]) << 24;
+        std::uint32_t size = 0;
+        for (std::size_t i = 4; i-- > 0;) size = size << 8 | stream[at + 16 + i];
         if (size == 4) stream[at + 23] = mark;
         at += 20 + size;
     }

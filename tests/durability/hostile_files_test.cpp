@@ -225,10 +225,10 @@ TEST_F(hostile_fixture, links_that_lead_nowhere_are_each_kept_aside) {
 // module skips what it does not know, and the session goes on from the tallies in it.
 TEST_F(hostile_fixture, a_store_larger_than_memory_is_read_as_a_stream) {
     constexpr std::uint64_t unknown_size = 0xFFFFFFFF;
-    constexpr int unknown_records = 256;
+    constexpr std::uint64_t unknown_records = 256;
     {
         std::fstream out(store_, std::ios::binary | std::ios::in | std::ios::out);
-        for (int n = 0; n < unknown_records; ++n) {
+        for (std::uint64_t n = 0; n < unknown_records; ++n) {
             char head[20] = {'u', 'n', 'k', 'n', 'o', 'w', 'n'};
             for (int i = 16; i < 20; ++i) head[i] = static_cast<char>(0xFF);
             out.seekp(static_cast<std::streamoff>(before_.size() + n * (20 + unknown_size)));

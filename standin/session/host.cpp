@@ -117,7 +117,6 @@ void host::start() {
         unload_module();
         begin_module();
     }
-    if (journal_) journal_->open();
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);
@@ -221,6 +220,9 @@ void host::save() {
     }
     try {
         store_.save(writer.content());
+        // A later save that fails (one asked for mid-session) leaves this store as it was.
+        store_found_ = true;
+        kept_aside_.clear();
     } catch (const file_error& failure) {
         save_failed_ = true;
         // Say what stands where the store was.
@@ -243,6 +245,7 @@ void host::save_store() {
 void host::quit() {
     require_running("quit");
     player_.shut_down();
+    if (journal_) journal_->flush();
     for (auto& hook : session_->hooks) guard_.run("on_quit", [&] { hook->on_quit(); });
     session_->hooks.clear();
     save();

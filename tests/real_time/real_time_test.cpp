@@ -61,9 +61,10 @@ class real_time : public ::testing::Test {
 };
 
 TEST_F(real_time, seconds_pass_in_real_time_and_the_clock_ticks_once_in_each) {
+    // Host time starts with the host; starting the module takes a while under valgrind.
+    const auto started = steady_clock::now();
     host session_host(options_, output_);
     session_host.start();
-    const auto started = steady_clock::now();
     session_host.let_seconds_pass(3);
     EXPECT_GE(steady_clock::now() - started, std::chrono::milliseconds(2900));
     const unsigned first = ticks(session_host);

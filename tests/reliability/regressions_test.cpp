@@ -36,6 +36,9 @@ const regression_folder folders[] = {
 #if defined(TALLYSCOPE_HAVE_TAGLIB)
     {"audio_file", audio_file_regressions, check_audio_file},
 #endif
+#if defined(TALLYSCOPE_SHELL_LINE_CHECK)
+    {"shell_line", shell_line_regressions, check_shell_line},
+#endif
 };
 
 struct regression_case {

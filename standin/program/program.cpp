@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "command_line.h"
 #include "demo_script.h"
 #include "host.h"
 #include "play_command.h"
@@ -19,18 +21,13 @@
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
+#include "user_folders.h"
 
 namespace tallyscope::standin {
 
 namespace {
 
 constexpr int usage_status = 2;
-
-struct program_options {
-    std::optional<std::string> profile;
-    std::optional<std::string> module;
-    std::optional<std::string> host_version;
-};
 
 struct program_command {
     std::string_view name;
@@ -42,44 +39,16 @@ struct program_command {
     bool more_arguments = false;  // any number beyond argument_count
 };
 
-struct option_row {
-    std::string_view name;
-    std::string_view value;
-    std::optional<std::string> program_options::*field;
-    std::string_view help;
-};
-
-// Where the profile is when no --profile is given, and what it is made from (see default_profile).
 #if defined(_WIN32)
-#define STANDIN_DEFAULT_PROFILE "%APPDATA%\\tallyscope-standin"
 #define STANDIN_PROFILE_VARIABLES "APPDATA"
 #else
-#define STANDIN_DEFAULT_PROFILE \
-    "$XDG_CONFIG_HOME/tallyscope-standin, or ~/.config/tallyscope-standin"
 #define STANDIN_PROFILE_VARIABLES "XDG_CONFIG_HOME or HOME"
 #endif
 
-constexpr option_row option_rows[] = {
-    {"--profile", "DIR", &program_options::profile,
-     "The profile folder; its configuration store is DIR/configuration/foo_tallyscope.dll.cfg. "
-     "Default: " STANDIN_DEFAULT_PROFILE ". The module is told the path exactly as given."},
-    {"--module", "PATH", &program_options::module,
-     "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
-    {"--host-version", "TEXT", &program_options::host_version,
-     "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
-};
-
+// The profile when no --profile is given; empty when the environment names no folder for it.
 std::string default_profile() {
-#if defined(_WIN32)
-    if (const char* appdata = std::getenv("APPDATA"); appdata && *appdata)
-        return (std::filesystem::path(appdata) / "tallyscope-standin").string();
-#else
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return (std::filesystem::path(config) / "tallyscope-standin").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (std::filesystem::path(home) / ".config" / "tallyscope-standin").string();
-#endif
-    return {};
+    const auto folder = user_folder_path(user_folder::configuration, "tallyscope-standin");
+    return folder ? path_to_utf8(*folder) : std::string();
 }
 
 host_options options_for(const program_options& options, const std::string& profile) {
@@ -119,7 +88,19 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     return run_script(session_host, script, file_name);
 }
 
+// What a script is called in messages when it is read from standard input (its name is "-").
+constexpr std::string_view standard_input_name = "standard input";
+
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
+    if (file == "-") {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        if (std::cin.bad()) {
+            output.message("standin: cannot read " + std::string(standard_input_name));
+            return std::nullopt;
+        }
+        return text.str();
+    }
     std::error_code status_error;
     if (std::filesystem::is_directory(file, status_error)) {
         output.message("standin: cannot read " + file + ": it is a folder");
@@ -150,7 +131,8 @@ int run_command(const program_options& options, std::span<const std::string> arg
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
-    return run_parsed(options, *profile, *text, arguments[0], output);
+    return run_parsed(options, *profile, *text,
+                      arguments[0] == "-" ? standard_input_name : arguments[0], output);
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
@@ -220,7 +202,8 @@ int demo_command(const program_options& options, std::span<const std::string>,
 
 constexpr program_command program_commands[] = {
     {"run", "FILE", 1, run_command,
-     "Runs the session script FILE against the module, with the profile's configuration store."},
+     "Runs the session script FILE against the module, with the profile's configuration store. "
+     "A FILE of - reads the script from standard input."},
     {"demo", "", 0, demo_command,
      "Runs the built-in demonstration session on a fresh temporary profile (or on --profile DIR, "
      "which must not hold a store yet)."},
@@ -260,15 +243,17 @@ void write_entry(std::ostream& out, std::string_view heading, std::string_view t
 }
 
 void write_help(std::ostream& help) {
-    help << "usage: standin [OPTION VALUE]... COMMAND [ARGUMENT]...\n\n"
+    help << "usage: standin [OPTION]... COMMAND [ARGUMENT]...\n\n"
             "Runs the Tallyscope module foo_tallyscope.dll in a stand-in for its player\n"
             "host. The console goes to standard output, one line per line; the host's own\n"
-            "messages go to standard error.\n\nOptions (before the command; also as "
-            "--option=VALUE):\n";
-    for (const auto& row : option_rows)
-        write_entry(help, std::string(row.name) + " " + std::string(row.value), row.help);
-    write_entry(help, "--help", "Shows this text.");
-    write_entry(help, "--version", "Shows the stand-in's version.");
+            "messages go to standard error.\n\nOptions (before or after the command; also as "
+            "--option=VALUE; -- ends them):\n";
+    for (const auto& row : option_rows()) {
+        std::string heading = row.short_name ? std::string{'-', row.short_name, ',', ' '} : "";
+        heading += row.name;
+        if (!row.value.empty()) heading += " " + std::string(row.value);
+        write_entry(help, heading, row.help);
+    }
     help << "\nCommands:\n";
     for (const auto& row : program_commands)
         write_entry(
@@ -285,53 +270,38 @@ void write_help(std::ostream& help) {
 }  // namespace
 
 int program_main(std::span<const std::string> words, host_output& output, std::ostream& help) {
-    program_options options;
-    std::size_t next = 0;
-    for (; next < words.size() && words[next].starts_with("-"); ++next) {
-        const std::string& word = words[next];
-        if (word == "--help" || word == "-h") {
-            write_help(help);
-            return 0;
-        }
-        if (word == "--version") {
-            help << "standin " TALLYSCOPE_STANDIN_VERSION "\n";
-            return 0;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string_view name = std::string_view(word).substr(0, equals);
-        const auto row = std::find_if(std::begin(option_rows), std::end(option_rows),
-                                      [&](const option_row& r) { return r.name == name; });
-        if (row == std::end(option_rows)) {
-            output.message("standin: unknown option " + std::string(name) +
-                           " (see standin --help)");
-            return usage_status;
-        }
-        if (equals == std::string::npos && next + 1 >= words.size()) {
-            output.message("standin: " + std::string(name) + " needs a " + std::string(row->value));
-            return usage_status;
-        }
-        options.*(row->field) =
-            equals == std::string::npos ? words[++next] : word.substr(equals + 1);
+    const command_line line = read_command_line(words);
+    if (!line.error.empty()) {
+        output.message(line.error);
+        return usage_status;
     }
-    if (next >= words.size()) {
+    if (line.options.help) {
+        write_help(help);
+        return 0;
+    }
+    if (line.options.version) {
+        help << "standin " TALLYSCOPE_STANDIN_VERSION "\n";
+        return 0;
+    }
+    if (line.operands.empty()) {
         output.message("standin: no command given (see standin --help)");
         return usage_status;
     }
-    const auto command =
-        std::find_if(std::begin(program_commands), std::end(program_commands),
-                     [&](const program_command& row) { return row.name == words[next]; });
+    const std::string& name = line.operands.front();
+    const auto command = std::find_if(std::begin(program_commands), std::end(program_commands),
+                                      [&](const program_command& row) { return row.name == name; });
     if (command == std::end(program_commands)) {
-        output.message("standin: unknown command " + words[next] + " (see standin --help)");
+        output.message("standin: unknown command " + name + " (see standin --help)");
         return usage_status;
     }
-    const auto arguments = words.subspan(next + 1);
+    const auto arguments = std::span<const std::string>(line.operands).subspan(1);
     if (arguments.size() < command->argument_count ||
         (arguments.size() > command->argument_count && !command->more_arguments)) {
-        output.message("standin: usage: standin [OPTION VALUE]... " + std::string(command->name) +
+        output.message("standin: usage: standin [OPTION]... " + std::string(command->name) +
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;
     }
-    return command->run(options, arguments, output);
+    return command->run(line.options, arguments, output);
 }
 
 }  // namespace tallyscope::standin

@@ -301,6 +301,7 @@ parsed_script parse_script(std::string_view text) {
     parsed_script script;
     parse_state state;
     std::size_t line = 0;
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
     while (!text.empty()) {
         ++line;
         const std::size_t end = text.find('\n');

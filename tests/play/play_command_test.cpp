@@ -171,7 +171,7 @@ TEST_F(play_command, plays_everything_with_status_0_and_without_a_path_is_a_usag
     const auto usage = run_standin(work_.path(), "play");
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(program_lines(usage.err),
-              std::vector<std::string>{"standin: usage: standin [OPTION VALUE]... play PATH..."});
+              std::vector<std::string>{"standin: usage: standin [OPTION]... play PATH..."});
 }
 
 TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {

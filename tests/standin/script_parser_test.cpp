@@ -54,6 +54,16 @@ TEST(script_parser, starts_a_session_where_one_is_needed_and_quits_at_the_end) {
     EXPECT_EQ(script.commands[5].line, 5u);
 }
 
+TEST(script_parser, reads_a_script_with_a_byte_order_mark_as_one_without) {
+    const auto script = parse_script("\xEF\xBB\xBFwait 3\n");
+    ASSERT_TRUE(script.errors.empty()) << script.errors.front().text;
+    EXPECT_EQ(names_of(script), (std::vector<std::string>{"start", "wait", "quit"}));
+    // Only at the start: elsewhere the mark is part of the word it begins.
+    const auto later = parse_script("wait 3\n\xEF\xBB\xBFwait 3\n");
+    ASSERT_EQ(later.errors.size(), 1u);
+    EXPECT_EQ(later.errors.front().line, 2u);
+}
+
 TEST(script_parser, an_explicit_start_and_restart_need_no_implicit_one) {
     const auto script = parse_script("start\nrestart\nquit\nrestart\n");
     ASSERT_TRUE(script.errors.empty());

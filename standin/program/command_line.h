@@ -1,0 +1,45 @@
+#pragma once
+// The words of standin's command line read as options, a command and its arguments. Options
+// stand before or after the command, as --name VALUE or --name=VALUE (a switch takes no value);
+// `--` ends them, and every word after it is an argument, so is `-` alone. Each option is a row of
+// a table, which the help lists.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyscope::standin {
+
+struct program_options {
+    std::optional<std::string> profile;
+    std::optional<std::string> module;
+    std::optional<std::string> host_version;
+    bool help = false;
+    bool version = false;
+};
+
+struct option_row {
+    std::string_view name;  // "--profile"
+    char short_name;        // 'V' for -V; 0 for none
+    // What the value names ("DIR"); empty for a switch, which sets `flag` instead of `text`.
+    std::string_view value;
+    std::optional<std::string> program_options::*text;
+    bool program_options::*flag;
+    std::string_view help;
+};
+
+std::span<const option_row> option_rows();
+
+struct command_line {
+    program_options options;
+    // The words that are not options: the command first, then its arguments.
+    std::vector<std::string> operands;
+    // What was wrong with the words, as a message for standard error; empty when nothing was.
+    std::string error;
+};
+
+command_line read_command_line(std::span<const std::string> words);
+
+}  // namespace tallyscope::standin

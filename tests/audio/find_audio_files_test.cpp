@@ -31,16 +31,22 @@ TEST(audio_find_files, lists_audio_files_at_every_depth_in_sorted_order) {
         write_file(folder / name, "");
     }
     fs::create_symlink(folder / "b.mp3", folder / "link.mp3");
+    // Listed so that reading them says why they give nothing: a dangling link and a loop.
+    fs::create_symlink("nowhere.flac", folder / "dangling.flac");
+    fs::create_symlink("loop.wv", folder / "loop.wv");
+    // Not named like audio files, or leading to a folder: passed over.
+    fs::create_symlink("nowhere", folder / "dangling.txt");
+    fs::create_symlink("a", folder / "folder.flac");
 
     std::error_code error;
     const auto found = find_audio_files(folder.path(), error);
 
     EXPECT_FALSE(error);
     // A folder's files stay together: "a/..." before "a.b/..." and "a.flac".
-    EXPECT_EQ(
-        relative(found, folder.path()),
-        (std::vector<std::string>{"A.OGG", "a/1.opus", "a/2.wv", "a/deeper/x.wav", "a.b/c.flac",
-                                  "a.flac", "album.flac/inside.mp3", "b.mp3", "link.mp3"}));
+    EXPECT_EQ(relative(found, folder.path()),
+              (std::vector<std::string>{"A.OGG", "a/1.opus", "a/2.wv", "a/deeper/x.wav",
+                                        "a.b/c.flac", "a.flac", "album.flac/inside.mp3", "b.mp3",
+                                        "dangling.flac", "link.mp3", "loop.wv"}));
 }
 
 TEST(audio_find_files, reports_a_folder_that_cannot_be_listed) {

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "audio_file.h"
+#include "formats.h"
 #include "handmade_id3v2.h"
 #include "shell.h"
 #include "temp_folder.h"
@@ -252,18 +254,46 @@ struct refused_case {
 void make_folder(const fs::path& file) { fs::create_directory(file); }
 // Reading a pipe would wait for a writer that never comes.
 void make_pipe(const fs::path& file) { run("mkfifo " + quoted(file)); }
+void make_dangling_link(const fs::path& file) { fs::create_symlink("nowhere.flac", file); }
+void make_link_loop(const fs::path& file) { fs::create_symlink(file.filename(), file); }
+// 16 MiB of nothing (a hole: no disk is used), then MPEG audio frames (layer 3, 128 kbps,
+// 44.1 kHz). Only a search of the whole file finds them; the first bytes say it is no audio.
+void make_frames_after_a_hole(const fs::path& file) {
+    constexpr std::size_t frame_size = 417;
+    std::string frame(frame_size, '\0');
+    frame.replace(0, 4, "\xFF\xFB\x90\x00");
+    write_file(file, "");
+    fs::resize_file(file, 16 << 20);
+    std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::ate);
+    for (int i = 0; i < 8; ++i) out << frame;
+}
 
 const refused_case refused_cases[] = {
     {"text_file", "notes.txt", "Side A: three songs\n", nullptr, "not an audio file"},
     {"text_named_like_audio", "song.mp3", "not really a song\n", nullptr, "not an audio file"},
     // A module format without a signature would take any file; it is not read.
     {"text_named_like_module", "tune.mod", "not really a tune\n", nullptr, "not an audio file"},
+    // The Musepack reader takes any bytes for a stream of its oldest versions (25 hours of it for
+    // a page of text): the file's mark decides.
+    {"text_named_like_musepack", "notes.mpc", "Side A: three songs, side B: two\n", nullptr,
+     "not an audio file"},
+    {"text_named_like_musepack_7", "notes.mp+", "Side A: three songs\n", nullptr,
+     "not an audio file"},
+    {"text_named_like_musepack_8", "notes.mpp", "Side A: three songs\n", nullptr,
+     "not an audio file"},
+    // The MPEG reader would search the whole file for a frame (a minute and a half per GB).
+    {"mpeg_frames_after_a_hole", "hole.mp3", std::nullopt, make_frames_after_a_hole,
+     "not an audio file"},
     {"truncated_flac", "cut.flac", std::string_view("fLaC\0\0\0\x22\x10\x00\x10", 11), nullptr,
      "not an audio file"},
     {"empty_file", "empty.flac", "", nullptr, "empty file"},
     {"missing_file", "gone.flac", std::nullopt, nullptr, "cannot open: No such file or directory"},
     {"folder", "album.flac", std::nullopt, make_folder, "cannot open: Is a directory"},
     {"named_pipe", "pipe.flac", std::nullopt, make_pipe, "not a regular file"},
+    {"dangling_link", "gone.flac", std::nullopt, make_dangling_link,
+     "cannot open: No such file or directory"},
+    {"link_loop", "loop.mp3", std::nullopt, make_link_loop,
+     "cannot open: Too many levels of symbolic links"},
 };
 
 void PrintTo(const refused_case& c, std::ostream* out) { *out << c.name; }
@@ -288,6 +318,19 @@ TEST_P(audio_refused_file, gives_a_clear_reason) {
 
 INSTANTIATE_TEST_SUITE_P(files, audio_refused_file, ::testing::ValuesIn(refused_cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// No reader is lenient: a page of text is no audio file under any name a folder search takes.
+TEST(audio_refused_file, text_under_every_audio_extension_is_no_audio_file) {
+    temp_folder folder;
+    for (const auto& format : format_table) {
+        for (const auto extension : format.extensions) {
+            if (extension.empty()) continue;
+            const auto file = folder / ("notes." + std::string(extension));
+            write_file(file, "Side A: three songs, side B: two. Recorded live, mixed at home.\n");
+            EXPECT_EQ(read_audio_file(file).error, "not an audio file") << file;
+        }
+    }
+}
 
 TEST(audio_unreadable_file, gives_the_system_reason) {
     temp_folder folder;

@@ -126,6 +126,9 @@ TEST_F(play_command, skips_what_it_cannot_play_and_says_why) {
     write_file(work_ / "music/liner notes.txt", "side A\n");
     fs::create_directory(work_ / "empty folder");
     fs::create_symlink(work_ / "nowhere.flac", work_ / "gone.flac");
+    // Links named like audio files inside the folder that lead nowhere or into a loop.
+    fs::create_symlink("nowhere.flac", work_ / "music/dangling.flac");
+    fs::create_symlink("loop.mp3", work_ / "music/loop.mp3");
 
     const auto result = run_standin(work_.path(), "play music \"empty folder\" gone.flac");
 
@@ -133,10 +136,13 @@ TEST_F(play_command, skips_what_it_cannot_play_and_says_why) {
     EXPECT_EQ(program_lines(result.err),
               (std::vector<std::string>{
                   "standin: skipped empty folder: the folder holds no audio files",
+                  "standin: skipped music/dangling.flac: cannot open: No such file or directory",
                   "standin: skipped music/empty.flac: empty file",
+                  "standin: skipped music/loop.mp3: cannot open: Too many levels of symbolic "
+                  "links",
                   "standin: skipped music/not a song.mp3: not an audio file",
                   "standin: skipped gone.flac: cannot open: No such file or directory",
-                  "standin: 5 of 5 files, 3 skipped, 0:00:03 played",
+                  "standin: 7 of 7 files, 5 skipped, 0:00:03 played",
               }));
     EXPECT_EQ(report(result.out, "======== session codecs ========"), two_pcm_tracks_codecs);
     EXPECT_NE(result.out.find("======== status ========\n"), std::string::npos);

@@ -29,14 +29,18 @@ struct read_result {
     audio_fields fields;  // empty on failure
     // Empty on success; otherwise why the file gives no track, without the path: "cannot open: "
     // followed by the system's reason ("No such file or directory", "Permission denied",
-    // "Is a directory"), "not a regular file", "empty file" or "not an audio file".
+    // "Is a directory", "Too many levels of symbolic links"), "not a regular file", "empty file" or
+    // "not an audio file".
     std::string error;
 
     bool ok() const noexcept { return error.empty(); }
 };
 
-// Reads the fields of one audio file. Its content decides how it is read, so a misnamed file
-// still reads; the extension is consulted only when the content is not recognised.
+// Reads the fields of one audio file, opened once. Its content decides how it is read, so a
+// misnamed file still reads: a format with a mark of its own is read only when its first bytes
+// carry the mark, whatever the file's name, so refusing a file that is no audio costs the same
+// whatever its size. The extension decides only for tracker modules, whose readers check their
+// marks themselves.
 read_result read_audio_file(const std::filesystem::path& file);
 
 // True when the file name has the extension of a readable audio format (any letter case). Looks at
@@ -45,9 +49,10 @@ bool looks_like_audio_file(const std::filesystem::path& file);
 
 // Every file under `folder`, at any depth, that looks like an audio file, in sorted order: the
 // paths compare name by name, level by level, by the bytes of the names, so a folder's files stay
-// together. Symbolic links to files count; links to folders are not followed, and subfolders that
-// cannot be read are skipped. When `folder` itself cannot be listed, `error` says why and the
-// result is empty.
+// together. Symbolic links to files count, and so do links named like audio files whose target
+// cannot be reached (dangling, or in a loop), so that reading them names the reason; links to
+// folders are not followed, and subfolders that cannot be read are skipped. When `folder` itself
+// cannot be listed, `error` says why and the result is empty.
 std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
                                                     std::error_code& error);
 // As above, but a folder that cannot be listed raises std::filesystem::filesystem_error.

@@ -5,6 +5,20 @@
 
 namespace tallyscope::audio {
 
+namespace {
+
+// A regular file, also through a symbolic link; or a link whose target cannot be reached (it leads
+// nowhere, into a loop, or through a folder that may not be searched), which is listed so that
+// reading it names it with the reason rather than passing over it in silence.
+bool is_file_or_broken_link(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    if (entry.is_regular_file(error)) return true;
+    if (!entry.is_symlink(error)) return false;
+    return !std::filesystem::exists(entry.path(), error);
+}
+
+}  // namespace
+
 bool looks_like_audio_file(const std::filesystem::path& file) {
     const auto extension = lower_extension(file);
     if (extension.empty()) return false;
@@ -20,9 +34,7 @@ std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path&
                                              error);
     if (error) return found;
     for (auto end = fs::recursive_directory_iterator(); entries != end;) {
-        std::error_code entry_error;
-        // is_regular_file follows a symbolic link, so a link to an audio file counts.
-        if (entries->is_regular_file(entry_error) && looks_like_audio_file(entries->path())) {
+        if (looks_like_audio_file(entries->path()) && is_file_or_broken_link(*entries)) {
             found.push_back(entries->path());
         }
         // Unreadable subfolders are skipped already; any other failure (a folder that vanishes

@@ -32,30 +32,51 @@ enum class container {
     xm,
 };
 
+// What a stream of the format can be, as its headers can state it; a file whose reader reports
+// anything else is damaged, or holds no such stream. Tracker modules have no sample rate of their
+// own (the player chooses one): theirs is 0.
+struct stream_limits {
+    int lowest_rate;  // Hz
+    int highest_rate;
+    int most_channels;  // at least one
+};
+
+// No recording runs faster than a megahertz (the fastest in use run at 768 kHz): a higher rate is
+// a damaged header.
+inline constexpr int highest_rate = 1'000'000;
+inline constexpr stream_limits any_rate(int most_channels) {
+    return {1, highest_rate, most_channels};
+}
+inline constexpr stream_limits synthesized_stream(int most_channels) {
+    return {0, 0, most_channels};
+}
+
 struct format_row {
     container kind;
     // Lower case, without the dot; unused places stay empty.
     std::array<std::string_view, 3> extensions;
+    stream_limits limits;
 };
 
 inline constexpr std::array format_table = {
-    format_row{container::flac, {"flac", "fla"}},
-    format_row{container::ogg_flac, {"oga"}},
-    format_row{container::vorbis, {"ogg", "oga"}},
-    format_row{container::opus, {"opus"}},
-    format_row{container::speex, {"spx"}},
-    format_row{container::mpeg, {"mp3", "mp2", "mp1"}},
-    format_row{container::mp4, {"m4a", "m4b", "mp4"}},
-    format_row{container::asf, {"wma", "asf"}},
-    format_row{container::wav, {"wav", "wave"}},
-    format_row{container::aiff, {"aif", "aiff", "aifc"}},
-    format_row{container::wavpack, {"wv"}},
-    format_row{container::monkeys_audio, {"ape"}},
-    format_row{container::musepack, {"mpc", "mp+", "mpp"}},
-    format_row{container::true_audio, {"tta"}},
-    format_row{container::s3m, {"s3m"}},
-    format_row{container::it, {"it"}},
-    format_row{container::xm, {"xm"}},
+    format_row{container::flac, {"flac", "fla"}, any_rate(8)},
+    format_row{container::ogg_flac, {"oga"}, any_rate(8)},
+    format_row{container::vorbis, {"ogg", "oga"}, any_rate(255)},
+    // An Opus stream always decodes at 48 kHz.
+    format_row{container::opus, {"opus"}, {48000, 48000, 255}},
+    format_row{container::speex, {"spx"}, any_rate(2)},
+    format_row{container::mpeg, {"mp3", "mp2", "mp1"}, {8000, 48000, 2}},
+    format_row{container::mp4, {"m4a", "m4b", "mp4"}, any_rate(65535)},
+    format_row{container::asf, {"wma", "asf"}, any_rate(65535)},
+    format_row{container::wav, {"wav", "wave"}, any_rate(65535)},
+    format_row{container::aiff, {"aif", "aiff", "aifc"}, any_rate(32767)},
+    format_row{container::wavpack, {"wv"}, any_rate(4096)},
+    format_row{container::monkeys_audio, {"ape"}, any_rate(32)},
+    format_row{container::musepack, {"mpc", "mp+", "mpp"}, {32000, 48000, 16}},
+    format_row{container::true_audio, {"tta"}, any_rate(65535)},
+    format_row{container::s3m, {"s3m"}, synthesized_stream(32)},
+    format_row{container::it, {"it"}, synthesized_stream(64)},
+    format_row{container::xm, {"xm"}, synthesized_stream(128)},
 };
 
 // True when the row lists `extension` (lower case, without the dot).
@@ -75,6 +96,14 @@ constexpr bool covers_every_format(const Table& table) {
         if (!found) return false;
     }
     return true;
+}
+
+// The limits of the kind's streams.
+constexpr const stream_limits& limits_of(container kind) {
+    for (const auto& row : format_table) {
+        if (row.kind == kind) return row.limits;
+    }
+    return format_table.front().limits;  // not reached: every kind has a row
 }
 
 // The extension of `file` in lower case without the dot; empty when it has none.

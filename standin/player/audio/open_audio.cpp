@@ -40,6 +40,15 @@ using read_style = TagLib::AudioProperties::ReadStyle;
 // names are read.
 constexpr read_style style = TagLib::AudioProperties::Accurate;
 
+bool within_limits(container kind, const TagLib::AudioProperties& properties) {
+    const auto& limits = limits_of(kind);
+    const int rate = properties.sampleRate();
+    const int channels = properties.channels();
+    return rate >= limits.lowest_rate && rate <= limits.highest_rate && channels >= 1 &&
+           channels <= limits.most_channels && properties.lengthInMilliseconds() >= 0 &&
+           properties.bitrate() >= 0;
+}
+
 // What each reader says about the stream inside, where its container can hold several kinds.
 std::uint32_t stream_code_of(const TagLib::File&) { return stream_code::unknown; }
 std::uint32_t stream_code_of(const TagLib::MPEG::File& file) {
@@ -186,10 +195,11 @@ opened_audio try_reader(const reader_row& row, IOStream& stream) {
     stream.seek(0);
     auto file = row.open(&stream);
     // A reader that finds no audio stream in the file has not really recognised it: the MPEG
-    // reader accepts any file in which it finds no frame at all.
+    // reader accepts any file in which it finds no frame at all. Nor does a stream whose rate or
+    // channels lie outside what its format can hold: it is damaged, or no stream at all.
     const auto* properties = file->audioProperties();
     if (!file->isValid() || properties == nullptr) return {};
-    if (properties->sampleRate() <= 0 && properties->channels() <= 0) return {};
+    if (!within_limits(row.kind, *properties)) return {};
     const auto code = row.code(*file);
     const auto bits = row.bits(*file);
     auto tags = row.tags(*file);
@@ -199,13 +209,17 @@ opened_audio try_reader(const reader_row& row, IOStream& stream) {
 }  // namespace
 
 opened_audio open_audio(IOStream& stream, std::string_view extension) {
+    // A reader with a probe reads only what its probe recognises: the readers themselves take far
+    // less convincing (the Musepack reader takes any bytes for a stream of its oldest versions;
+    // the MPEG reader searches a whole file for a frame), and their extension proves nothing.
     for (const auto& row : readers) {
         stream.seek(0);
         if (row.recognises == nullptr || !row.recognises(&stream)) continue;
         if (auto opened = try_reader(row, stream); opened.file) return opened;
     }
+    // The formats without a probe, whose readers check the file's mark themselves, by extension.
     for (const auto& row : readers) {
-        if (!kind_has_extension(row.kind, extension)) continue;
+        if (row.recognises != nullptr || !kind_has_extension(row.kind, extension)) continue;
         if (auto opened = try_reader(row, stream); opened.file) return opened;
     }
     return {};

@@ -1,8 +1,10 @@
 #pragma once
 // Opening a file with the TagLib reader that fits it. The content decides: every reader that can
 // recognise its format by the first bytes is asked in turn (MPEG audio last, because its frame
-// headers are easily imitated by other data); only when none accepts the file are the readers of
-// its extension tried, for the formats without a recognisable header.
+// headers are easily imitated by other data), and only a file that its probe recognises is read
+// with it; only when none accepts the file are the readers of its extension tried, for the
+// formats without a probe (tracker modules, whose readers check their marks themselves). A stream
+// whose rate or channels lie outside its format's limits (formats.h) is not accepted.
 
 #include <tag.h>
 #include <tfile.h>

@@ -139,9 +139,11 @@ int play_command(const program_options& options, std::span<const std::string> ar
                  host_output& output) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    const play_list list = gather_files(arguments, output);
+    if (!list.any_readable) return 1;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return play_files(options_for(options, *profile), arguments, output);
+    return play_files(options_for(options, *profile), list, output);
 }
 
 int shell_command(const program_options& options, std::span<const std::string>,
@@ -210,7 +212,8 @@ constexpr program_command program_commands[] = {
     {"play", "PATH...", 1, play_command,
      "Plays audio files, and the audio files in folders at any depth, to their end one after "
      "another in host time, then writes the nine reports. Exit status 3 when a path gave a file "
-     "that could not be played (standard error says which and why) and the rest played.",
+     "that could not be played (standard error says which and why) and the rest played; status 1, "
+     "and no session, when none of the paths can be read.",
      true},
     {"shell", "", 0, shell_command,
      "An interactive session in real time: script commands typed with line editing, history and "

@@ -51,8 +51,17 @@ bool looks_like_audio_file(const std::filesystem::path& file);
 // paths compare name by name, level by level, by the bytes of the names, so a folder's files stay
 // together. Symbolic links to files count, and so do links named like audio files whose target
 // cannot be reached (dangling, or in a loop), so that reading them names the reason; links to
-// folders are not followed, and subfolders that cannot be read are skipped. When `folder` itself
-// cannot be listed, `error` says why and the result is empty.
+// folders are not followed. A subfolder that cannot be listed is passed over and named in
+// `unlisted` with the reason, in sorted order. When `folder` itself cannot be listed, `error` says
+// why and the result is empty.
+struct unlisted_folder {
+    std::filesystem::path folder;
+    std::error_code error;
+};
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
+                                                    std::error_code& error,
+                                                    std::vector<unlisted_folder>& unlisted);
+// As above, without the subfolders that could not be listed.
 std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
                                                     std::error_code& error);
 // As above, but a folder that cannot be listed raises std::filesystem::filesystem_error.

@@ -21,6 +21,7 @@
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
+#include "text_wrap.h"
 #include "user_folders.h"
 
 namespace tallyscope::standin {
@@ -87,9 +88,6 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     host session_host(options_for(options, profile), output);
     return run_script(session_host, script, file_name);
 }
-
-// What a script is called in messages when it is read from standard input (its name is "-").
-constexpr std::string_view standard_input_name = "standard input";
 
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
     if (file == "-") {
@@ -221,28 +219,10 @@ constexpr program_command program_commands[] = {
      "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
 };
 
-// `text` as lines of at most 78 characters, each indented by six spaces.
-void write_wrapped(std::ostream& out, std::string_view text) {
-    constexpr std::size_t width = 78;
-    constexpr std::string_view indent = "      ";
-    std::string line(indent);
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        const std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
-            out << line << "\n";
-            line = indent;
-        }
-        if (line.size() > indent.size()) line += ' ';
-        line += word;
-    }
-    out << line << "\n";
-}
-
 void write_entry(std::ostream& out, std::string_view heading, std::string_view text) {
     out << "  " << heading << "\n";
-    write_wrapped(out, text);
+    for (const auto& line : wrap_text(text, help_width - 1, "      ", "      "))
+        out << line << "\n";
 }
 
 void write_help(std::ostream& help) {
@@ -264,7 +244,8 @@ void write_help(std::ostream& help) {
             std::string(row.name) + (row.arguments.empty() ? "" : " ") + std::string(row.arguments),
             row.help);
     help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
-    for (const auto& row : script_command_rows()) write_entry(help, command_usage(row), row.help);
+    for (const auto& row : script_command_rows())
+        write_entry(help, command_usage(row), command_help(row));
     help << "\nExit status: 0 when all went well, 1 when the session could not do what it\n"
             "was asked (see standard error), 2 for a usage error or a script line that\n"
             "cannot be read, 3 when play skipped a path and played the rest.\n";

@@ -6,18 +6,18 @@
 
 namespace tallyscope::standin {
 
-namespace {
-
-std::string place(std::string_view file_name, std::size_t line) {
+std::string script_place(std::string_view file_name, std::size_t line) {
     return "standin: " + std::string(file_name) + ":" + std::to_string(line) + ": ";
 }
 
-}  // namespace
+std::string command_label(const script_command& command) {
+    return command.implied ? std::string() : std::string(command.row->name) + ": ";
+}
 
 void report_script_errors(host_output& output, const parsed_script& script,
                           std::string_view file_name) {
     for (const auto& error : script.errors)
-        output.message(place(file_name, error.line) + error.text);
+        output.message(script_place(file_name, error.line) + error.text);
 }
 
 int run_script(host& session_host, const parsed_script& script, std::string_view file_name) {
@@ -25,8 +25,7 @@ int run_script(host& session_host, const parsed_script& script, std::string_view
     script_context context{session_host};
     bool failed = false;
     for (const auto& command : script.commands) {
-        const std::string where =
-            place(file_name, command.line) + std::string(command.row->name) + ": ";
+        const std::string where = script_place(file_name, command.line) + command_label(command);
         try {
             command.row->run(context, command);
         } catch (const command_failed& failure) {

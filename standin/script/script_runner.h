@@ -3,6 +3,8 @@
 // carried out is reported with its file and line, and the script goes on; a module that cannot be
 // loaded ends it.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "host.h"
@@ -13,6 +15,16 @@ namespace tallyscope::standin {
 // The exit status of the run: 0, or 1 when a command could not be carried out, the module could
 // not be loaded, a save failed or the module broke the contract.
 int run_script(host& session_host, const parsed_script& script, std::string_view file_name);
+
+// What a script read from standard input is called in messages.
+inline constexpr std::string_view standard_input_name = "standard input";
+
+// "standin: FILE:LINE: ", which begins a message about that line.
+std::string script_place(std::string_view file_name, std::size_t line);
+
+// "NAME: " for a message about `command`, which follows its place; nothing for a command the
+// parser implied, which its line does not show.
+std::string command_label(const script_command& command);
 
 // Reports the lines that could not be read, as FILE:LINE: what was wrong.
 void report_script_errors(host_output& output, const parsed_script& script,

@@ -129,8 +129,8 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
         {"menu /Status", "menu: PATH must be menu names below Help joined by /, not \"/Status\""},
         {"menu a//b", "menu: PATH must be menu names below Help joined by /, not \"a//b\""},
         {"from-worker", "from-worker: expected PATH (usage: from-worker PATH)"},
-        {"answer maybe", "answer: yes|no must be yes or no, not \"maybe\""},
-        {"services of", "services: on|off must be on or off, not \"of\""},
+        {"answer maybe", "answer: expected yes or no, not \"maybe\""},
+        {"services of", "services: expected on or off, not \"of\""},
         {"set loudness on",
          "set: OPTION must be cursor-follows-playback, playback-follows-cursor, always-on-top or "
          "stop-after-current, not \"loudness\""},
@@ -142,13 +142,13 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
         {"queue a ghost", "queue: no track \"ghost\" is defined on an earlier line"},
         {"play a skip",
          "play: COMMAND must be default, play, next, previous, settrack, random or resume (or its "
-         "number from 0), not \"skip\""},
+         "number, 0 to 6), not \"skip\""},
         {"play a 7",
          "play: COMMAND must be default, play, next, previous, settrack, random or resume (or its "
-         "number from 0), not \"7\""},
+         "number, 0 to 6), not \"7\""},
         {"stop 4",
-         "stop: REASON must be user, eof, starting-another or shutting-down (or its number from "
-         "0), not \"4\""},
+         "stop: REASON must be user, eof, starting-another or shutting-down (or its number, 0 to "
+         "3), not \"4\""},
         {"track b rating",
          "track: FIELD=VALUE must be a field name of letters, digits and _, then "
          "= and the value, not \"rating\""},

@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 clang-format-14 libclang-rt-14-dev valgrind
     g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
-    libtag1-dev libedit-dev
+    libtag1-dev libedit-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpng-dev chromium
     flac lame vorbis-tools wavpack sox opus-tools
 )
 

@@ -21,15 +21,22 @@ void player::start(track& next, std::uint32_t command) {
     played_ = 0;
     paused_ = false;
     counted_as_played_ = false;
+    start_command_ = command;
+    if (journal_) journal_->play_started(next);
     events_.playback_starting(command);
     events_.playback_new_track(next);
 }
 
-void player::stop_current(std::uint32_t reason) {
-    history_.push_back(std::exchange(current_, nullptr));
+track* player::stop_loaded(std::uint32_t reason) {
+    track* stopped = std::exchange(current_, nullptr);
     paused_ = false;
     events_.playback_stop(reason);
+    if (journal_)
+        journal_->play_finished({*stopped, start_command_, reason, played_, counted_as_played_});
+    return stopped;
 }
+
+void player::stop_current(std::uint32_t reason) { history_.push_back(stop_loaded(reason)); }
 
 void player::play(track& next, std::uint32_t command) {
     if (current_) stop_current(play_callback::stop_reason_starting_another);
@@ -49,12 +56,7 @@ void player::previous() {
     if (history_.empty()) throw command_failed("no track has played before");
     track& earlier = *history_.back();
     history_.pop_back();
-    if (current_) {
-        queue_.push_front(current_);
-        current_ = nullptr;
-        paused_ = false;
-        events_.playback_stop(play_callback::stop_reason_starting_another);
-    }
+    if (current_) queue_.push_front(stop_loaded(play_callback::stop_reason_starting_another));
     start(earlier, play_callback::track_command_prev);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "play_journal.h"
 #include "track.h"
 
 namespace tallyscope::standin {
@@ -61,11 +62,15 @@ class player {
     void second_passed();
     // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
     void shut_down();
+    // Where each track that starts and stops is recorded; none when null.
+    void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
   private:
     void start(track& next, std::uint32_t command);
     // Stops the loaded track with `reason` and files it in the history.
     void stop_current(std::uint32_t reason);
+    // Stops the loaded track with `reason`, recording it in the journal; returns it.
+    track* stop_loaded(std::uint32_t reason);
     // The loaded track stops (end of file) and the next queued one starts, unless playback is to
     // stop after the current track.
     void end_of_track();
@@ -73,7 +78,9 @@ class player {
 
     playback_events& events_;
     const bool& stop_after_current_;
+    play_journal* journal_ = nullptr;
     track* current_ = nullptr;
+    std::uint32_t start_command_ = 0;
     double position_ = 0;
     double played_ = 0;
     bool paused_ = false;

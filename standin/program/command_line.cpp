@@ -23,6 +23,8 @@ constexpr option_row rows[] = {
      "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", 0, "TEXT", &program_options::host_version, nullptr,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--no-history", 0, "", nullptr, &program_options::no_history,
+     "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
     {"--help", 'h', "", nullptr, &program_options::help, "Shows this text."},
     {"--version", 'V', "", nullptr, &program_options::version, "Shows the stand-in's version."},
 };
@@ -58,7 +60,8 @@ std::string_view value_problem(const option_row& row, std::string_view value) {
 
 std::span<const option_row> option_rows() { return rows; }
 
-command_line read_command_line(std::span<const std::string> words) {
+command_line read_command_line(std::span<const std::string> words,
+                               const std::function<bool(std::string_view)>& takes_options) {
     command_line result;
     const auto fail = [&](std::string text) {
         result.error = "standin: " + std::move(text);
@@ -78,6 +81,10 @@ command_line read_command_line(std::span<const std::string> words) {
         const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
         const std::string name = word.substr(0, equals);
         const option_row* row = find_row(name);
+        if (!row && !result.operands.empty() && takes_options(result.operands.front())) {
+            result.operands.push_back(word);
+            continue;
+        }
         if (!row) return fail("unknown option " + name + " (see standin --help)");
         if (row->value.empty()) {
             if (equals != std::string::npos) return fail(name + " takes no value");

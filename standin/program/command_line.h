@@ -1,9 +1,11 @@
 #pragma once
 // The words of standin's command line read as options, a command and its arguments. Options
 // stand before or after the command, as --name VALUE or --name=VALUE (a switch takes no value);
-// `--` ends them, and every word after it is an argument, so is `-` alone. Each option is a row of
+// `--` ends them, and every word after it is an argument, so is `-` alone. A command may have
+// options of its own, which stand after it. Each option is a row of
 // a table, which the help lists.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    bool no_history = false;
     bool help = false;
     bool version = false;
 };
@@ -40,6 +43,9 @@ struct command_line {
     std::string error;
 };
 
-command_line read_command_line(std::span<const std::string> words);
+// `takes_options(name)`: the command `name` has options of its own, so that a word after it that
+// begins with - and is none of the program's options is one of its arguments.
+command_line read_command_line(std::span<const std::string> words,
+                               const std::function<bool(std::string_view)>& takes_options);
 
 }  // namespace tallyscope::standin

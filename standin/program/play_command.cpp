@@ -9,6 +9,7 @@
 
 #include "audio_track.h"
 #include "command_failed.h"
+#include "module_reports.h"
 #include "play_callback.h"
 #include "play_progress.h"
 
@@ -26,12 +27,6 @@ namespace tallyscope::standin {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view report_menu = "Tallyscope to console/";
-constexpr std::array<std::string_view, 9> reports = {
-    "Session times",  "Total times",    "Session events", "Total events", "Session averages",
-    "Total averages", "Session codecs", "Total codecs",   "Status",
-};
 
 // Why the file `path` cannot be opened for reading; empty when it can.
 std::string open_problem(const std::string& path) {
@@ -112,7 +107,7 @@ class play_run {
     // The nine reports; false when one cannot be run.
     bool write_reports() {
         bool all = true;
-        for (const auto report : reports) {
+        for (const auto report : module_reports) {
             try {
                 host_.run_menu_command(std::string(report_menu) + std::string(report), false);
             } catch (const command_failed& failure) {
@@ -156,7 +151,9 @@ int play_files(const host_options& options, const play_list& list, host_output& 
     const bool reported = run.write_reports();
     session_host.quit();
     progress.finish();
-    if (!reported || session_host.save_failed() || session_host.module_faults()) return 1;
+    if (!reported || session_host.save_failed() || session_host.history_failed() ||
+        session_host.module_faults())
+        return 1;
     return skipped ? skipped_status : 0;
 }
 

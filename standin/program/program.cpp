@@ -15,9 +15,13 @@
 
 #include "command_line.h"
 #include "demo_script.h"
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+#include "history_command.h"
+#endif
 #include "host.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
@@ -35,9 +39,12 @@ struct program_command {
     std::string_view arguments;
     std::size_t argument_count;
     int (*run)(const program_options& options, std::span<const std::string> arguments,
-               host_output& output);
+               host_output& output, std::ostream& out);
     std::string_view help;
     bool more_arguments = false;  // any number beyond argument_count
+    // Words after the command that begin with - and are no option of the program's are its own
+    // options, passed to it with its arguments.
+    bool own_options = false;
 };
 
 #if defined(_WIN32)
@@ -52,13 +59,16 @@ std::string default_profile() {
     return folder ? path_to_utf8(*folder) : std::string();
 }
 
-host_options options_for(const program_options& options, const std::string& profile) {
+host_options options_for(const program_options& options, const std::string& profile,
+                         std::string_view command) {
     host_options result;
     result.module_file = options.module ? std::filesystem::path(*options.module)
                                         : executable_directory() / "foo_tallyscope.dll";
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.program_command = command;
+    result.keep_history = !options.no_history;
     return result;
 }
 
@@ -77,7 +87,7 @@ std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_outp
 }
 
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
-               std::string_view file_name, host_output& output) {
+               std::string_view file_name, std::string_view command, host_output& output) {
     const parsed_script script = parse_script(text);
     if (!script.errors.empty()) {
         report_script_errors(output, script, file_name);
@@ -85,7 +95,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     }
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
-    host session_host(options_for(options, profile), output);
+    host session_host(options_for(options, profile, command), output);
     return run_script(session_host, script, file_name);
 }
 
@@ -124,34 +134,64 @@ std::optional<std::string> chosen_profile(const program_options& options, host_o
 }
 
 int run_command(const program_options& options, std::span<const std::string> arguments,
-                host_output& output) {
+                host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
     return run_parsed(options, *profile, *text,
-                      arguments[0] == "-" ? standard_input_name : arguments[0], output);
+                      arguments[0] == "-" ? standard_input_name : arguments[0], "run", output);
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
-                 host_output& output) {
+                 host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const play_list list = gather_files(arguments, output);
     if (!list.any_readable) return 1;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return play_files(options_for(options, *profile), list, output);
+    return play_files(options_for(options, *profile, "play"), list, output);
 }
 
-int shell_command(const program_options& options, std::span<const std::string>,
-                  host_output& output) {
+int shell_command(const program_options& options, std::span<const std::string>, host_output& output,
+                  std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return run_shell(options_for(options, *profile), output);
+    return run_shell(options_for(options, *profile, "shell"), output);
 }
+
+int report_command(const program_options& options, std::span<const std::string> arguments,
+                   host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
+    return show_reports(options_for(options, *profile, "report"), arguments, output, out);
+}
+
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+int history_command(const program_options& options, std::span<const std::string> arguments,
+                    host_output& output, std::ostream& out) {
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    return show_history(*profile, arguments, output, out);
+}
+#else
+constexpr const char* history_usage = "[OPTION]...";
+constexpr const char* history_help =
+    "Shows the profile's listening history; this build keeps none (it was made without SQLite).";
+
+int history_command(const program_options&, std::span<const std::string>, host_output& output,
+                    std::ostream&) {
+    output.message(
+        "standin: history is not available in this build: it was made without SQLite, which "
+        "keeps the listening history");
+    return 1;
+}
+#endif
 
 // A new, empty folder for a profile that lives as long as the demo.
 class temporary_profile {
@@ -178,10 +218,10 @@ class temporary_profile {
     std::filesystem::path folder_;
 };
 
-int demo_command(const program_options& options, std::span<const std::string>,
-                 host_output& output) {
+int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
+                 std::ostream&) {
     if (options.profile) {
-        const host_options chosen = options_for(options, *options.profile);
+        const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
                                  path_to_utf8(chosen.module_file.filename()));
         std::error_code error;
@@ -190,14 +230,14 @@ int demo_command(const program_options& options, std::span<const std::string>,
                            path_to_utf8(store.file()) + " exists already");
             return usage_status;
         }
-        return run_parsed(options, *options.profile, demo_script, "demo", output);
+        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output);
     }
     const temporary_profile profile;
     if (profile.folder().empty()) {
         output.message("standin: cannot create a temporary profile folder");
         return 1;
     }
-    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", output);
+    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output);
 }
 
 constexpr program_command program_commands[] = {
@@ -216,8 +256,17 @@ constexpr program_command program_commands[] = {
     {"shell", "", 0, shell_command,
      "An interactive session in real time: script commands typed with line editing, history and "
      "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
-     "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
+     "quit, Ctrl-D, a hang-up or SIGTERM ends the session and saves the store. Ctrl-C drops the "
+     "line being typed, stops a wait and answers No to a question."},
+    {"report", report_usage, 0, report_command, report_help, true, true},
+    {"history", history_usage, 0, history_command, history_help, true, true},
 };
+
+const program_command* find_program_command(std::string_view name) {
+    for (const auto& row : program_commands)
+        if (row.name == name) return &row;
+    return nullptr;
+}
 
 void write_entry(std::ostream& out, std::string_view heading, std::string_view text) {
     out << "  " << heading << "\n";
@@ -254,7 +303,10 @@ void write_help(std::ostream& help) {
 }  // namespace
 
 int program_main(std::span<const std::string> words, host_output& output, std::ostream& help) {
-    const command_line line = read_command_line(words);
+    const command_line line = read_command_line(words, [](std::string_view name) {
+        const program_command* row = find_program_command(name);
+        return row && row->own_options;
+    });
     if (!line.error.empty()) {
         output.message(line.error);
         return usage_status;
@@ -272,9 +324,8 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
         return usage_status;
     }
     const std::string& name = line.operands.front();
-    const auto command = std::find_if(std::begin(program_commands), std::end(program_commands),
-                                      [&](const program_command& row) { return row.name == name; });
-    if (command == std::end(program_commands)) {
+    const program_command* command = find_program_command(name);
+    if (!command) {
         output.message("standin: unknown command " + name + " (see standin --help)");
         return usage_status;
     }
@@ -285,7 +336,7 @@ int program_main(std::span<const std::string> words, host_output& output, std::o
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;
     }
-    return command->run(line.options, arguments, output);
+    return command->run(line.options, arguments, output, help);
 }
 
 }  // namespace tallyscope::standin

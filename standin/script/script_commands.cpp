@@ -9,6 +9,7 @@
 #include "command_failed.h"
 #include "file_track.h"
 #include "host.h"
+#include "playback_names.h"
 #include "script_command.h"
 
 namespace tallyscope::standin {
@@ -37,10 +38,6 @@ track& playing_track(host& h, const char* what) {
     return *current;
 }
 
-constexpr std::array<std::string_view, 7> starting_commands{
-    "default", "play", "next", "previous", "settrack", "random", "resume"};
-constexpr std::array<std::string_view, 4> stop_reasons{"user", "eof", "starting-another",
-                                                       "shutting-down"};
 // The names of a table's rows, as the choices of an argument.
 template <class Row, std::size_t count>
 constexpr std::array<std::string_view, count> names_of(const Row (&rows)[count]) {

@@ -39,7 +39,10 @@ int run_script(host& session_host, const parsed_script& script, std::string_view
     if (const std::size_t unused = session_host.answers().queued())
         output.message("standin: " + std::string(file_name) + ": " + std::to_string(unused) +
                        " queued answer(s) found no confirmation box");
-    return failed || session_host.save_failed() || session_host.module_faults() ? 1 : 0;
+    return failed || session_host.save_failed() || session_host.history_failed() ||
+                   session_host.module_faults()
+               ? 1
+               : 0;
 }
 
 }  // namespace tallyscope::standin

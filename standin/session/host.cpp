@@ -35,6 +35,9 @@ host::host(const host_options& options, host_output& output)
     registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
+    if (options.keep_history)
+        journal_ = make_history_journal(options.profile_folder, options.program_command, output);
+    player_.keep_journal(journal_.get());
 }
 
 host::~host() {
@@ -91,6 +94,7 @@ void host::start() {
 
     announce();
     restore();
+    if (journal_) journal_->open();
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);
@@ -122,6 +126,10 @@ void host::restore() {
         stored = store_.load();
     } catch (const file_error& failure) {
         message("cannot read the configuration store " + shown + ": " + failure.what());
+        if (!options_.save_store) {
+            message("going on with the defaults; a look leaves the store as it was");
+            return;
+        }
         try {
             message("kept it aside as " + path_to_utf8(store_.keep_aside()) +
                     "; going on with the defaults");
@@ -136,6 +144,12 @@ void host::restore() {
     abort_callback_dummy abort;
     if (guard_.run("set_config", [&] { session_->client->set_config(reader, abort); })) return;
     if (stored.empty()) return;
+    if (!options_.save_store) {
+        message("the configuration store " + shown +
+                " could not be restored; going on with what was restored, and a look leaves the "
+                "store as it was");
+        return;
+    }
     try {
         message("the configuration store " + shown + " could not be restored; kept it aside as " +
                 path_to_utf8(store_.keep_aside()) + " and going on with what was restored");
@@ -148,6 +162,7 @@ void host::restore() {
 }
 
 void host::save() {
+    if (!options_.save_store) return;
     const std::string shown = path_to_utf8(store_.file());
     if (store_protected_) {
         save_failed_ = true;

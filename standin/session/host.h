@@ -19,6 +19,7 @@
 #include "config_store.h"
 #include "confirmations.h"
 #include "entry.h"
+#include "history_journal.h"
 #include "host_guard.h"
 #include "host_interface.h"
 #include "host_output.h"
@@ -48,6 +49,13 @@ struct host_options {
     // The profile folder as the module is told it.
     std::string profile_path;
     std::string version_text;
+    // The program's command that runs the session, as the listening history records it.
+    std::string program_command = "run";
+    // Whether the plays go into the profile's listening history.
+    bool keep_history = true;
+    // Whether the session saves the store at quit and keeps aside one it cannot restore; a look
+    // at the totals leaves the store exactly as it was.
+    bool save_store = true;
 };
 
 class host {
@@ -94,6 +102,8 @@ class host {
 
     // Whether a save failed, and how often the module broke the contract.
     bool save_failed() const noexcept { return save_failed_; }
+    // Whether a play could not be recorded in the listening history.
+    bool history_failed() const noexcept { return journal_ && journal_->failed(); }
     unsigned module_faults() const noexcept { return guard_.module_faults(); }
 
   private:
@@ -121,6 +131,7 @@ class host {
     playlists playlists_;
     host_service_set host_services_;
     config_store store_;
+    std::unique_ptr<history_journal> journal_;
     std::map<std::string, std::unique_ptr<track>, std::less<>> tracks_;
     std::unique_ptr<module_session> session_;
     // A store that could not be read, and was not moved aside, is never overwritten.

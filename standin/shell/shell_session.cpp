@@ -114,7 +114,7 @@ class shell_session {
             if (const auto problem = editor_.save_history(*history))
                 output_.message("standin: cannot keep the shell's history in " +
                                 path_to_utf8(*history) + ": " + *problem);
-        if (host_.save_failed() || host_.module_faults()) return 1;
+        if (host_.save_failed() || host_.history_failed() || host_.module_faults()) return 1;
         // Fed from a file or a pipe, the shell ends as a script run ends.
         if (editor_.on_terminal()) return 0;
         if (unreadable_lines_) return 2;

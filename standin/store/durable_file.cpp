@@ -69,7 +69,12 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
 
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
                   std::span<const std::uint8_t> content) {
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary file left by an earlier run may be anything, a link or a FIFO among them: it
+    // goes, and a new one is made that is surely this run's own regular file.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        fail("cannot remove the temporary file left by an earlier run", errno);
+    const int file =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (file < 0) fail("cannot create the temporary file", errno);
     std::size_t written = 0;
     while (written < content.size()) {

@@ -13,9 +13,11 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #endif
 
 namespace tallyscope::standin {
@@ -84,29 +86,104 @@ profile_lock::~profile_lock() { CloseHandle(static_cast<HANDLE>(handle_)); }
 
 #else
 
-profile_lock::profile_lock(const std::filesystem::path& profile) {
-    const auto file = lock_file_in(profile);
-    file_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file_ < 0) fail("cannot open " + file.string(), errno);
-    // flock belongs to the open file, not to the process: the kernel drops it when the holder
-    // ends, killed or not, and two locks taken in one process exclude each other as well.
-    if (::flock(file_, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno;
-        char recorded[recorded_size];
-        const ssize_t read = ::pread(file_, recorded, sizeof recorded, 0);
-        ::close(file_);
-        if (code == EWOULDBLOCK)
-            refuse(std::string_view(recorded, read > 0 ? static_cast<std::size_t>(read) : 0));
-        fail("cannot lock " + file.string(), code);
+namespace {
+
+// A descriptor that is closed unless it was handed on.
+class descriptor {
+  public:
+    explicit descriptor(int value) noexcept : value_(value) {}
+    descriptor(descriptor&& other) noexcept : value_(other.release()) {}
+    descriptor& operator=(descriptor&&) = delete;
+    ~descriptor() {
+        if (value_ >= 0) ::close(value_);
     }
-    // The number is for the message of a refused program only; failing to write it is harmless.
-    const std::string number = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(file_, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = ::pwrite(file_, number.data(), number.size(), 0);
+    int get() const noexcept { return value_; }
+    int release() noexcept { return std::exchange(value_, -1); }
+
+  private:
+    int value_;
+};
+
+// The lock file opened for locking: never through a link, never anything but a regular file (a
+// FIFO would block the open, a link would lead the process number into another file), and for
+// reading alone when this user may not write it (a file left by another user), as a lock needs
+// no more. Whether it is writable goes to `writable`.
+descriptor open_lock_file(const std::filesystem::path& file, bool& writable) {
+    constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    writable = true;
+    int opened = ::open(file.c_str(), O_RDWR | flags, 0644);
+    if (opened < 0 && errno == EACCES) {
+        writable = false;
+        opened = ::open(file.c_str(), O_RDONLY | flags, 0644);
     }
+    if (opened < 0) {
+        if (errno == ELOOP)
+            throw file_error(file.string() + " is a link; the lock file must be a regular file");
+        fail("cannot open " + file.string(), errno);
+    }
+    descriptor result(opened);
+    struct stat status {};
+    if (::fstat(result.get(), &status) != 0) fail("cannot open " + file.string(), errno);
+    if (!S_ISREG(status.st_mode))
+        throw file_error(file.string() + " is not a regular file; the lock file must be one");
+    return result;
 }
 
-profile_lock::~profile_lock() { ::close(file_); }
+// Takes the lock of `file`; false when another holds it, file_error naming `shown` when it
+// cannot be taken at all.
+bool take_lock(const descriptor& file, const std::string& shown) {
+    // flock belongs to the open file, not to the process: the kernel drops it when the holder
+    // ends, killed or not, and two locks taken in one process exclude each other as well.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) fail("cannot lock " + shown, errno);
+    return false;
+}
+
+}  // namespace
+
+profile_lock::profile_lock(const std::filesystem::path& profile) {
+    const auto file = lock_file_in(profile);
+    bool writable = true;
+    descriptor lock_file = open_lock_file(file, writable);
+    if (!take_lock(lock_file, file.string())) {
+        char recorded[recorded_size];
+        const ssize_t read = ::pread(lock_file.get(), recorded, sizeof recorded, 0);
+        refuse(std::string_view(recorded, read > 0 ? static_cast<std::size_t>(read) : 0));
+    }
+    // Two profiles may share their configuration folder through a link, and the store in it is
+    // what the lock guards: so the folder that really holds it is locked as well (a folder opened
+    // for reading takes a flock as a file does).
+    const auto configuration = profile / "configuration";
+    std::error_code error;
+    std::filesystem::create_directories(configuration, error);
+    if (error)
+        throw file_error("cannot create the folder " + configuration.string() + ": " +
+                         error.message());
+    descriptor folder(::open(configuration.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) fail("cannot open the folder " + configuration.string(), errno);
+    if (!take_lock(folder, configuration.string())) {
+        const auto real = std::filesystem::canonical(configuration, error);
+        throw profile_busy(
+            "in use by another standin, whose profile shares the configuration folder " +
+            (error ? configuration : real).string());
+    }
+    if (writable) {
+        // The number is for the message of a refused program only; failing to write it is
+        // harmless.
+        const std::string number = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(lock_file.get(), 0) == 0) {
+            [[maybe_unused]] const ssize_t written =
+                ::pwrite(lock_file.get(), number.data(), number.size(), 0);
+        }
+    }
+    file_ = lock_file.release();
+    folder_ = folder.release();
+}
+
+profile_lock::~profile_lock() {
+    ::close(folder_);
+    ::close(file_);
+}
 
 #endif
 

@@ -34,6 +34,7 @@ class profile_lock {
     void* handle_;
 #else
     int file_;
+    int folder_;  // the configuration folder, which two profiles may share through a link
 #endif
 };
 

@@ -54,8 +54,10 @@ std::string contents(const fs::path& file) {
 }  // namespace
 
 child_process::child_process(const std::vector<std::string>& arguments, const fs::path& folder,
-                             const std::string& name, const std::vector<std::string>& environment)
-    : output_(folder / (name + ".stdout")), errors_(folder / (name + ".stderr")) {
+                             const std::string& name, const std::vector<std::string>& environment,
+                             const fs::path& input, const fs::path& output)
+    : output_(output.empty() ? folder / (name + ".stdout") : fs::path()),
+      errors_(folder / (name + ".stderr")) {
     std::vector<std::string> words{TALLYSCOPE_STANDIN_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables = environment_with(environment);
@@ -64,9 +66,10 @@ child_process::child_process(const std::vector<std::string>& arguments, const fs
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     output_.empty() ? output.c_str() : output_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     const int failed = posix_spawn(&id_, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -96,7 +99,9 @@ int child_process::wait() {
     return status_;
 }
 
-std::string child_process::standard_output() const { return contents(output_); }
+std::string child_process::standard_output() const {
+    return output_.empty() ? std::string() : contents(output_);
+}
 std::string child_process::standard_error() const { return contents(errors_); }
 
 bool under_valgrind() {
@@ -106,8 +111,9 @@ bool under_valgrind() {
 }
 
 run_result run_standin(const std::vector<std::string>& arguments, const fs::path& folder,
-                       const std::string& name, const std::vector<std::string>& environment) {
-    child_process child(arguments, folder, name, environment);
+                       const std::string& name, const std::vector<std::string>& environment,
+                       const fs::path& input, const fs::path& output) {
+    child_process child(arguments, folder, name, environment, input, output);
     const int status = child.wait();
     return {status, child.standard_output(), child.standard_error()};
 }

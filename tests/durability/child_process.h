@@ -13,10 +13,13 @@ namespace tallyscope::durability {
 class child_process {
   public:
     // Starts the standin program with `arguments`; its standard output and error go to
-    // `name`.stdout and `name`.stderr in `folder`. Each of `environment` (NAME=VALUE) is added to
-    // the test's own environment.
+    // `name`.stdout (or `output`, when given) and `name`.stderr in `folder`, its standard input
+    // comes from `input`. Each of `environment` (NAME=VALUE) is added to the test's own
+    // environment.
     child_process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                  const std::string& name, const std::vector<std::string>& environment = {});
+                  const std::string& name, const std::vector<std::string>& environment = {},
+                  const std::filesystem::path& input = "/dev/null",
+                  const std::filesystem::path& output = {});
     child_process(const child_process&) = delete;
     child_process& operator=(const child_process&) = delete;
     // A child still running is killed.
@@ -26,6 +29,7 @@ class child_process {
     void kill();
     // The exit status, or 128 plus the signal that ended it.
     int wait();
+    // Empty when it went to a given `output`.
     std::string standard_output() const;
     std::string standard_error() const;
 
@@ -50,6 +54,8 @@ bool under_valgrind();
 // Runs the standin program to its end.
 run_result run_standin(const std::vector<std::string>& arguments,
                        const std::filesystem::path& folder, const std::string& name,
-                       const std::vector<std::string>& environment = {});
+                       const std::vector<std::string>& environment = {},
+                       const std::filesystem::path& input = "/dev/null",
+                       const std::filesystem::path& output = {});
 
 }  // namespace tallyscope::durability

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "failing_disk.h"
 #include "profile_fixture.h"
 #include "stored_records.h"
 
@@ -19,24 +20,6 @@ namespace tallyscope::durability {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The environment that makes `calls` fail on the files whose names end in `ending`.
-std::vector<std::string> failing_disk(const std::string& calls, const std::string& ending,
-                                      const std::string& room = "0") {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" TALLYSCOPE_FAILURE_SHIM,
-            // A sanitized program wants its runtime loaded first; the shim only forwards calls.
-            std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                "verify_asan_link_order=0",
-            "TALLYSCOPE_FAIL_CALL=" + calls, "TALLYSCOPE_FAIL_PATH=" + ending,
-            "TALLYSCOPE_FAIL_AFTER=" + room};
-}
-
-bool running_as_root() { return ::geteuid() == 0; }
-
-constexpr const char* counting_session =
-    "wait 5\n"
-    "menu \"Tallyscope to console/Monitor events\"\n";
 
 struct failed_save {
     std::string name;

@@ -12,6 +12,11 @@
 
 namespace tallyscope::durability {
 
+// A session that changes the store: it counts one session more and switches the monitor.
+inline constexpr const char* counting_session =
+    "wait 5\n"
+    "menu \"Tallyscope to console/Monitor events\"\n";
+
 class profile_fixture : public ::testing::Test {
   protected:
     // The arguments that run `script`, written to the file `name`.session, on the profile.

@@ -54,5 +54,30 @@ TEST_F(two_standins, the_second_is_refused_while_the_first_holds_the_profile) {
     EXPECT_EQ(counter(read_bytes(store_), sessions_guid), counter(before, sessions_guid) + 1);
 }
 
+// Two profiles whose configuration folders are one folder through a link share one store: the
+// second is refused as well, or one session's tallies would be lost.
+TEST_F(two_standins, profiles_that_share_their_configuration_folder_are_one_profile) {
+    ASSERT_EQ(run("start\n").status, 0);
+    const byte_string before = read_bytes(store_);
+    const fs::path other = folder_ / "other";
+    fs::create_directory(other);
+    fs::create_directory_symlink(store_.parent_path(), other / "configuration");
+
+    child_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
+    ASSERT_TRUE(holds_profile(first));
+    const auto arguments =
+        std::vector<std::string>{"--profile", other.string(), "run",
+                                 folder_.write("second.session", counting_session).string()};
+    const run_result second = run_standin(arguments, folder_.path(), "second");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.errors, "standin: the profile " + other.string() +
+                                 " is in use by another standin, whose profile shares the "
+                                 "configuration folder " +
+                                 store_.parent_path().string() + "; nothing was done\n");
+    first.kill();
+    first.wait();
+    EXPECT_EQ(read_bytes(store_), before);
+}
+
 }  // namespace
 }  // namespace tallyscope::durability

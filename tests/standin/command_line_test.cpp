@@ -11,6 +11,9 @@ namespace {
 
 const auto by_name = [](const auto& row) { return row.param.name; };
 
+// The command "look" has options of its own.
+bool with_options(std::string_view command) { return command == "look"; }
+
 struct line_case {
     std::string name;
     std::vector<std::string> words;
@@ -66,6 +69,12 @@ const line_case line_cases[] = {
      std::nullopt,
      true,
      false},
+    {"a_command_s_own_options",
+     {"look", "--by", "week", "--profile", "P", "--top=5"},
+     {"look", "--by", "week", "--top=5"},
+     "P",
+     false,
+     false},
     {"short_version", {"-V"}, {}, std::nullopt, false, true},
     {"long_version", {"--version"}, {}, std::nullopt, false, true},
 };
@@ -74,7 +83,7 @@ class command_line_words : public ::testing::TestWithParam<line_case> {};
 
 TEST_P(command_line_words, read_as_options_and_operands) {
     const line_case& c = GetParam();
-    const command_line line = read_command_line(c.words);
+    const command_line line = read_command_line(c.words, with_options);
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.operands, c.operands);
     EXPECT_EQ(line.options.profile, c.profile);
@@ -96,6 +105,9 @@ const error_case error_cases[] = {
      {"play", "--colour", "x"},
      "standin: unknown option --colour (see standin --help)"},
     {"unknown_short_option", {"-x", "demo"}, "standin: unknown option -x (see standin --help)"},
+    {"a_command_s_option_before_it",
+     {"--by", "week", "look"},
+     "standin: unknown option --by (see standin --help)"},
     {"a_value_missing_at_the_end", {"play", "x", "--profile"}, "standin: --profile needs a DIR"},
     {"an_empty_profile", {"--profile=", "demo"}, "standin: --profile: the folder name is empty"},
     {"an_empty_profile_word",
@@ -108,14 +120,14 @@ const error_case error_cases[] = {
 class command_line_errors : public ::testing::TestWithParam<error_case> {};
 
 TEST_P(command_line_errors, are_named) {
-    EXPECT_EQ(read_command_line(GetParam().words).error, GetParam().error);
+    EXPECT_EQ(read_command_line(GetParam().words, with_options).error, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, command_line_errors, ::testing::ValuesIn(error_cases), by_name);
 
 TEST(command_line, an_empty_host_version_is_a_value) {
     const std::vector<std::string> words{"--host-version=", "demo"};
-    const command_line line = read_command_line(words);
+    const command_line line = read_command_line(words, with_options);
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.options.host_version, std::optional<std::string>(""));
 }

@@ -1,0 +1,218 @@
+#include "history_command.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "durable_file.h"
+#include "history_formats.h"
+#include "history_page.h"
+#include "sqlite_statement.h"
+#include "text_conversions.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr int usage_status = 2;
+constexpr std::int64_t page_top_limit = 10;
+// The page shows every codec, sample rate and bit depth: there are never this many.
+constexpr std::int64_t page_share_limit = 1000;
+
+enum class history_format { text, csv, json };
+constexpr std::string_view format_names[] = {"text", "csv", "json"};
+
+struct history_words {
+    history_request request;
+    history_format format = history_format::text;
+    bool format_given = false;
+    std::optional<std::string> page;
+};
+
+class usage_error : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
+std::int64_t day_start(const std::string& date, std::string_view option) {
+    int year = 0;
+    unsigned month = 0, day = 0;
+    char end = 0;
+    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
+    using namespace std::chrono;
+    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
+                                std::chrono::day(day)};
+    if (!shaped || !parsed.ok())
+        throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
+    return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
+}
+
+std::int64_t positive_number(const std::string& word) {
+    std::int64_t number = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, number);
+    if (error != std::errc() || stop != end || number < 1 || number > 1000000)
+        throw usage_error("--top takes a number of rows from 1 to 1000000, not " + word);
+    return number;
+}
+
+template <class Named>
+auto named(Named find, const std::string& word, std::string_view option, std::string_view choices) {
+    const auto found = find(word);
+    if (!found)
+        throw usage_error(std::string(option) + " takes " + std::string(choices) + ", not " + word);
+    return *found;
+}
+
+history_words parse_words(std::span<const std::string> words) {
+    history_words parsed;
+    history_request& request = parsed.request;
+    for (std::size_t next = 0; next < words.size(); ++next) {
+        const std::string& word = words[next];
+        const std::size_t equals = word.find('=');
+        const std::string option = word.substr(0, equals);
+        std::optional<std::string> attached;
+        if (word.starts_with("--") && equals != std::string::npos)
+            attached = word.substr(equals + 1);
+        auto value = [&](std::string_view what) {
+            if (attached) return *std::exchange(attached, std::nullopt);
+            if (next + 1 >= words.size()) throw usage_error(option + " needs " + std::string(what));
+            return words[++next];
+        };
+        if (option == "--by") {
+            request.sections.push_back(
+                {named(period_named, value("a period"), option, "day, week, month or year"),
+                 std::nullopt, 0});
+        } else if (option == "--top") {
+            const auto ranking = named(ranking_named, value("what to rank"), option,
+                                       "tracks, artists, albums, codecs, samplerates or bitdepths");
+            request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
+        } else if (option == "--since") {
+            request.since = value("a date");
+            request.range.since_utc = day_start(*request.since, option);
+        } else if (option == "--until") {
+            request.until = value("a date");
+            request.range.until_utc = day_start(*request.until, option) + 86400;
+        } else if (option == "--format") {
+            const std::string name = value("a format");
+            std::size_t i = 0;
+            while (i < std::size(format_names) && format_names[i] != name) ++i;
+            if (i == std::size(format_names))
+                throw usage_error("--format takes text, csv or json, not " + name);
+            parsed.format = static_cast<history_format>(i);
+            parsed.format_given = true;
+        } else if (option == "--html") {
+            parsed.page = value("a file");
+        } else {
+            throw usage_error("history: unknown option " + word);
+        }
+        if (attached) throw usage_error(option + " takes one value");
+    }
+    if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
+        throw usage_error("--since " + *request.since + " is after --until " + *request.until);
+    if (parsed.page && parsed.format_given)
+        throw usage_error("--html writes a page: it takes no --format");
+    return parsed;
+}
+
+// The page's charts need a period and the rankings they show; what was not asked for is added.
+void complete_for_page(history_request& request) {
+    auto has = [&](auto&& wanted) {
+        for (const auto& section : request.sections)
+            if (wanted(section)) return true;
+        return false;
+    };
+    if (!has([](const history_section& s) { return s.period.has_value(); }))
+        request.sections.insert(request.sections.begin(), {history_period::month, std::nullopt, 0});
+    const std::pair<history_ranking, std::int64_t> shown[] = {
+        {history_ranking::artists, page_top_limit},
+        {history_ranking::tracks, page_top_limit},
+        {history_ranking::codecs, page_share_limit},
+        {history_ranking::sample_rates, page_share_limit},
+        {history_ranking::bit_depths, page_share_limit}};
+    for (const auto& [ranking, limit] : shown)
+        if (!has([&](const history_section& s) { return s.ranking == ranking; }))
+            request.sections.push_back({std::nullopt, ranking, limit});
+}
+
+}  // namespace
+
+int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
+                 host_output& output, std::ostream& out) {
+    history_words parsed;
+    try {
+        parsed = parse_words(words);
+    } catch (const usage_error& failure) {
+        output.message("standin: " + std::string(failure.what()) + " (see standin --help)");
+        return usage_status;
+    }
+    history_request& request = parsed.request;
+    if (parsed.page) {
+        complete_for_page(request);
+    } else if (request.sections.empty()) {
+        request.sections.push_back({history_period::month, std::nullopt, 0});
+    }
+    if (parsed.format == history_format::csv && request.sections.size() != 1) {
+        output.message("standin: --format csv writes one table: give one --by or one --top");
+        return usage_status;
+    }
+
+    history_database database(profile);
+    const std::string shown = path_to_utf8(database.file());
+    const std::string mended = "; the next command that plays keeps it aside and starts a new one";
+    try {
+        if (!database.open_for_reading()) database.open_empty();
+    } catch (const history_error& failure) {
+        output.message("standin: cannot read the listening history " + shown + ": " +
+                       failure.what() +
+                       (failure.what_kind() == history_error::kind::unusable ? mended : ""));
+        return 1;
+    }
+    std::vector<history_table> tables;
+    std::vector<hour_sums> hours;
+    try {
+        tables = history_tables(database, request);
+        if (parsed.page) hours = listen_by_hour(database, request.range);
+    } catch (const sqlite_error& failure) {
+        output.message("standin: cannot read the listening history " + shown + ": " +
+                       (failure.damaged() ? "damaged: " : "") + failure.what() +
+                       (failure.damaged() ? mended : ""));
+        return 1;
+    }
+
+    if (parsed.page) {
+        const std::string page = history_page(request, tables, hours);
+        const std::filesystem::path file(*parsed.page);
+        auto temporary = file;
+        temporary += ".tmp";
+        try {
+            replace_file(temporary, file,
+                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+        } catch (const file_error& failure) {
+            output.message("standin: could not write the page " + *parsed.page + ": " +
+                           failure.what());
+            return 1;
+        }
+        return 0;
+    }
+    switch (parsed.format) {
+        case history_format::text:
+            out << history_as_text(tables);
+            break;
+        case history_format::csv:
+            out << history_as_csv(tables.front());
+            break;
+        case history_format::json:
+            out << history_as_json(request, tables);
+            break;
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace tallyscope::standin

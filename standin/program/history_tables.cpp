@@ -1,0 +1,237 @@
+#include "history_tables.h"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> period_names = {"day", "week", "month", "year"};
+
+struct ranking_shape {
+    std::string_view name;
+    // What the table is called: "Top 10 artists".
+    std::string_view plural;
+    std::string_view key, heading;
+    cell_kind key_kind;
+};
+constexpr std::array<ranking_shape, 6> ranking_shapes = {{
+    {"tracks", "tracks", "track", "track", cell_kind::text},
+    {"artists", "artists", "artist", "artist", cell_kind::text},
+    {"albums", "albums", "album", "album", cell_kind::text},
+    {"codecs", "codecs", "codec", "codec", cell_kind::text},
+    {"samplerates", "sample rates", "sample_rate", "sample rate", cell_kind::count},
+    {"bitdepths", "bit depths", "bits_per_sample", "bits", cell_kind::count},
+}};
+
+constexpr history_column plays_column{"plays", "plays", cell_kind::count};
+constexpr history_column counted_column{"counted", "counted", cell_kind::count};
+constexpr history_column time_column{"time_played", "time played", cell_kind::duration};
+constexpr history_column tracks_column{"tracks", "tracks", cell_kind::count};
+constexpr history_column artists_column{"artists", "artists", cell_kind::count};
+constexpr history_column share_column{"share_percent", "share", cell_kind::share};
+
+history_cell text_cell(const std::optional<std::string>& text) {
+    if (!text) return std::monostate();
+    return *text;
+}
+
+history_cell number_cell(const std::optional<std::string>& text) {
+    std::int64_t number = 0;
+    if (!text) return std::monostate();
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, number);
+    if (error != std::errc() || stop != end) return *text;
+    return number;
+}
+
+// The ISO week of the Monday `monday` (YYYY-MM-DD): 2026-W49.
+std::string iso_week(const std::string& monday) {
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(monday.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return monday;
+    using namespace std::chrono;
+    const sys_days thursday = sys_days(std::chrono::year(year) / month / day) + days(3);
+    const year_month_day thursday_date(thursday);
+    const sys_days first = sys_days(thursday_date.year() / January / 1);
+    const auto week = (thursday - first).count() / 7 + 1;
+    char label[32];
+    std::snprintf(label, sizeof label, "%04d-W%02d", static_cast<int>(thursday_date.year()),
+                  static_cast<int>(week));
+    return label;
+}
+
+history_table period_table(const history_database& database, const history_request& request,
+                           const history_section& section) {
+    const history_period period = *section.period;
+    const auto listing = listen_by_period(database, period, request.range);
+    history_table table{
+        section,
+        "Listening by " + std::string(period_name(period)) + " (UTC), " + range_text(request),
+        {{"period", period_name(period), cell_kind::text},
+         plays_column,
+         counted_column,
+         time_column,
+         tracks_column,
+         artists_column},
+        {},
+        {}};
+    auto cells = [](std::string first, const listening_sums& sums) {
+        history_cells row;
+        row.emplace_back(std::move(first));
+        row.emplace_back(sums.plays);
+        row.emplace_back(sums.counted);
+        row.emplace_back(sums.seconds);
+        row.emplace_back(sums.tracks);
+        row.emplace_back(sums.artists);
+        return row;
+    };
+    for (const auto& row : listing.periods)
+        table.rows.push_back(
+            cells(period == history_period::week ? iso_week(row.period) : row.period, row.sums));
+    table.total = cells(std::string("total"), listing.total);
+    return table;
+}
+
+history_cell share_of(double seconds, double total) {
+    if (total <= 0) return std::monostate();
+    return std::round(seconds / total * 1000) / 10;
+}
+
+history_table ranking_table(const history_database& database, const history_request& request,
+                            const history_section& section) {
+    const history_ranking ranking = *section.ranking;
+    const ranking_shape& shape = ranking_shapes[static_cast<std::size_t>(ranking)];
+    const auto ranked = rank_listening(database, ranking, request.range, section.limit);
+    history_table table{section,
+                        "Top " + std::to_string(section.limit) + " " + std::string(shape.plural) +
+                            " by plays, " + range_text(request),
+                        {{"rank", "#", cell_kind::count}},
+                        {},
+                        {}};
+    auto& columns = table.columns;
+    const bool tracks = ranking == history_ranking::tracks;
+    if (tracks) {
+        columns.push_back({"name", "title", cell_kind::text, true, false});
+        columns.push_back({"track", "track", cell_kind::text, false, true});
+        columns.push_back({"title", "title", cell_kind::text, false, true});
+    } else {
+        columns.push_back({shape.key, shape.heading, shape.key_kind});
+    }
+    if (tracks || ranking == history_ranking::albums)
+        columns.push_back({"artist", "artist", cell_kind::text});
+    if (!tracks) columns.push_back(tracks_column);
+    columns.insert(columns.end(), {plays_column, counted_column, time_column, share_column});
+
+    std::int64_t rank = 0;
+    for (const auto& group : ranked.groups) {
+        history_cells row;
+        row.emplace_back(++rank);
+        if (tracks) {
+            row.push_back(group.title ? *group.title : text_cell(group.key));
+            row.push_back(text_cell(group.key));
+            row.push_back(text_cell(group.title));
+        } else {
+            row.push_back(shape.key_kind == cell_kind::count ? number_cell(group.key)
+                                                             : text_cell(group.key));
+        }
+        if (tracks || ranking == history_ranking::albums) row.push_back(text_cell(group.artist));
+        if (!tracks) row.push_back(group.sums.tracks);
+        row.emplace_back(group.sums.plays);
+        row.emplace_back(group.sums.counted);
+        row.emplace_back(group.sums.seconds);
+        row.push_back(share_of(group.sums.seconds, ranked.total_seconds));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+}  // namespace
+
+std::string_view period_name(history_period period) {
+    return period_names[static_cast<std::size_t>(period)];
+}
+
+std::string_view ranking_name(history_ranking ranking) {
+    return ranking_shapes[static_cast<std::size_t>(ranking)].name;
+}
+
+std::optional<history_period> period_named(std::string_view name) {
+    for (std::size_t i = 0; i < period_names.size(); ++i)
+        if (period_names[i] == name) return static_cast<history_period>(i);
+    return std::nullopt;
+}
+
+std::optional<history_ranking> ranking_named(std::string_view name) {
+    for (std::size_t i = 0; i < ranking_shapes.size(); ++i)
+        if (ranking_shapes[i].name == name) return static_cast<history_ranking>(i);
+    return std::nullopt;
+}
+
+std::string range_text(const history_request& request) {
+    if (request.since && request.until) return *request.since + " to " + *request.until;
+    if (request.since) return "since " + *request.since;
+    if (request.until) return "until " + *request.until;
+    return "all time";
+}
+
+std::string request_words(const history_request& request) {
+    std::string words;
+    auto add = [&](std::string_view word) {
+        if (!words.empty()) words += ' ';
+        words += word;
+    };
+    for (const auto& section : request.sections) {
+        if (section.period) {
+            add("--by");
+            add(period_name(*section.period));
+        } else {
+            add("--top");
+            add(ranking_name(*section.ranking));
+            add(std::to_string(section.limit));
+        }
+    }
+    if (request.since) {
+        add("--since");
+        add(*request.since);
+    }
+    if (request.until) {
+        add("--until");
+        add(*request.until);
+    }
+    return words;
+}
+
+std::vector<history_table> history_tables(const history_database& database,
+                                          const history_request& request) {
+    std::vector<history_table> tables;
+    for (const auto& section : request.sections)
+        tables.push_back(section.period ? period_table(database, request, section)
+                                        : ranking_table(database, request, section));
+    return tables;
+}
+
+std::int64_t whole_seconds(double seconds) { return std::llround(seconds); }
+
+std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view missing) {
+    if (std::holds_alternative<std::monostate>(cell))
+        return std::string(kind == cell_kind::text || kind == cell_kind::count ? missing : "-");
+    if (const auto* text = std::get_if<std::string>(&cell)) return *text;
+    if (const auto* count = std::get_if<std::int64_t>(&cell)) return std::to_string(*count);
+    const double value = std::get<double>(cell);
+    char buffer[48];
+    if (kind == cell_kind::share) {
+        std::snprintf(buffer, sizeof buffer, "%.1f%%", value);
+        return buffer;
+    }
+    const std::int64_t seconds = whole_seconds(value);
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld",
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60));
+    return buffer;
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,76 @@
+#pragma once
+// What `standin history` shows, as tables that every output format writes alike: the request
+// (sections, range), and for each section a table of typed cells. A column may be for reading
+// only (the text and the page) or for data only (CSV and JSON), so that a track reads as its
+// title where the data keep its path beside the title.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "history_queries.h"
+
+namespace tallyscope::standin {
+
+struct history_section {
+    // Either a period to list by, or a ranking with the number of groups to show.
+    std::optional<history_period> period;
+    std::optional<history_ranking> ranking;
+    std::int64_t limit = 0;
+};
+
+struct history_request {
+    std::vector<history_section> sections;
+    // The dates as given (YYYY-MM-DD), and the range they make.
+    std::optional<std::string> since, until;
+    history_range range;
+};
+
+enum class cell_kind { text, count, duration, share };
+
+struct history_column {
+    std::string_view key;
+    std::string_view heading;
+    cell_kind kind;
+    bool for_reading = true;
+    bool for_data = true;
+};
+
+// Nothing (a value the plays lack, or a share of no time), a count, seconds or a percentage, or
+// text.
+using history_cell = std::variant<std::monostate, std::int64_t, double, std::string>;
+using history_cells = std::vector<history_cell>;
+
+struct history_table {
+    history_section section;
+    std::string title;
+    std::vector<history_column> columns;
+    std::vector<history_cells> rows;
+    // Empty when the table has no total.
+    history_cells total;
+};
+
+// The names of periods and rankings, as the command line and JSON give them.
+std::string_view period_name(history_period period);
+std::string_view ranking_name(history_ranking ranking);
+std::optional<history_period> period_named(std::string_view name);
+std::optional<history_ranking> ranking_named(std::string_view name);
+// "all time", "since 2026-12-01", "2026-12-01 to 2026-12-31".
+std::string range_text(const history_request& request);
+// The command-line words that ask for `request` (after `standin history`).
+std::string request_words(const history_request& request);
+
+// Runs every section of `request`; sqlite_error when the history cannot answer.
+std::vector<history_table> history_tables(const history_database& database,
+                                          const history_request& request);
+
+// How a cell reads: counts in digits, seconds as H:MM:SS, shares as 12.5%; nothing as `missing`
+// in a column of text or counts, else as "-".
+std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view missing = "-");
+// Seconds rounded to whole ones.
+std::int64_t whole_seconds(double seconds);
+
+}  // namespace tallyscope::standin

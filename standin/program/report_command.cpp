@@ -1,0 +1,112 @@
+#include "report_command.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "command_failed.h"
+#include "module_reports.h"
+#include "report_json.h"
+#include "text_conversions.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr int usage_status = 2;
+
+// Passes the host's messages on, and the console lines too unless they are being kept.
+class console_keeper final : public host_output {
+  public:
+    explicit console_keeper(host_output& output) : output_(output) {}
+
+    void console_line(std::string_view text) override {
+        if (kept_) {
+            kept_->push_back(std::string(text));
+        } else {
+            output_.console_line(text);
+        }
+    }
+    void message(std::string_view text) override { output_.message(text); }
+    // Keeps the console lines in `lines` from now on; nothing passes them on again.
+    void keep_in(std::vector<std::string>* lines) noexcept { kept_ = lines; }
+
+  private:
+    host_output& output_;
+    std::vector<std::string>* kept_ = nullptr;
+};
+
+// A report's menu name, matched without regard to case, with - standing for a space.
+std::string normal_name(std::string_view name) {
+    std::string normal = lower_case(name);
+    std::replace(normal.begin(), normal.end(), '-', ' ');
+    return normal;
+}
+
+const std::string_view* report_named(std::string_view name) {
+    const auto found = std::find_if(module_reports.begin(), module_reports.end(), [&](auto report) {
+        return normal_name(report) == normal_name(name);
+    });
+    return found == module_reports.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+int show_reports(const host_options& options, std::span<const std::string> words,
+                 host_output& output, std::ostream& out) {
+    bool as_json = false;
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--format" || word.starts_with("--format=")) {
+            const std::string format = word == "--format"
+                                           ? (i + 1 < words.size() ? words[++i] : std::string())
+                                           : word.substr(9);
+            if (format != "text" && format != "json") {
+                output.message("standin: --format takes text or json" +
+                               (format.empty() ? std::string() : ", not " + format));
+                return usage_status;
+            }
+            as_json = format == "json";
+        } else if (const auto* report = report_named(word)) {
+            names.push_back(*report);
+        } else {
+            std::string known;
+            for (const auto each : module_reports)
+                known += (known.empty() ? "" : ", ") + std::string(each);
+            output.message("standin: report: no report is named " + word +
+                           " (the reports: " + known + ")");
+            return usage_status;
+        }
+    }
+    if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
+
+    host_options look = options;
+    look.save_store = false;
+    look.keep_history = false;
+    console_keeper console(output);
+    host session_host(look, console);
+    try {
+        session_host.start();
+    } catch (const start_error& failure) {
+        output.message("standin: report: " + std::string(failure.what()));
+        return 1;
+    }
+    std::vector<printed_report> printed;
+    bool all = true;
+    for (const auto name : names) {
+        printed.push_back({std::string(name), {}});
+        if (as_json) console.keep_in(&printed.back().lines);
+        try {
+            session_host.run_menu_command(std::string(report_menu) + std::string(name), false);
+        } catch (const command_failed& failure) {
+            output.message("standin: report: " + std::string(failure.what()));
+            all = false;
+        }
+        console.keep_in(nullptr);
+    }
+    session_host.quit();
+    if (as_json) out << reports_as_json(printed) << std::flush;
+    return all && !session_host.module_faults() ? 0 : 1;
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,163 @@
+#include "history_journal.h"
+
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "history_database.h"
+#include "platform.h"
+#include "playback_names.h"
+#include "text_conversions.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+std::int64_t host_time_utc() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    using namespace std::chrono;
+    const sys_days day =
+        year_month_day(year(now.wYear), month(now.wMonth), std::chrono::day(now.wDay));
+    return duration_cast<seconds>(day.time_since_epoch()).count() + now.wHour * 3600 +
+           now.wMinute * 60 + now.wSecond;
+}
+
+const std::string* field(const track& played, std::string_view name) {
+    const auto found = played.fields().find(name);
+    return found == played.fields().end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> text_field(const track& played, std::string_view name) {
+    const std::string* value = field(played, name);
+    if (!value || value->empty()) return std::nullopt;
+    return *value;
+}
+
+// A field that holds a number and nothing else; none otherwise.
+template <class Number>
+std::optional<Number> number_field(const track& played, std::string_view name) {
+    const std::string* value = field(played, name);
+    if (!value || value->empty()) return std::nullopt;
+    Number number{};
+    const char* end = value->data() + value->size();
+    const auto [stop, error] = std::from_chars(value->data(), end, number);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
+class sqlite_journal final : public history_journal {
+  public:
+    sqlite_journal(const std::filesystem::path& profile, const std::string& program_command,
+                   host_output& output)
+        : database_(profile), program_command_(program_command), output_(output) {}
+
+    void open() override {
+        if (opened_) return;
+        opened_ = true;
+        try {
+            database_.open_for_writing();
+        } catch (const history_error& failure) {
+            recover(failure, "cannot use the listening history ");
+        }
+    }
+
+    bool failed() const override { return failed_; }
+
+    void play_started(const track&) override { started_utc_ = host_time_utc(); }
+
+    void play_finished(const finished_play& play) override {
+        open();
+        if (!database_.is_open()) return;
+        const history_row row = row_of(play);
+        try {
+            database_.append(row);
+        } catch (const history_error& failure) {
+            if (failure.what_kind() != history_error::kind::unusable) return lose(row, failure);
+            recover(failure, "cannot go on with the listening history ");
+            if (!database_.is_open()) return;
+            try {
+                database_.append(row);
+            } catch (const history_error& again) {
+                lose(row, again);
+            }
+        }
+    }
+
+  private:
+    history_row row_of(const finished_play& play) const {
+        const track& played = play.played;
+        history_row row;
+        row.started_utc = started_utc_;
+        row.played_seconds = play.played_seconds;
+        row.counted = play.counted;
+        row.stop_reason = code_name(stop_reasons, play.stop_reason);
+        row.start_command = code_name(starting_commands, play.start_command);
+        row.track = played.name();
+        row.title = text_field(played, "title");
+        row.artist = text_field(played, "artist");
+        row.album = text_field(played, "album");
+        row.codec = text_field(played, "codec");
+        row.bitrate = number_field<std::int64_t>(played, "bitrate");
+        row.sample_rate = number_field<std::int64_t>(played, "samplerate");
+        row.channels = number_field<std::int64_t>(played, "__channels");
+        row.bits_per_sample = number_field<std::int64_t>(played, "__bitspersample");
+        row.length_seconds = number_field<double>(played, "length_seconds");
+        row.program_command = program_command_;
+        return row;
+    }
+
+    // After `failure` at opening or writing: a history that cannot be used is kept aside and a
+    // new one started; otherwise none is kept in this session.
+    void recover(const history_error& failure, const std::string& what) {
+        const std::string shown = path_to_utf8(database_.file());
+        const std::string opening = "host: " + what + shown + ": " + failure.what();
+        database_.close();
+        if (failure.what_kind() != history_error::kind::unusable) return give_up(opening);
+        std::filesystem::path aside;
+        try {
+            aside = database_.keep_aside();
+        } catch (const history_error& also) {
+            return give_up(opening + ", nor move it aside (" + also.what() + ")");
+        }
+        try {
+            database_.open_for_writing();
+        } catch (const history_error& again) {
+            return give_up(opening + "; kept it aside as " + path_to_utf8(aside) +
+                           ", but cannot start a new one: " + again.what());
+        }
+        output_.message(opening + "; kept it aside as " + path_to_utf8(aside) +
+                        " and started a new one");
+    }
+
+    void give_up(const std::string& text) {
+        failed_ = true;
+        database_.close();
+        output_.message(text + "; no plays are recorded in this session");
+    }
+
+    void lose(const history_row& row, const history_error& failure) {
+        failed_ = true;
+        output_.message("host: the play of " + row.track + " is not in the listening history " +
+                        path_to_utf8(database_.file()) + ": " + failure.what() +
+                        "; the history is left as it was");
+    }
+
+    history_database database_;
+    std::string program_command_;
+    host_output& output_;
+    std::int64_t started_utc_ = 0;
+    bool opened_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<history_journal> make_history_journal(const std::filesystem::path& profile,
+                                                      const std::string& program_command,
+                                                      host_output& output) {
+    return std::make_unique<sqlite_journal>(profile, program_command, output);
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,31 @@
+#pragma once
+// The host's record of what it played: each track that stops becomes a row of the profile's
+// listening history, stamped with host time (the virtual clock in virtual time, so that a session
+// records the same rows on every run). A history that cannot be used is kept aside and a new one
+// started; a row that cannot be written is lost with a message, never the history.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host_output.h"
+#include "play_journal.h"
+
+namespace tallyscope::standin {
+
+class history_journal : public play_journal {
+  public:
+    virtual ~history_journal() = default;
+    // Opens the history, once; a history that cannot be used is dealt with and said so here.
+    virtual void open() = 0;
+    // Whether a row was lost or the history could not be used.
+    virtual bool failed() const = 0;
+};
+
+// The journal of the profile folder `profile` for plays of the program's command
+// `program_command`, telling `output` what went wrong; nothing in a build without SQLite.
+std::unique_ptr<history_journal> make_history_journal(const std::filesystem::path& profile,
+                                                      const std::string& program_command,
+                                                      host_output& output);
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,278 @@
+#include "history_database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "sqlite_statement.h"
+
+namespace tallyscope::standin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Step n takes the schema from version n to n + 1. A step is never changed once released: a
+// later schema is a further step.
+constexpr std::string_view schema_steps[] = {
+    R"sql(
+CREATE TABLE plays (
+    id INTEGER PRIMARY KEY,
+    started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL,
+    counted INTEGER NOT NULL,
+    stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL,
+    track TEXT NOT NULL,
+    title TEXT,
+    artist TEXT,
+    album TEXT,
+    codec TEXT,
+    bitrate INTEGER,
+    sample_rate INTEGER,
+    channels INTEGER,
+    bits_per_sample INTEGER,
+    length_seconds REAL,
+    program_command TEXT NOT NULL
+);
+CREATE INDEX plays_by_start ON plays (started_utc);
+)sql",
+};
+
+constexpr std::string_view insert_sql =
+    "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, track, "
+    "title, artist, album, codec, bitrate, sample_rate, channels, bits_per_sample, length_seconds, "
+    "program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+    "?16)";
+
+// SQLite's companions of a database file.
+constexpr std::string_view companion_suffixes[] = {"-wal", "-shm"};
+
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
+    auto result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+history_error as_history_error(const sqlite_error& failure) {
+    const auto kind =
+        failure.damaged() ? history_error::kind::unusable : history_error::kind::failed;
+    return history_error(kind, failure.damaged() ? std::string("damaged: ") + failure.what()
+                                                 : std::string(failure.what()));
+}
+
+bool exists_unfollowed(const fs::path& file) {
+    std::error_code error;
+    return fs::symlink_status(file, error).type() != fs::file_type::not_found && !error;
+}
+
+}  // namespace
+
+struct history_database::statements {
+    explicit statements(sqlite3* database) : insert(database, insert_sql) {}
+    sqlite_statement insert;
+};
+
+int history_database::schema_version() noexcept {
+    return static_cast<int>(std::size(schema_steps));
+}
+
+history_database::history_database(const fs::path& profile) : file_(profile / file_name) {}
+
+history_database::~history_database() { close(); }
+
+void history_database::close() noexcept {
+    statements_.reset();
+    if (database_) sqlite3_close(database_);
+    database_ = nullptr;
+}
+
+void history_database::check_file_kind() const {
+    std::error_code error;
+    const auto status = fs::symlink_status(file_, error);
+    if (error && status.type() != fs::file_type::not_found)
+        throw history_error(history_error::kind::failed, error.message());
+    switch (status.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return;
+        case fs::file_type::symlink:
+            throw history_error(
+                history_error::kind::unusable,
+                "it is a symbolic link, and a database is kept in a file of its own");
+        case fs::file_type::directory:
+            throw history_error(history_error::kind::unusable, "it is a folder");
+        default:
+            throw history_error(history_error::kind::unusable, "it is not a regular file");
+    }
+}
+
+void history_database::open_connection(const std::string& name, int flags) {
+    close();
+    const int code =
+        sqlite3_open_v2(name.c_str(), &database_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (code != SQLITE_OK) {
+        const int system_error = database_ ? sqlite3_system_errno(database_) : 0;
+        std::string text = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
+        if (system_error) text = std::generic_category().message(system_error);
+        close();
+        throw history_error((code & 0xff) == SQLITE_CANTOPEN ? history_error::kind::unusable
+                                                             : history_error::kind::failed,
+                            "cannot open it: " + text);
+    }
+    sqlite3_extended_result_codes(database_, 1);
+    // Another program reading the history holds its lock only for moments.
+    sqlite3_busy_timeout(database_, 5000);
+}
+
+std::int64_t history_database::checked_version() const {
+    const auto version = first_integer(database_, "PRAGMA user_version");
+    if (version > schema_version())
+        throw history_error(history_error::kind::newer, "its schema has version " +
+                                                            std::to_string(version) +
+                                                            ", newer than this standin knows (" +
+                                                            std::to_string(schema_version()) + ")");
+    return version;
+}
+
+void history_database::upgrade_schema(std::int64_t version) {
+    if (version > 0) {
+        std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
+        if (verdict != "ok") {
+            // SQLite names the database on a line of its own before what is wrong with it.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            throw history_error(history_error::kind::unusable, "damaged: " + verdict);
+        }
+    }
+    for (auto step = version; step < schema_version(); ++step) {
+        execute_sql(database_, "BEGIN IMMEDIATE");
+        try {
+            execute_sql(database_, std::string(schema_steps[step]) +
+                                       "PRAGMA user_version = " + std::to_string(step + 1) + ";");
+            execute_sql(database_, "COMMIT");
+        } catch (const sqlite_error&) {
+            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+void history_database::open_for_writing() {
+    std::error_code error;
+    fs::create_directories(file_.parent_path(), error);
+    if (error)
+        throw history_error(
+            history_error::kind::failed,
+            "cannot create the folder " + file_.parent_path().string() + ": " + error.message());
+    check_file_kind();
+    open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        // Nothing is changed before the version shows that the schema is one this program knows.
+        const auto version = checked_version();
+        first_text(database_, "PRAGMA journal_mode = WAL");
+        // Each row reaches the disk when its transaction ends.
+        execute_sql(database_, "PRAGMA synchronous = FULL");
+        upgrade_schema(version);
+        statements_ = std::make_unique<statements>(database_);
+    } catch (const sqlite_error& failure) {
+        close();
+        throw as_history_error(failure);
+    } catch (const history_error&) {
+        close();
+        throw;
+    }
+}
+
+bool history_database::open_for_reading() {
+    check_file_kind();
+    if (!exists_unfollowed(file_)) return false;
+    open_connection(file_.string(), SQLITE_OPEN_READWRITE);
+    try {
+        // A database that was created but given no schema yet holds nothing.
+        if (checked_version() == 0) {
+            close();
+            return false;
+        }
+    } catch (const sqlite_error& failure) {
+        close();
+        throw as_history_error(failure);
+    } catch (const history_error&) {
+        close();
+        throw;
+    }
+    return true;
+}
+
+void history_database::open_empty() {
+    open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    try {
+        upgrade_schema(0);
+    } catch (const sqlite_error& failure) {
+        close();
+        throw as_history_error(failure);
+    }
+}
+
+void history_database::append(const history_row& row) {
+    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
+    auto& insert = statements_->insert;
+    try {
+        insert.bind(1, row.started_utc);
+        insert.bind(2, row.played_seconds);
+        insert.bind(3, std::int64_t{row.counted});
+        insert.bind(4, std::string_view(row.stop_reason));
+        insert.bind(5, std::string_view(row.start_command));
+        insert.bind(6, std::string_view(row.track));
+        insert.bind(7, row.title);
+        insert.bind(8, row.artist);
+        insert.bind(9, row.album);
+        insert.bind(10, row.codec);
+        insert.bind(11, row.bitrate);
+        insert.bind(12, row.sample_rate);
+        insert.bind(13, row.channels);
+        insert.bind(14, row.bits_per_sample);
+        insert.bind(15, row.length_seconds);
+        insert.bind(16, std::string_view(row.program_command));
+        insert.run();
+    } catch (const sqlite_error& failure) {
+        insert.reset();
+        if (!sqlite3_get_autocommit(database_))
+            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw as_history_error(failure);
+    }
+}
+
+fs::path history_database::keep_aside() {
+    close();
+    for (unsigned n = 1;; ++n) {
+        const auto aside = with_suffix(file_, ".bad-" + std::to_string(n));
+        bool taken = exists_unfollowed(aside);
+        for (const auto suffix : companion_suffixes)
+            taken = taken || exists_unfollowed(with_suffix(aside, suffix));
+        if (taken) continue;
+        // The companions go first and come back when the database cannot follow them: a new
+        // database must never meet the old one's log.
+        std::vector<std::string_view> moved;
+        std::error_code error;
+        for (const auto suffix : companion_suffixes) {
+            if (!exists_unfollowed(with_suffix(file_, suffix))) continue;
+            fs::rename(with_suffix(file_, suffix), with_suffix(aside, suffix), error);
+            if (error) break;
+            moved.push_back(suffix);
+        }
+        if (!error) fs::rename(file_, aside, error);
+        if (error) {
+            std::error_code ignored;
+            for (const auto suffix : moved)
+                fs::rename(with_suffix(aside, suffix), with_suffix(file_, suffix), ignored);
+            throw history_error(history_error::kind::failed, error.message());
+        }
+        return aside;
+    }
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,91 @@
+#pragma once
+// The listening history of a profile: PROFILE/history.sqlite, an SQLite database in WAL mode with
+// one row per play, each written in a transaction of its own, so that a killed program or a full
+// disk loses at most the row being written and never what the database held. The schema carries
+// its version (SQLite's user_version), and the program creates it and brings an older one up to
+// date step by step.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "history_row.h"
+
+struct sqlite3;
+
+namespace tallyscope::standin {
+
+class history_error : public std::runtime_error {
+  public:
+    enum class kind {
+        // The file cannot be used as a database (a folder, a link, damaged, not a database, not
+        // openable): it should be kept aside and a new one started.
+        unusable,
+        // A later program's schema: left alone.
+        newer,
+        // Anything else, a full disk included: the database is as it was.
+        failed,
+    };
+    history_error(kind what, const std::string& text) : std::runtime_error(text), kind_(what) {}
+    kind what_kind() const noexcept { return kind_; }
+
+  private:
+    kind kind_;
+};
+
+class history_database {
+  public:
+    static constexpr std::string_view file_name = "history.sqlite";
+    // The version that the schema steps lead to.
+    static int schema_version() noexcept;
+
+    // The history of the profile folder `profile`; nothing is opened yet.
+    explicit history_database(const std::filesystem::path& profile);
+    history_database(const history_database&) = delete;
+    history_database& operator=(const history_database&) = delete;
+    ~history_database();
+
+    const std::filesystem::path& file() const noexcept { return file_; }
+    bool is_open() const noexcept { return database_ != nullptr; }
+
+    // Opens the database to add rows, creating the profile folder and the database when they are
+    // missing and bringing the schema up to date; history_error when it cannot.
+    void open_for_writing();
+    // Opens the database to read it; false when there is none yet. history_error when there is one
+    // that cannot be read.
+    bool open_for_reading();
+    // Opens a history of no plays, in memory, to ask what the queries answer with none.
+    void open_empty();
+    void close() noexcept;
+
+    // Adds one row in a transaction of its own; history_error when it cannot, the database then
+    // being as it was.
+    void append(const history_row& row);
+    // Closes the database and moves it aside as history.sqlite.bad-N (with its -wal and -shm
+    // files), with the first N from 1 that is free; returns the new name. history_error (failed)
+    // when it cannot be moved.
+    std::filesystem::path keep_aside();
+
+    // The open connection, for queries.
+    sqlite3* handle() const noexcept { return database_; }
+
+  private:
+    struct statements;
+
+    // The file's kind, checked before SQLite opens it: a folder or a link is no database.
+    void check_file_kind() const;
+    void open_connection(const std::string& name, int flags);
+    // The schema's version; history_error (newer) when this program does not know it.
+    std::int64_t checked_version() const;
+    // Checks a database of `version` and takes it up to the current one.
+    void upgrade_schema(std::int64_t version);
+
+    std::filesystem::path file_;
+    sqlite3* database_ = nullptr;
+    std::unique_ptr<statements> statements_;
+};
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,307 @@
+// The listening history under stress: the program killed while it writes rows, histories that
+// are damaged, a folder or a link, one of a later program, and a full disk. A history is never
+// left damaged; one that cannot be used is kept aside untouched and a new one started; a row that
+// cannot be written is lost with a message, and the history keeps what it held.
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "case_name.h"
+#include "history_rows.h"
+#include "profile_fixture.h"
+#include "stored_records.h"
+
+namespace tallyscope::durability {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::microseconds;
+
+constexpr int trials = 20;
+constexpr int tracks = 150;
+constexpr std::int64_t first_start = 1767225600;  // 2026-01-01T00:00:00Z
+
+// Plays `count` tracks of a second each, one after another: row k is t<k>, started at k seconds.
+std::string playing_session(int count) {
+    std::string script = "clock 2026-01-01T00:00:00Z\n";
+    for (int k = 0; k < count; ++k) script += "track t" + std::to_string(k) + " length_seconds=1\n";
+    for (int k = 0; k < count; ++k) script += "play t" + std::to_string(k) + "\nwait 1\n";
+    return script;
+}
+
+// The rows are the first of those playing_session writes, none missing or out of order.
+void expect_first_rows(const history_contents& history) {
+    for (std::size_t k = 0; k < history.rows.size(); ++k) {
+        const auto& row = history.rows[k];
+        ASSERT_EQ(row.at("id"), std::to_string(k + 1));
+        ASSERT_EQ(row.at("track"), "t" + std::to_string(k));
+        ASSERT_EQ(row.at("started_utc"),
+                  std::to_string(first_start + static_cast<std::int64_t>(k)));
+        ASSERT_EQ(row.at("stop_reason"), "eof");
+    }
+}
+
+std::vector<std::string> kept_aside(const fs::path& profile) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(profile))
+        if (entry.path().filename().string().find(".bad-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::uint64_t chosen_seed() {
+    if (const char* given = std::getenv("TALLYSCOPE_DURABILITY_SEED"))
+        return std::strtoull(given, nullptr, 10);
+    return std::random_device()();
+}
+
+class history_durability : public profile_fixture {
+  protected:
+    fs::path history() const { return profile_ / "history.sqlite"; }
+};
+
+TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole_history) {
+    if (under_valgrind()) GTEST_SKIP() << "kills check the disk, not memory";
+    const auto arguments = run_arguments(playing_session(tracks), "plays");
+    // The kills fall anywhere within the time that a whole run takes here.
+    auto span = microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        fs::remove_all(profile_);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(run_standin(arguments, folder_.path(), "whole").status, 0);
+        span = std::min(span, std::chrono::duration_cast<microseconds>(
+                                  std::chrono::steady_clock::now() - start));
+    }
+    ASSERT_EQ(read_history(history()).rows.size(), static_cast<std::size_t>(tracks));
+
+    const std::uint64_t seed = chosen_seed();
+    std::cout << "TALLYSCOPE_DURABILITY_SEED=" << seed << "\n";
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::int64_t> moment(0, span.count());
+    std::size_t most = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        fs::remove_all(profile_);
+        child_process child(arguments, folder_.path(), "killed");
+        std::this_thread::sleep_for(microseconds(moment(random)));
+        child.kill();
+        child.wait();
+        if (!fs::exists(history())) continue;
+        const history_contents killed = read_history(history());
+        // Killed before the first schema step was committed: a database of nothing.
+        if (killed.version == 0 && killed.integrity == "ok") continue;
+        ASSERT_EQ(killed.error, "") << "trial " << trial;
+        ASSERT_EQ(killed.integrity, "ok") << "trial " << trial;
+        expect_first_rows(killed);
+        most = std::max(most, killed.rows.size());
+
+        // The next run goes on with the history as it found it.
+        const auto again = run_standin(arguments, folder_.path(), "again");
+        ASSERT_EQ(again.status, 0) << again.errors;
+        EXPECT_EQ(again.errors.find("listening history"), std::string::npos) << again.errors;
+        EXPECT_EQ(read_history(history()).rows.size(), killed.rows.size() + tracks);
+        EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
+    }
+    std::cout << "the most rows a killed run left: " << most << " of " << tracks << "\n";
+}
+
+// A history that the host cannot use as it is.
+struct unusable_history {
+    std::string name;
+    // Spoils the history at `file`; `spare` is a folder for a database elsewhere.
+    std::function<void(const fs::path& file, const fs::path& spare)> spoil;
+    std::string reason;
+};
+
+void PrintTo(const unusable_history& row, std::ostream* out) { *out << row.name; }
+
+void write_file(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A history of three plays, made by the program.
+void make_history(const fs::path& profile, const fs::path& folder) {
+    std::ofstream(folder / "three.session") << playing_session(3);
+    const auto made =
+        run_standin({"--profile", profile.string(), "run", (folder / "three.session").string()},
+                    folder, "three");
+    ASSERT_EQ(made.status, 0) << made.errors;
+}
+
+void overwrite(const fs::path& file, std::uintmax_t offset, std::size_t count) {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(offset));
+    out << std::string(count, '\xff');
+}
+
+const unusable_history unusable_histories[] = {
+    {"no_database",
+     [](const fs::path& file, const fs::path&) { write_file(file, std::string(4096, 'x')); },
+     "file is not a database"},
+    {"cut_short",
+     [](const fs::path& file, const fs::path&) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         fs::resize_file(file, 4096 + 100);
+     },
+     "damaged: "},
+    {"damaged_page",
+     [](const fs::path& file, const fs::path&) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         overwrite(file, 4096 + 8, 64);
+     },
+     "damaged: "},
+    {"folder",
+     [](const fs::path& file, const fs::path&) {
+         fs::create_directories(file);
+         write_file(file / "inside", "kept");
+     },
+     "it is a folder"},
+    {"link_to_a_database",
+     [](const fs::path& file, const fs::path& spare) {
+         make_history(spare, spare.parent_path());
+         fs::create_symlink(spare / "history.sqlite", file);
+     },
+     "it is a symbolic link, and a database is kept in a file of its own"},
+    {"dangling_link",
+     [](const fs::path& file, const fs::path& spare) {
+         fs::create_symlink(spare / "nothing.sqlite", file);
+     },
+     "it is a symbolic link, and a database is kept in a file of its own"},
+};
+
+class unusable : public profile_fixture, public ::testing::WithParamInterface<unusable_history> {};
+
+TEST_P(unusable, is_kept_aside_untouched_and_a_new_history_started) {
+    const unusable_history& row = GetParam();
+    const fs::path file = profile_ / "history.sqlite";
+    const fs::path spare = folder_ / "spare";
+    fs::create_directories(profile_);
+    fs::create_directories(spare);
+    row.spoil(file, spare);
+    // What is kept aside must be what was there, byte for byte (a folder or a link as it was).
+    const bool was_link = fs::is_symlink(file);
+    const fs::path target = was_link ? fs::read_symlink(file) : fs::path();
+    const byte_string before =
+        fs::is_regular_file(fs::symlink_status(file)) ? read_bytes(file) : byte_string();
+    const byte_string target_before = fs::exists(target) ? read_bytes(target) : byte_string();
+
+    const auto result = run(playing_session(1));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string message = "host: cannot use the listening history " + file.string() + ": ";
+    const std::size_t at = result.errors.find(message);
+    ASSERT_NE(at, std::string::npos) << result.errors;
+    const std::string said = result.errors.substr(at, result.errors.find('\n', at) - at);
+    EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+    EXPECT_TRUE(
+        said.ends_with("; kept it aside as " + file.string() + ".bad-1 and started a new one"))
+        << said;
+
+    const fs::path aside = profile_ / "history.sqlite.bad-1";
+    if (was_link) {
+        ASSERT_TRUE(fs::is_symlink(aside));
+        EXPECT_EQ(fs::read_symlink(aside), target);
+        if (fs::exists(target)) {
+            EXPECT_EQ(read_bytes(target), target_before);
+        }
+    } else if (!before.empty()) {
+        EXPECT_EQ(read_bytes(aside), before);
+    } else {
+        EXPECT_TRUE(fs::is_directory(aside));
+        EXPECT_TRUE(fs::exists(aside / "inside"));
+    }
+    const history_contents fresh = read_history(file);
+    EXPECT_EQ(fresh.error, "");
+    EXPECT_EQ(fresh.integrity, "ok");
+    EXPECT_EQ(fresh.rows.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, unusable, ::testing::ValuesIn(unusable_histories),
+                         testing::case_name{});
+
+TEST_F(history_durability, of_a_later_program_is_left_alone) {
+    fs::create_directories(profile_);
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(history().c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, "CREATE TABLE later (x); PRAGMA user_version = 99", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+    const byte_string before = read_bytes(history());
+
+    const auto result = run(playing_session(1));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("host: cannot use the listening history " + history().string() +
+                                 ": its schema has version 99, newer than this standin knows "
+                                 "(1); no plays are recorded in this session\n"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_EQ(read_bytes(history()), before);
+    EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
+}
+
+// A real full disk, as for the store: a tmpfs of its own holds the profile, filled to the brim
+// before a session that plays a track, and emptied again before one more.
+TEST_F(history_durability, on_a_full_disk_loses_the_row_and_says_so_never_the_history) {
+    const fs::path disk = folder_ / "disk";
+    fs::create_directory(disk);
+    const std::string script = R"(disk=$1 standin=$2 out=$3
+mount -t tmpfs -o size=256k tallyscope "$disk" || exit 99
+profile="$disk/profile"
+"$standin" --profile "$profile" run "$out/three.session" 2>/dev/null || exit 98
+dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
+"$standin" --profile "$profile" run "$out/one.session" 2>"$out/full.stderr"
+echo $? >"$out/full.status"
+cp "$profile"/history.sqlite* "$out/"
+ls "$profile" >"$out/listing"
+rm "$disk/filler"
+"$standin" --profile "$profile" run "$out/one.session" 2>"$out/freed.stderr"
+echo $? >"$out/freed.status"
+mkdir "$out/freed" && cp "$profile"/history.sqlite* "$out/freed/"
+exit 0
+)";
+    folder_.write("three.session", playing_session(3));
+    folder_.write("one.session", playing_session(1));
+    const std::string command = "unshare --user --map-root-user --mount sh '" +
+                                folder_.write("full_disk.sh", script).string() + "' '" +
+                                disk.string() + "' '" TALLYSCOPE_STANDIN_PROGRAM "' '" +
+                                folder_.path().string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 127 || WEXITSTATUS(status) == 1 ||
+        WEXITSTATUS(status) == 99)
+        GTEST_SKIP() << "no mount namespace of the test's own here (unshare --user --mount)";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto text = [&](const std::string& name) {
+        const byte_string bytes = read_bytes(folder_ / name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text("full.status"), "1\n");
+    const std::string errors = text("full.stderr");
+    const bool lost_row =
+        errors.find("host: the play of t0 is not in the listening history ") != std::string::npos;
+    const bool none_recorded =
+        errors.find("; no plays are recorded in this session\n") != std::string::npos;
+    EXPECT_TRUE(lost_row || none_recorded) << errors;
+    EXPECT_NE(errors.find("full"), std::string::npos) << errors;
+    const history_contents full = read_history(folder_ / "history.sqlite");
+    EXPECT_EQ(full.error, "");
+    EXPECT_EQ(full.integrity, "ok");
+    EXPECT_EQ(full.rows.size(), 3u);
+    EXPECT_EQ(text("listing").find(".bad-"), std::string::npos) << text("listing");
+
+    EXPECT_EQ(text("freed.status"), "0\n") << text("freed.stderr");
+    const history_contents freed = read_history(folder_ / "freed" / "history.sqlite");
+    EXPECT_EQ(freed.integrity, "ok");
+    EXPECT_EQ(freed.rows.size(), 4u);
+}
+
+}  // namespace
+}  // namespace tallyscope::durability

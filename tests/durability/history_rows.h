@@ -1,0 +1,25 @@
+#pragma once
+// What a listening history holds, read with SQLite itself, apart from the program that wrote it.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tallyscope::durability {
+
+struct history_contents {
+    // Empty when the database opened and answered; otherwise SQLite's reason.
+    std::string error;
+    // PRAGMA integrity_check: "ok" for a whole database.
+    std::string integrity;
+    std::int64_t version = 0;
+    std::string journal_mode;
+    // Each row of the plays, column by column as text ("" for null).
+    std::vector<std::map<std::string, std::string>> rows;
+};
+
+history_contents read_history(const std::filesystem::path& file);
+
+}  // namespace tallyscope::durability

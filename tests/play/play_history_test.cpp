@@ -1,0 +1,56 @@
+// `standin play` records each file it plays in the profile's listening history, with the fields
+// the audio file gives.
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "history_rows.h"
+#include "play_folder.h"
+#include "test_folder.h"
+
+namespace tallyscope::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using durability::read_history;
+using durability::run_standin;
+
+class play_history : public ::testing::Test {
+  protected:
+    fs::path history() const { return profile_ / "history.sqlite"; }
+
+    durability::test_folder folder_;
+    const fs::path profile_ = folder_ / "profile";
+};
+
+TEST_F(play_history, of_standin_play_holds_each_file_with_its_fields) {
+    const fs::path music = folder_ / "music";
+    if (const auto problem = make_play_folder(music)) GTEST_SKIP() << *problem;
+    const auto result = run_standin({"--profile", profile_.string(), "play", music.string()},
+                                    folder_.path(), "play");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const auto contents = read_history(history());
+    const auto files = play_files();
+    ASSERT_EQ(contents.rows.size(), files.size()) << contents.error;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& row = contents.rows[i];
+        const auto& file = files[i];
+        SCOPED_TRACE(std::string(file.path));
+        EXPECT_EQ(row.at("track"), (music / file.path).string());
+        EXPECT_EQ(row.at("codec"), file.expected.codec);
+        EXPECT_EQ(row.at("sample_rate"), file.expected.samplerate);
+        EXPECT_EQ(row.at("channels"), file.expected.channels);
+        EXPECT_EQ(row.at("bits_per_sample"), file.expected.bits);
+        EXPECT_EQ(std::stod(row.at("length_seconds")),
+                  std::stod(std::string(file.expected.length)));
+        // Each file plays to its end, and counts.
+        EXPECT_EQ(std::stod(row.at("played_seconds")), std::stod(row.at("length_seconds")));
+        EXPECT_EQ(row.at("counted"), "1");
+        EXPECT_EQ(row.at("stop_reason"), "eof");
+        EXPECT_EQ(row.at("start_command"), i == 0 ? "play" : "default");
+        EXPECT_EQ(row.at("program_command"), "play");
+    }
+}
+
+}  // namespace
+}  // namespace tallyscope::testing

@@ -25,6 +25,9 @@ constexpr option_row rows[] = {
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
     {"--no-history", 0, "", nullptr, &program_options::no_history,
      "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
+    {"--quiet", 0, "", nullptr, &program_options::quiet,
+     "demo: leaves out the narration, the comments of the demo's script, which are otherwise "
+     "written to standard error as the demo reaches them."},
     {"--help", 'h', "", nullptr, &program_options::help, "Shows this text."},
     {"--version", 'V', "", nullptr, &program_options::version, "Shows the stand-in's version."},
 };

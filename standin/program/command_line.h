@@ -19,6 +19,7 @@ struct program_options {
     std::optional<std::string> module;
     std::optional<std::string> host_version;
     bool no_history = false;
+    bool quiet = false;
     bool help = false;
     bool version = false;
 };

@@ -87,7 +87,8 @@ std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_outp
 }
 
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
-               std::string_view file_name, std::string_view command, host_output& output) {
+               std::string_view file_name, std::string_view command, host_output& output,
+               std::span<const script_comment> narration = {}) {
     const parsed_script script = parse_script(text);
     if (!script.errors.empty()) {
         report_script_errors(output, script, file_name);
@@ -96,7 +97,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
     host session_host(options_for(options, profile, command), output);
-    return run_script(session_host, script, file_name);
+    return run_script(session_host, script, file_name, narration);
 }
 
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
@@ -220,6 +221,8 @@ class temporary_profile {
 
 int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
                  std::ostream&) {
+    const auto narration =
+        options.quiet ? std::vector<script_comment>() : script_comments(demo_script);
     if (options.profile) {
         const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
@@ -230,14 +233,16 @@ int demo_command(const program_options& options, std::span<const std::string>, h
                            path_to_utf8(store.file()) + " exists already");
             return usage_status;
         }
-        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output);
+        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output,
+                          narration);
     }
     const temporary_profile profile;
     if (profile.folder().empty()) {
         output.message("standin: cannot create a temporary profile folder");
         return 1;
     }
-    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output);
+    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output,
+                      narration);
 }
 
 constexpr program_command program_commands[] = {
@@ -246,7 +251,8 @@ constexpr program_command program_commands[] = {
      "A FILE of - reads the script from standard input."},
     {"demo", "", 0, demo_command,
      "Runs the built-in demonstration session on a fresh temporary profile (or on --profile DIR, "
-     "which must not hold a store yet)."},
+     "which must not hold a store yet). The comments of its script are written to standard error "
+     "as it reaches them, to tell what happens; --quiet leaves them out."},
     {"play", "PATH...", 1, play_command,
      "Plays audio files, and the audio files in folders at any depth, to their end one after "
      "another in host time, then writes the nine reports. Exit status 3 when a path gave a file "

@@ -20,7 +20,9 @@ constexpr option_row rows[] = {
      "The profile folder; its configuration store is DIR/configuration/foo_tallyscope.dll.cfg. "
      "Default: " STANDIN_DEFAULT_PROFILE ". The module is told the path exactly as given."},
     {"--module", 0, "PATH", &program_options::module, nullptr,
-     "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
+     "The module file to load. Default: foo_tallyscope.dll beside the standin program, else in "
+     "the folder " TALLYSCOPE_INSTALLED_MODULE_FOLDER " from the program's, where cmake --install "
+     "puts it."},
     {"--host-version", 0, "TEXT", &program_options::host_version, nullptr,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
     {"--no-history", 0, "", nullptr, &program_options::no_history,

@@ -59,11 +59,22 @@ std::string default_profile() {
     return folder ? path_to_utf8(*folder) : std::string();
 }
 
+// The module when no --module is given: beside the program, where the build puts it; else where
+// `cmake --install` puts it, TALLYSCOPE_INSTALLED_MODULE_FOLDER from the program's folder.
+std::filesystem::path default_module() {
+    const auto folder = executable_directory();
+    const auto beside = folder / "foo_tallyscope.dll";
+    const auto installed = folder / TALLYSCOPE_INSTALLED_MODULE_FOLDER / "foo_tallyscope.dll";
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+        return installed.lexically_normal();
+    return beside;
+}
+
 host_options options_for(const program_options& options, const std::string& profile,
                          std::string_view command) {
     host_options result;
-    result.module_file = options.module ? std::filesystem::path(*options.module)
-                                        : executable_directory() / "foo_tallyscope.dll";
+    result.module_file = options.module ? std::filesystem::path(*options.module) : default_module();
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);

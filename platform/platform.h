@@ -1,7 +1,7 @@
 #pragma once
-// The operating-system calls the component makes. On Windows they are the system's own; elsewhere
-// they come from our substitute library with the same names, types and signatures, which a host
-// drives through platform_control.h.
+// The operating-system calls the component makes. On Windows they are the system's own, whose
+// imports a host may point at the substitute; elsewhere they come from the substitute library with
+// the same names, types and signatures. A host drives the substitute through platform_control.h.
 
 #if defined(_WIN32)
 

@@ -1,14 +1,18 @@
 #pragma once
 // How a host drives the substitute operating system: host time, the UTC clock, the answers of
-// message boxes and the reported OS version. Not available on Windows, where the system itself
-// answers.
-
-#if !defined(_WIN32)
+// message boxes and the reported OS version. On Linux the component's calls reach the substitute
+// through the link; on Windows, where the component links the system's own calls, a host points
+// a loaded module's imports of them at the substitute with substitute_imports.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform.h"
+
+#if defined(_WIN32)
+#include <vector>
+#define PLATFORM_API
+#endif
 
 namespace platform_control {
 
@@ -20,6 +24,9 @@ PLATFORM_API void advance_milliseconds(std::uint64_t milliseconds);
 // Milliseconds of host time since the last reset.
 PLATFORM_API std::uint64_t host_time_ms();
 PLATFORM_API std::size_t active_timer_count();
+// Forgets every timer, keeping host time, the clock, the version record and the box handler;
+// identifiers are assigned afresh.
+PLATFORM_API void drop_timers();
 
 // Sets the UTC clock; from then on it moves with host time. The day of the week is worked out.
 // Until set, the clock reads the real UTC time of the machine at the last reset.
@@ -39,6 +46,31 @@ PLATFORM_API void set_os_version(const OSVERSIONINFOEXW& info);
 // Back to the start: no timers, host time 0, the real clock, no handler, the kernel's version.
 PLATFORM_API void reset();
 
-}  // namespace platform_control
+#if defined(_WIN32)
+
+// Points the imports of SetTimer, KillTimer, GetSystemTime, GetVersionExW and MessageBoxW of one
+// loaded module (a DLL, or the running program itself) at the substitute, as long as the object
+// lives: the module's import address table is rewritten in memory, the file is not touched.
+// Imports by ordinal, and the module's other imports, stay as they are.
+class substitute_imports {
+  public:
+    explicit substitute_imports(HMODULE module);
+    substitute_imports(const substitute_imports&) = delete;
+    substitute_imports& operator=(const substitute_imports&) = delete;
+    // Points them back at the system's own; the module must still be loaded.
+    ~substitute_imports();
+
+    // How many import slots lead to the substitute.
+    std::size_t redirected() const noexcept { return slots_.size(); }
+
+  private:
+    struct slot {
+        void** address;
+        void* original;
+    };
+    std::vector<slot> slots_;
+};
 
 #endif
+
+}  // namespace platform_control

@@ -9,13 +9,15 @@ set -euo pipefail
 # Each set is a list of packages; add a package to the set whose part of the project uses it.
 # build: the compiler and the build tools.
 set_build=(build-essential cmake ninja-build g++ pkg-config)
-# standin: what the stand-in builds on (audio files, the shell, the listening history, JSON).
-set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev)
+# standin: what the stand-in builds on (audio files, the shell, the listening history, JSON,
+# following a player over D-Bus).
+set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev)
 # install: the man page that `cmake --install` puts in place, made from standin --help.
 set_install=(help2man)
-# tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools.
+# tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
+# and a bus with a real player for following one.
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools
-    sqlite3 libpng-dev chromium)
+    sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl)
 # bench: the benchmarks.
 set_bench=(libbenchmark-dev)
 # checks: formatting, fuzzing and memcheck (scripts/format.sh, fuzz.sh, valgrind.sh).

@@ -2,6 +2,7 @@
 
 #if defined(_WIN32)
 #include "platform.h"
+#include "platform_control.h"
 #else
 #include <dlfcn.h>
 #endif
@@ -33,6 +34,7 @@ module_library::module_library(const std::filesystem::path& file) : file_(file) 
 }
 
 module_library::~module_library() {
+    substitutes_.reset();
     if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
@@ -40,8 +42,15 @@ module_library::any_function module_library::find(const char* name) const {
     return reinterpret_cast<any_function>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
+void module_library::use_substitute_system() {
+    if (handle_ && !substitutes_)
+        substitutes_ =
+            std::make_unique<platform_control::substitute_imports>(static_cast<HMODULE>(handle_));
+}
+
 bool module_library::unload() {
     if (!handle_) return true;
+    substitutes_.reset();
     FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
     return GetModuleHandleW(file_.wstring().c_str()) == nullptr;
 }
@@ -117,6 +126,8 @@ module_library::~module_library() {
 module_library::any_function module_library::find(const char* name) const {
     return reinterpret_cast<any_function>(dlsym(handle_, name));
 }
+
+void module_library::use_substitute_system() {}
 
 bool module_library::unload() {
     if (!handle_) return true;

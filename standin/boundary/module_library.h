@@ -4,8 +4,15 @@
 // module_library.cpp.
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#if defined(_WIN32)
+namespace platform_control {
+class substitute_imports;
+}
+#endif
 
 namespace tallyscope::standin {
 
@@ -26,6 +33,9 @@ class module_library {
 
     // The exported function `name`, or null.
     any_function find(const char* name) const;
+    // Points the module's imports of the operating-system calls of platform.h at the platform
+    // substitute until it is unloaded. On Linux they lead there already, through the link.
+    void use_substitute_system();
     // The handle that the module receives as its instance.
     void* handle() const noexcept { return handle_; }
     // Unloads the library. False when the system keeps it in memory all the same, so that its
@@ -35,6 +45,9 @@ class module_library {
   private:
     std::filesystem::path file_;
     void* handle_ = nullptr;
+#if defined(_WIN32)
+    std::unique_ptr<platform_control::substitute_imports> substitutes_;
+#endif
 };
 
 // The folder of the running executable.

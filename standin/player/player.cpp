@@ -15,9 +15,9 @@ track& player::require_current(const char* what) const {
     return *current_;
 }
 
-void player::start(track& next, std::uint32_t command) {
+void player::start(track& next, std::uint32_t command, double from) {
     current_ = &next;
-    position_ = 0;
+    position_ = from;
     played_ = 0;
     paused_ = false;
     counted_as_played_ = false;
@@ -38,9 +38,9 @@ track* player::stop_loaded(std::uint32_t reason) {
 
 void player::stop_current(std::uint32_t reason) { history_.push_back(stop_loaded(reason)); }
 
-void player::play(track& next, std::uint32_t command) {
+void player::play(track& next, std::uint32_t command, double from) {
     if (current_) stop_current(play_callback::stop_reason_starting_another);
-    start(next, command);
+    start(next, command, from);
 }
 
 void player::enqueue(track& later) { queue_.push_back(&later); }

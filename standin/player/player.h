@@ -45,7 +45,8 @@ class player {
     double position() const noexcept { return position_; }
 
     // Starts `next` with `command`; a track that is loaded is stopped first (starting another).
-    void play(track& next, std::uint32_t command);
+    // `from` is where it starts: a player that is picked up mid-track is already there.
+    void play(track& next, std::uint32_t command, double from = 0);
     void enqueue(track& later);
     // The first queued track, with the command next; the loaded one goes to the history.
     void next();
@@ -66,7 +67,7 @@ class player {
     void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
   private:
-    void start(track& next, std::uint32_t command);
+    void start(track& next, std::uint32_t command, double from = 0);
     // Stops the loaded track with `reason` and files it in the history.
     void stop_current(std::uint32_t reason);
     // Stops the loaded track with `reason`, recording it in the journal; returns it.

@@ -18,6 +18,8 @@ class track final : public metadb_handle {
     ~track() = default;
 
     const std::string& name() const noexcept { return name_; }
+    // A track the host reuses for another (a followed player's next one) takes that one's name.
+    void rename(std::string name) { name_ = std::move(name); }
     const field_map& fields() const noexcept { return fields_; }
     // Takes the fields of a new definition; names are kept in lower case.
     void set_fields(const field_map& fields);

@@ -20,11 +20,13 @@ constexpr option_row rows[] = {
      "The profile folder; its configuration store is DIR/configuration/foo_tallyscope.dll.cfg. "
      "Default: " STANDIN_DEFAULT_PROFILE ". The module is told the path exactly as given."},
     {"--module", 0, "PATH", &program_options::module, nullptr,
-     "The module file to load. Default: foo_tallyscope.dll beside the standin program, else in "
-     "the folder " TALLYSCOPE_INSTALLED_MODULE_FOLDER " from the program's, where cmake --install "
-     "puts it."},
+     "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
     {"--host-version", 0, "TEXT", &program_options::host_version, nullptr,
      "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
+    {"--real-time", 0, "", nullptr, &program_options::real_time,
+     "Host time is real time: wait N takes N seconds. On Windows the module then talks to the "
+     "system itself: its timer ticks through the message loop, its confirmation boxes are real "
+     "windows, and the clock and the version record are the system's (clock and os fail)."},
     {"--no-history", 0, "", nullptr, &program_options::no_history,
      "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
     {"--quiet", 0, "", nullptr, &program_options::quiet,

@@ -18,6 +18,7 @@ struct program_options {
     std::optional<std::string> profile;
     std::optional<std::string> module;
     std::optional<std::string> host_version;
+    bool real_time = false;
     bool no_history = false;
     bool quiet = false;
     bool help = false;

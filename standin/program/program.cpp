@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "command_line.h"
 #include "demo_script.h"
+#include "follow_session.h"
 #if defined(TALLYSCOPE_HAVE_SQLITE)
 #include "history_command.h"
 #endif
@@ -59,25 +61,15 @@ std::string default_profile() {
     return folder ? path_to_utf8(*folder) : std::string();
 }
 
-// The module when no --module is given: beside the program, where the build puts it; else where
-// `cmake --install` puts it, TALLYSCOPE_INSTALLED_MODULE_FOLDER from the program's folder.
-std::filesystem::path default_module() {
-    const auto folder = executable_directory();
-    const auto beside = folder / "foo_tallyscope.dll";
-    const auto installed = folder / TALLYSCOPE_INSTALLED_MODULE_FOLDER / "foo_tallyscope.dll";
-    std::error_code error;
-    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
-        return installed.lexically_normal();
-    return beside;
-}
-
 host_options options_for(const program_options& options, const std::string& profile,
                          std::string_view command) {
     host_options result;
-    result.module_file = options.module ? std::filesystem::path(*options.module) : default_module();
+    result.module_file = options.module ? std::filesystem::path(*options.module)
+                                        : executable_directory() / "foo_tallyscope.dll";
     result.profile_folder = profile;
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
+    result.real_time = options.real_time;
     result.program_command = command;
     result.keep_history = !options.no_history;
     return result;
@@ -173,6 +165,70 @@ int shell_command(const program_options& options, std::span<const std::string>, 
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
     return run_shell(options_for(options, *profile, "shell"), output);
+}
+
+// The longest --save-every: a year.
+constexpr std::uint64_t longest_save_interval = 366ULL * 24 * 3600;
+
+// follow's own options, after the command: --player NAME, --save-every SECONDS (also as
+// --option=VALUE). Nothing, and `output` told why, when they cannot be read.
+std::optional<follow_options> read_follow_options(std::span<const std::string> arguments,
+                                                  host_output& output) {
+    follow_options follow;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        if (name != "--player" && name != "--save-every") {
+            output.message("standin: follow: unknown argument " + word +
+                           " (usage: standin follow [--player NAME] [--save-every SECONDS])");
+            return std::nullopt;
+        }
+        if (equals == std::string::npos && i + 1 >= arguments.size()) {
+            output.message("standin: follow: " + name + " needs a " +
+                           (name == "--player" ? "NAME" : "SECONDS"));
+            return std::nullopt;
+        }
+        const std::string value =
+            equals == std::string::npos ? arguments[++i] : word.substr(equals + 1);
+        if (name == "--player") {
+            if (value.empty()) {
+                output.message("standin: follow: --player needs a name that is not empty");
+                return std::nullopt;
+            }
+            follow.player = value;
+            continue;
+        }
+        std::uint64_t seconds = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error != std::errc() || end != value.data() + value.size() || seconds == 0 ||
+            seconds > longest_save_interval) {
+            output.message(
+                "standin: follow: --save-every takes a whole number of seconds from 1 "
+                "to " +
+                std::to_string(longest_save_interval) + ", not \"" + value + "\"");
+            return std::nullopt;
+        }
+        follow.save_every_seconds = seconds;
+    }
+    return follow;
+}
+
+int follow_command(const program_options& options, std::span<const std::string> arguments,
+                   host_output& output, std::ostream&) {
+    const auto follow = read_follow_options(arguments, output);
+    if (!follow) return usage_status;
+    const auto profile = chosen_profile(options, output);
+    if (!profile) return usage_status;
+    const auto lock = hold_profile(*profile, output);
+    if (!lock) return 1;
+    return run_follow(options_for(options, *profile, "follow"), *follow, output);
+}
+
+int send_command(const program_options&, std::span<const std::string> arguments,
+                 host_output& output, std::ostream&) {
+    return send_to_follower(arguments, output);
 }
 
 int report_command(const program_options& options, std::span<const std::string> arguments,
@@ -275,6 +331,17 @@ constexpr program_command program_commands[] = {
      "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
      "quit, Ctrl-D, a hang-up or SIGTERM ends the session and saves the store. Ctrl-C drops the "
      "line being typed, stops a wait and answers No to a question."},
+    {"follow", "[--player NAME] [--save-every SECONDS]", 0, follow_command,
+     "A session in real time that follows an MPRIS player on the session bus (the first one, or "
+     "the one whose bus name ends in NAME) and counts what it plays. Typed lines take menu, "
+     "answer and help; standin send runs menu commands from elsewhere. The store is saved every "
+     "SECONDS (300) and at the end: SIGTERM, SIGINT, SIGHUP or the end of the input.",
+     true, true},
+    {"send", "[MENU-PATH [yes|no]]", 0, send_command,
+     "Runs the menu command at MENU-PATH in the running standin follow, over the session bus, "
+     "and writes its console lines to standard output; yes or no answers the confirmation box it "
+     "shows (No when not given). Without a path, shows the follower's menu.",
+     true},
     {"report", report_usage, 0, report_command, report_help, true, true},
     {"history", history_usage, 0, history_command, history_help, true, true},
 };

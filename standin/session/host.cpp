@@ -25,8 +25,10 @@ host::host(const host_options& options, host_output& output)
       output_(output),
       guard_(output),
       confirmations_(output),
-      system_(confirmations_),
-      time_(&system_),
+      system_(confirmations_, options.real_time ? system_kind::real : system_kind::substitute),
+      pace_(system_),
+      time_(options.real_time && system_.substitute() ? static_cast<time_source*>(&pace_)
+                                                      : &system_),
       api_(registry_, settings_),
       notifier_(guard_),
       player_(notifier_, settings_.stop_after_current),
@@ -60,6 +62,8 @@ std::unique_ptr<host::module_session> host::load_module() {
     } catch (const load_error& failure) {
         throw start_error("cannot load the module " + shown + ": " + failure.what());
     }
+    // Before the module runs any of its code that the host calls.
+    if (system_.substitute()) session->library->use_substitute_system();
     const auto entry = session->library->find(foobar2000_get_interface_name);
     if (!entry)
         throw start_error("the module " + shown + " exports no " + foobar2000_get_interface_name);
@@ -185,6 +189,11 @@ void host::save() {
         message("could not save the configuration store " + shown + ": " + failure.what() +
                 "; the old store is left as it was");
     }
+}
+
+void host::save_store() {
+    require_running("save");
+    save();
 }
 
 void host::quit() {

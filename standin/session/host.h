@@ -31,6 +31,7 @@
 #include "operating_system.h"
 #include "player.h"
 #include "playlists.h"
+#include "real_time_pace.h"
 #include "service_registry.h"
 #include "time_source.h"
 #include "track.h"
@@ -49,6 +50,10 @@ struct host_options {
     // The profile folder as the module is told it.
     std::string profile_path;
     std::string version_text;
+    // Host time is real time: on Windows the module talks to the real system (its timer ticks
+    // through the message loop, its boxes are real windows, the clock and version are the
+    // system's); elsewhere the substitute's seconds pass at the pace of real ones.
+    bool real_time = false;
     // The program's command that runs the session, as the listening history records it.
     std::string program_command = "run";
     // Whether the plays go into the profile's listening history.
@@ -71,6 +76,9 @@ class host {
     void start();
     void quit();
     void restart();
+    // Saves the store while the session goes on, as a long session does now and then, so that a
+    // crash loses only what came after; quit saves it too.
+    void save_store();
 
     // One second after another passes: the module's timers fire, then the player moves on.
     void let_seconds_pass(std::uint64_t seconds);
@@ -123,6 +131,7 @@ class host {
     host_state settings_;
     confirmations confirmations_;
     operating_system system_;
+    real_time_pace pace_;
     time_source* time_;
     service_registry registry_;
     host_interface api_;

@@ -90,10 +90,11 @@ int line_editor::next_key(wchar_t& key) {
             return -1;
         }
         if (shell_signals::take_resized()) el_resize(editor_);
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, hooks_.wait_limit());
+        const watched_descriptor beside = hooks_.watched ? hooks_.watched() : watched_descriptor{};
+        pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
+        const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
         if (ready < 0 && errno != EINTR) return -1;
-        if (ready <= 0) {
+        if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             hooks_.idle();
             if (redraw_) {
                 redraw_ = false;

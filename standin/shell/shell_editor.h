@@ -20,16 +20,24 @@ struct history;
 
 namespace tallyscope::standin {
 
+struct watched_descriptor {
+    int fd = -1;
+    short events = 0;
+};
+
 class line_editor {
   public:
     struct hooks {
         // How long the editor may wait for a key before `idle` is due, in milliseconds.
         std::function<int()> wait_limit;
-        // Runs when the wait limit is reached.
+        // Runs when the wait limit is reached, and when the watched descriptor is ready.
         std::function<void()> idle;
         // True when the session must end (Ctrl-C, a hang-up): the line being read is dropped.
         std::function<bool()> ending;
         std::function<completion(std::string_view before_cursor)> complete;
+        // A descriptor to wait for beside the input (a bus connection), with its poll events;
+        // none when it is not set or gives a negative descriptor.
+        std::function<watched_descriptor()> watched;
     };
 
     // The number of lines the history keeps, in memory and in its file.

@@ -2,6 +2,9 @@
 
 #if defined(TALLYSCOPE_HAVE_LIBEDIT)
 
+#include <poll.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -74,40 +77,49 @@ std::optional<std::filesystem::path> history_file() {
     return *folder / "history";
 }
 
+}  // namespace
+
 class shell_session {
   public:
-    shell_session(const host_options& options, host_output& output)
-        : signals_(line_editor::terminal_present()),
-          editor_({[this] { return clock_.milliseconds_to_next(); },
-                   [this] { let_due_seconds_pass(); }, [] { return shell_signals::ending(); },
-                   [this](std::string_view before) { return complete(before); }}),
+    shell_session(const host_options& options, host_output& output, shell_additions additions)
+        : additions_(std::move(additions)),
+          signals_(line_editor::terminal_present() && !additions_.interrupt_ends),
+          editor_({[this] { return wait_limit(); }, [this] { idle(); },
+                   [] { return shell_signals::ending(); },
+                   [this](std::string_view before) { return complete(before); },
+                   additions_.watched}),
           output_(output, editor_),
           host_(options, output_),
           clock_(host_.system()) {
         host_.set_time_source(clock_);
     }
 
+    host& session_host() noexcept { return host_; }
+    host_output& output() noexcept { return output_; }
+    bool busy() const noexcept { return running_command_ || asking_; }
+
     int run() {
         try {
             host_.start();
         } catch (const start_error& failure) {
-            output_.message("standin: shell: " + std::string(failure.what()));
+            output_.message("standin: " + std::string(additions_.command) + ": " + failure.what());
             return 1;
         }
-        const auto history = editor_.on_terminal() ? history_file() : std::nullopt;
+        const auto history =
+            editor_.on_terminal() && additions_.read_input ? history_file() : std::nullopt;
         if (history)
             if (const auto problem = editor_.load_history(*history))
                 output_.message("standin: cannot read the shell's history " +
                                 path_to_utf8(*history) + ": " + *problem);
-        if (editor_.on_terminal())
-            output_.message(
-                "standin: a session in real time; help lists the commands, Tab completes them, "
-                "quit or Ctrl-D ends it");
-        while (!shell_signals::ending() && !input_ended_) {
+        if (editor_.on_terminal() && additions_.read_input) output_.message(additions_.greeting);
+        if (!additions_.read_input) {
+            while (!shell_signals::ending()) wait_without_input();
+        }
+        while (additions_.read_input && !shell_signals::ending() && !input_ended_) {
             const auto line = read_input_line("standin> ");
             if (line.how == line_editor::read_result::end::input_ended) break;
             if (line.how == line_editor::read_result::end::line && !run_line(line.text)) break;
-            let_due_seconds_pass();
+            idle();
         }
         if (host_.running()) host_.quit();
         if (history)
@@ -116,7 +128,7 @@ class shell_session {
                                 path_to_utf8(*history) + ": " + *problem);
         if (host_.save_failed() || host_.history_failed() || host_.module_faults()) return 1;
         // Fed from a file or a pipe, the shell ends as a script run ends.
-        if (editor_.on_terminal()) return 0;
+        if (!fed_as_script()) return 0;
         if (unreadable_lines_) return 2;
         return failed_commands_ ? 1 : 0;
     }
@@ -132,13 +144,40 @@ class shell_session {
     // "standin: " before a message about the current line; read from a file or a pipe, the line's
     // number too, as a script run names it.
     std::string place() const {
-        return editor_.on_terminal() ? std::string("standin: ")
-                                     : script_place(standard_input_name, line_number_);
+        return fed_as_script() ? script_place(standard_input_name, line_number_)
+                               : std::string("standin: ");
+    }
+
+    bool fed_as_script() const { return additions_.fed_as_script && !editor_.on_terminal(); }
+
+    int wait_limit() const {
+        const int own = additions_.wait_limit ? additions_.wait_limit() : -1;
+        const int clock = clock_.milliseconds_to_next();
+        return own < 0 ? clock : std::min(own, clock);
+    }
+
+    void idle() {
+        if (additions_.work) additions_.work();
+        let_due_seconds_pass();
+    }
+
+    // One wait of a session that reads no input: for the watched descriptor or the next second.
+    void wait_without_input() {
+        const watched_descriptor beside =
+            additions_.watched ? additions_.watched() : watched_descriptor{};
+        pollfd ready{beside.fd, beside.events, 0};
+        poll(&ready, beside.fd >= 0 ? 1 : 0, wait_limit());  // a signal ends it early
+        idle();
     }
 
     void let_due_seconds_pass() {
         while (clock_.milliseconds_to_next() == 0 && !shell_signals::ending())
             host_.let_seconds_pass(1);
+    }
+
+    std::string refusal(std::string_view name) const {
+        const command_row* row = find_command_row(name);
+        return row && additions_.refusal ? additions_.refusal(*row) : std::string();
     }
 
     // False when the line ends the shell.
@@ -152,6 +191,11 @@ class shell_session {
             return true;
         }
         if (name == "quit" && tokens.words.size() == 1) return false;
+        if (const std::string refused = refusal(name); !refused.empty()) {
+            output_.message(place() + name + ": " + refused);
+            ++failed_commands_;
+            return true;
+        }
         return report_parsed(line);
     }
 
@@ -164,6 +208,7 @@ class shell_session {
         for (const auto& command : parsed.commands) {
             // A module's fault at quit gives the host's own box handler back.
             platform_control::set_message_box_handler(&shell_session::answer_box, this);
+            running_command_ = true;
             const std::string failed = place() + command_label(command);
             try {
                 command.row->run(context_, command);
@@ -178,6 +223,7 @@ class shell_session {
                 output_.message(failed + failure.what());
                 ++failed_commands_;
             }
+            running_command_ = false;
         }
         return true;
     }
@@ -201,7 +247,8 @@ class shell_session {
             "", "");
         for (const auto& row : shell_rows) write_help_text(row.usage, "  ", "      ");
         for (const auto& row : script_command_rows())
-            if (!find_shell_row(row.name)) write_help_text(command_usage(row), "  ", "      ");
+            if (!find_shell_row(row.name) && refusal(row.name).empty())
+                write_help_text(command_usage(row), "  ", "      ");
         write_help_text(
             "Host time passes in real time: the module's clock ticks every second, and wait N "
             "waits N seconds. Ctrl-R searches the lines typed before, in this session and earlier "
@@ -224,7 +271,8 @@ class shell_session {
         }
         for (const auto& row : shell_rows) sources.commands.emplace_back(row.name);
         for (const auto& row : script_command_rows())
-            if (!find_shell_row(row.name)) sources.commands.emplace_back(row.name);
+            if (!find_shell_row(row.name) && refusal(row.name).empty())
+                sources.commands.emplace_back(row.name);
         if (host_.running()) sources.menu_paths = menu_command_paths(host_.menu_text());
         sources.tracks.assign(state_.tracks.begin(), state_.tracks.end());
         return complete_line(before_cursor, sources);
@@ -259,6 +307,7 @@ class shell_session {
         }
     }
 
+    shell_additions additions_;
     shell_signals signals_;
     line_editor editor_;
     shell_output output_;
@@ -269,15 +318,25 @@ class shell_session {
     std::size_t line_number_ = 0;       // of the lines read so far
     std::size_t unreadable_lines_ = 0;  // lines that could not be read as commands
     std::size_t failed_commands_ = 0;
-    bool asking_ = false;       // a confirmation box waits for its answer
-    bool input_ended_ = false;  // while a box waited for its answer
+    bool asking_ = false;           // a confirmation box waits for its answer
+    bool input_ended_ = false;      // while a box waited for its answer
+    bool running_command_ = false;  // a typed command runs
 };
 
-}  // namespace
+interactive_session::interactive_session(const host_options& options, host_output& output,
+                                         shell_additions additions) {
+    std::setlocale(LC_CTYPE, "");
+    session_ = std::make_unique<shell_session>(options, output, std::move(additions));
+}
+
+interactive_session::~interactive_session() = default;
+host& interactive_session::session_host() { return session_->session_host(); }
+host_output& interactive_session::output() { return session_->output(); }
+bool interactive_session::busy() const { return session_->busy(); }
+int interactive_session::run() { return session_->run(); }
 
 int run_shell(const host_options& options, host_output& output) {
-    std::setlocale(LC_CTYPE, "");
-    shell_session session(options, output);
+    interactive_session session(options, output, shell_additions{});
     return session.run();
 }
 

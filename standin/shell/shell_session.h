@@ -6,11 +6,69 @@
 // the end of the input (Ctrl-D), a hang-up and SIGTERM end the session and save the store. At a
 // terminal Ctrl-C drops the line being typed, stops a wait and answers No to a question; fed from
 // a file or a pipe, it ends the session as SIGTERM does.
+//
+// Another real-time session (`standin follow`) is the shell with additions: work of its own done
+// between commands and while the shell waits (a bus to serve), and fewer commands to type.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "host.h"
 #include "host_output.h"
+#include "script_command.h"
+#include "shell_editor.h"
 
 namespace tallyscope::standin {
+
+struct shell_additions {
+    // The program's command, which starts the host's messages ("standin: follow: ...").
+    std::string_view command = "shell";
+    // Shown on a terminal before the first prompt.
+    std::string greeting =
+        "standin: a session in real time; help lists the commands, Tab completes them, quit or "
+        "Ctrl-D ends it";
+    // What the shell waits for beside the input, the longest it may wait for it in milliseconds
+    // (negative: no limit of its own), and the work done whenever a wait ends, before the seconds
+    // that are due pass.
+    std::function<watched_descriptor()> watched;
+    std::function<int()> wait_limit;
+    std::function<void()> work;
+    // Why a script command may not be typed here; empty when it may.
+    std::function<std::string(const command_row&)> refusal;
+    // False: nothing is read (standard input is no terminal, pipe or file); the session runs
+    // until a signal ends it.
+    bool read_input = true;
+    // True: Ctrl-C ends the session as SIGTERM does, also at a terminal.
+    bool interrupt_ends = false;
+    // Fed from a file or a pipe, each message about a line names it, and the exit status is a
+    // script run's (run_shell).
+    bool fed_as_script = true;
+};
+
+class shell_session;
+
+// A shell session that something else drives as well.
+class interactive_session {
+  public:
+    interactive_session(const host_options& options, host_output& output,
+                        shell_additions additions);
+    ~interactive_session();
+    interactive_session(const interactive_session&) = delete;
+    interactive_session& operator=(const interactive_session&) = delete;
+
+    host& session_host();
+    // The host's output as the shell writes it: the line being edited is cleared first.
+    host_output& output();
+    // True while a command runs or a confirmation box waits for its answer in the terminal.
+    bool busy() const;
+    // Runs the session to its end; the exit status, as run_shell.
+    int run();
+
+  private:
+    std::unique_ptr<shell_session> session_;
+};
 
 // Runs the shell with a host made of `options`. Returns 0, or 1 when the module could not be
 // loaded, the store could not be saved or the module broke the contract; a command that fails is

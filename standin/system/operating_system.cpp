@@ -1,31 +1,24 @@
 #include "operating_system.h"
 
 #include "platform.h"
+#include "platform_control.h"
 
 #if defined(_WIN32)
-
 #include "windows_message_boxes.h"
+#endif
 
 namespace tallyscope::standin {
 
-// The system's own message boxes are shown, and answered by `boxes` through the window hook.
-operating_system::operating_system(box_answerer& boxes) : boxes_(boxes) {
-    answer_message_boxes(boxes_);
+namespace {
+
+int answer_through(void* context, const char16_t* caption, const char16_t* text, UINT type) {
+    return static_cast<box_answerer*>(context)->answer_box(caption, text, type);
 }
 
-operating_system::~operating_system() { stop_answering_message_boxes(boxes_); }
+#if defined(_WIN32)
 
-bool operating_system::set_utc_clock(const utc_time&) { return false; }
-
-bool operating_system::set_os_version(const os_version&) { return false; }
-
-// The system kills a thread's timers with the thread; none of them can be listed.
-std::size_t operating_system::timers_left() const { return 0; }
-
-void operating_system::drop_timers() {}
-
-void operating_system::let_second_pass() {
-    // The module's thread timer ticks through this thread's message loop.
+// One real second: the module's thread timer ticks through this thread's message loop.
+void run_message_loop_for_a_second() {
     const ULONGLONG end = GetTickCount64() + 1000;
     for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
@@ -37,38 +30,36 @@ void operating_system::let_second_pass() {
     }
 }
 
-// Real seconds cannot pass in one go: each runs the message loop.
-void operating_system::let_seconds_pass(std::uint64_t seconds) {
-    time_source::let_seconds_pass(seconds);
-}
-
-}  // namespace tallyscope::standin
-
-#else
-
-#include "platform_control.h"
-
-namespace tallyscope::standin {
-
-namespace {
-
-int answer_through(void* context, const char16_t* caption, const char16_t* text, UINT type) {
-    return static_cast<box_answerer*>(context)->answer_box(caption, text, type);
-}
+#endif
 
 }  // namespace
 
-operating_system::operating_system(box_answerer& boxes) : boxes_(boxes) {
+operating_system::operating_system(box_answerer& boxes, system_kind kind)
+    : boxes_(boxes), real_(real_system_available && kind == system_kind::real) {
+#if defined(_WIN32)
+    // The system's own message boxes are shown, and answered by `boxes` through the window hook.
+    if (real_) {
+        answer_message_boxes(boxes_);
+        return;
+    }
+#endif
     platform_control::reset();
     platform_control::set_message_box_handler(answer_through, &boxes_);
     set_os_version(default_os_version);
 }
 
 operating_system::~operating_system() {
+#if defined(_WIN32)
+    if (real_) {
+        stop_answering_message_boxes(boxes_);
+        return;
+    }
+#endif
     platform_control::set_message_box_handler(nullptr, nullptr);
 }
 
 bool operating_system::set_utc_clock(const utc_time& time) {
+    if (real_) return false;
     SYSTEMTIME utc{};
     utc.wYear = time.year;
     utc.wMonth = time.month;
@@ -81,6 +72,7 @@ bool operating_system::set_utc_clock(const utc_time& time) {
 }
 
 bool operating_system::set_os_version(const os_version& version) {
+    if (real_) return false;
     version_ = version;
     OSVERSIONINFOEXW info{};
     info.dwOSVersionInfoSize = sizeof info;
@@ -94,23 +86,32 @@ bool operating_system::set_os_version(const os_version& version) {
     return true;
 }
 
-void operating_system::let_second_pass() { platform_control::advance_seconds(1); }
+void operating_system::let_second_pass() {
+#if defined(_WIN32)
+    if (real_) {
+        run_message_loop_for_a_second();
+        return;
+    }
+#endif
+    platform_control::advance_seconds(1);
+}
 
 void operating_system::let_seconds_pass(std::uint64_t seconds) {
+    // Real seconds cannot pass in one go: each runs the message loop.
+    if (real_) {
+        time_source::let_seconds_pass(seconds);
+        return;
+    }
     platform_control::advance_seconds(seconds);
 }
 
-std::size_t operating_system::timers_left() const { return platform_control::active_timer_count(); }
+// The real system kills a thread's timers with the thread; none of them can be listed.
+std::size_t operating_system::timers_left() const {
+    return real_ ? 0 : platform_control::active_timer_count();
+}
 
 void operating_system::drop_timers() {
-    SYSTEMTIME now{};
-    GetSystemTime(&now);
-    platform_control::reset();
-    platform_control::set_utc_clock(now);
-    platform_control::set_message_box_handler(answer_through, &boxes_);
-    set_os_version(version_);
+    if (!real_) platform_control::drop_timers();
 }
 
 }  // namespace tallyscope::standin
-
-#endif

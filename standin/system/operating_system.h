@@ -1,7 +1,9 @@
 #pragma once
 // The operating system as the module sees it, driven by the host: host time and the timers it
-// fires, the UTC clock, the version record, and the answers of message boxes. On Linux this drives
-// the platform substitute; on Windows the system itself answers, and only time can be let pass.
+// fires, the UTC clock, the version record, and the answers of message boxes. It is the platform
+// substitute, whose host time is virtual, on every system (on Windows the host points the module's
+// imports at it when it loads the module); on Windows it can be the real system instead, where
+// host time is real time and only time can be let pass.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +36,32 @@ class box_answerer {
     ~box_answerer() = default;
 };
 
+// Which system the module talks to.
+enum class system_kind {
+    substitute,  // the platform substitute: virtual host time, a clock and version that can be set
+    real,        // Windows itself: real time, the system's clock, real message boxes
+};
+
+// Whether this build has a real system that a module's calls can reach.
+#if defined(_WIN32)
+inline constexpr bool real_system_available = true;
+#else
+inline constexpr bool real_system_available = false;
+#endif
+
 class operating_system final : public time_source {
   public:
     // A fresh system: no timers, host time 0, the machine's real UTC clock, the default version
-    // record, and message boxes answered by `boxes`.
-    explicit operating_system(box_answerer& boxes);
+    // record, and message boxes answered by `boxes`. Where there is no real system, `kind` real
+    // gives the substitute.
+    explicit operating_system(box_answerer& boxes, system_kind kind = system_kind::substitute);
     operating_system(const operating_system&) = delete;
     operating_system& operator=(const operating_system&) = delete;
     ~operating_system();
 
+    // The substitute, whose calls a loaded module's imports must lead to; false for the real
+    // system.
+    bool substitute() const noexcept { return !real_; }
     // False where the system's own clock and version cannot be set.
     bool set_utc_clock(const utc_time& time);
     bool set_os_version(const os_version& version);
@@ -57,6 +76,7 @@ class operating_system final : public time_source {
 
   private:
     box_answerer& boxes_;
+    bool real_;
     os_version version_ = default_os_version;
 };
 

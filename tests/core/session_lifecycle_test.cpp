@@ -39,11 +39,7 @@ stamp_value utc_now() {
 
 class session : public ::testing::Test {
   protected:
-    session() {
-#if !defined(_WIN32)
-        platform_control::set_utc_clock(SYSTEMTIME{2024, 3, 0, 5, 6, 7, 8, 900});
-#endif
-    }
+    session() { platform_control::set_utc_clock(SYSTEMTIME{2024, 3, 0, 5, 6, 7, 8, 900}); }
     ~session() override { hook.on_quit(); }
 
     // Runs the init hook and returns the UTC times read just before and after it, between which
@@ -67,9 +63,7 @@ TEST_F(session, first_start_counts_the_session_stamps_every_group_and_records_th
         EXPECT_LE(before, stamp_of(t, stamp));
         EXPECT_LE(stamp_of(t, stamp), after);
     }
-#if !defined(_WIN32)
     EXPECT_EQ(stamp_of(t, times_stamp), (stamp_value{2024, 3, 5, 6, 7, 8}));
-#endif
     EXPECT_EQ(t.host_version_text, "1.1.11");
     EXPECT_EQ(t.cfg_last_version.get(), "1.1.11");
     EXPECT_EQ(t.cfg_version_history.get(), "1.1.11");
@@ -223,8 +217,7 @@ TEST_F(session, the_counter_wraps_from_its_largest_value_to_zero) {
     EXPECT_EQ(t.cfg_total_seconds, 0u);
 }
 
-#if !defined(_WIN32)
-// The clock as the system drives it; only the substitute lets a test move time.
+// The clock as the substitute system drives it.
 
 TEST_F(session, the_clock_gets_a_system_assigned_identifier_and_ticks_every_second) {
     init();
@@ -256,7 +249,6 @@ TEST_F(session, stamps_take_the_utc_time_of_the_start) {
     init();
     EXPECT_EQ(stamp_of(t, events_stamp), (stamp_value{2012, 1, 1, 0, 0, 0}));
 }
-#endif
 
 }  // namespace
 }  // namespace tallyscope::testing

@@ -16,7 +16,6 @@ namespace {
 
 TEST(reset_command, does_nothing_when_the_main_thread_check_fails) {
     component_fixture f;
-#if !defined(_WIN32)
     int boxes = 0;
     platform_control::set_message_box_handler(
         [](void* context, const char16_t*, const char16_t*, UINT) {
@@ -24,7 +23,6 @@ TEST(reset_command, does_nothing_when_the_main_thread_check_fails) {
             return IDYES;
         },
         &boxes);
-#endif
     fill_all(f.tallies);
     const auto before = read_all(f.tallies);
     f.host.main_thread = false;
@@ -32,12 +30,8 @@ TEST(reset_command, does_nothing_when_the_main_thread_check_fails) {
     for (std::uint32_t index = 0; index < 6; ++index) commands.execute(index, nullptr);
     EXPECT_EQ(read_all(f.tallies), before);
     EXPECT_TRUE(f.host.console.lines.empty());
-#if !defined(_WIN32)
     EXPECT_EQ(boxes, 0);
-#endif
 }
-
-#if !defined(_WIN32)
 
 // Values of the session scope and of the in-memory totals, which only some resets may touch.
 void set_in_memory_values(store& values) {
@@ -237,8 +231,6 @@ TEST(reset_command, stamps_the_utc_time_of_the_answer) {
     EXPECT_EQ(s.cfg_times_reset_minute.get(), 0u);
     EXPECT_EQ(s.cfg_times_reset_second.get(), 1u);
 }
-
-#endif
 
 }  // namespace
 }  // namespace tallyscope::testing

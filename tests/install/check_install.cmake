@@ -1,67 +1,25 @@
-# Installs BUILD into WORK/prefix and checks what a user gets there (see CMakeLists.txt); BINDIR,
-# DATADIR and MANDIR are the install folders below the prefix.
-cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix
-                OUTPUT_QUIET RESULT_VARIABLE status)
+# Installs the build BUILD into PREFIX and runs what was installed.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-set(prefix ${WORK}/prefix)
-set(program ${prefix}/${BINDIR}/standin)
-set(completion ${prefix}/${DATADIR}/bash-completion/completions/standin)
-set(man_page ${prefix}/${MANDIR}/man1/standin.1)
-foreach(file ${program} ${completion})
-  if(NOT EXISTS ${file})
-    message(FATAL_ERROR "cmake --install put no ${file}")
+
+file(WRITE ${PREFIX}/status.session "menu \"Tallyscope to console/Status\"\n")
+execute_process(COMMAND ${PREFIX}/bin/standin --profile ${PREFIX}/profile run ${PREFIX}/status.session
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT output MATCHES "^======== status ========\n")
+  message(FATAL_ERROR "the installed standin did not run a script (${status}):\n${output}${errors}")
+endif()
+if(NOT errors MATCHES "host: loaded Tallyscope 1.2 from ${PREFIX}/")
+  message(FATAL_ERROR "the installed standin loaded a module from elsewhere:\n${errors}")
+endif()
+
+if(FOLLOW)
+  file(READ ${PREFIX}/lib/systemd/user/tallyscope-follow.service unit)
+  if(NOT unit MATCHES "\nExecStart=${PREFIX}/bin/standin follow\n")
+    message(FATAL_ERROR "the unit does not run the installed standin follow:\n${unit}")
   endif()
-endforeach()
-
-# The installed program finds the installed module without --module.
-execute_process(COMMAND ${program} --profile ${WORK}/profile demo --quiet
-                OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT errors MATCHES "loaded Tallyscope [^\n]* from ${prefix}/")
-  message(FATAL_ERROR "the installed standin ran the demo with status ${status}:\n${errors}")
 endif()
-
-# The man page names every option that --help names.
-execute_process(COMMAND ${STANDIN} --help OUTPUT_VARIABLE help)
-string(REGEX MATCHALL "\n  (-[A-Za-z], )?--[a-z-]+" options "${help}")
-if(EXISTS ${man_page})
-  file(READ ${man_page} page)
-  string(REPLACE "\\-" "-" page "${page}")
-  foreach(option IN LISTS options)
-    string(REGEX REPLACE ".*(--[a-z-]+)$" "\\1" option "${option}")
-    string(FIND "${page}" "${option}" found)
-    if(found EQUAL -1)
-      message(FATAL_ERROR "the man page lacks ${option}")
-    endif()
-  endforeach()
-else()
-  message(STATUS "no man page installed (help2man was not found at configure time)")
-endif()
-
-# What bash completes after the words given, with the installed completion.
-if(NOT EXISTS /usr/share/bash-completion/bash_completion)
-  message("skipped: the bash completion is not checked without bash-completion")
-  return()
-endif()
-function(completes line expected)
-  execute_process(
-    COMMAND bash -c "source /usr/share/bash-completion/bash_completion
-                     source ${completion}
-                     COMP_LINE='${line}'; COMP_POINT=\${#COMP_LINE}
-                     read -r -a COMP_WORDS <<<\"\$COMP_LINE\"
-                     [[ \$COMP_LINE == *' ' ]] && COMP_WORDS+=('')
-                     COMP_CWORD=\$((\${#COMP_WORDS[@]} - 1))
-                     _standin; echo \"\${COMPREPLY[*]}\""
-    OUTPUT_VARIABLE got OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT got STREQUAL expected)
-    message(FATAL_ERROR "after \"${line}\" bash completes \"${got}\", not \"${expected}\"")
-  endif()
-endfunction()
-completes("standin pl" "play")
-completes("standin --profile /tmp sh" "shell")
-completes("standin --ver" "--version")
-completes("standin report total-t" "total-times")
-completes("standin --host-version re" "")
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,6 +1,7 @@
 // The operating-system calls of the component. The version record is asked of whichever system
-// runs the tests; the substitute's timers, clock and message boxes are driven through its control
-// interface, which exists only where the substitute does.
+// runs the tests (the kernel's on Linux); the substitute's timers, clock and message boxes are
+// driven through its control interface, on Windows with the test program's own imports pointed at
+// it.
 
 #include "platform.h"
 
@@ -9,9 +10,9 @@
 #include <array>
 #include <string>
 #include <vector>
-#if !defined(_WIN32)
+
 #include "platform_control.h"
-#endif
+#include "substitute_system.h"
 
 namespace {
 
@@ -24,12 +25,8 @@ TEST(version_record, the_extended_record_is_284_bytes_and_is_filled) {
     EXPECT_EQ(info.dwOSVersionInfoSize, 284u);
 }
 
-#if !defined(_WIN32)
-
 class substitute : public ::testing::Test {
-  protected:
-    substitute() { platform_control::reset(); }
-    ~substitute() override { platform_control::reset(); }
+    tallyscope::testing::substitute_system system_;
 };
 
 std::vector<std::string> fired;
@@ -178,9 +175,38 @@ TEST_F(substitute, reset_returns_to_the_start) {
     platform_control::reset();
     EXPECT_EQ(platform_control::active_timer_count(), 0u);
     EXPECT_EQ(platform_control::host_time_ms(), 0u);
-    EXPECT_EQ(MessageBoxW(nullptr, u"x", u"y", MB_YESNO), 0);
+    EXPECT_EQ(MessageBoxW(nullptr, PLATFORM_WIDE("x"), PLATFORM_WIDE("y"), MB_YESNO), 0);
     EXPECT_GE(utc_now()[0], 2024) << "the machine's own clock again";
     EXPECT_EQ(SetTimer(nullptr, 1011, 1000, record_a), first_id) << "identifiers start afresh";
+}
+
+#if defined(_WIN32)
+
+// Not inlined: the compiler may take an import's address once per function, as it never changes
+// while the program runs but for a redirection.
+[[gnu::noinline]] DWORD reported_build() {
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info));
+    return info.dwBuildNumber;
+}
+
+TEST(substitute_imports, lead_the_five_calls_to_the_substitute_and_back_to_the_system) {
+    OSVERSIONINFOEXW set{};
+    set.dwPlatformId = 2;
+    set.dwBuildNumber = 1234;
+    platform_control::reset();
+    platform_control::set_os_version(set);
+    const DWORD system_build = reported_build();
+    ASSERT_NE(system_build, 1234u);
+    {
+        const platform_control::substitute_imports own(GetModuleHandleW(nullptr));
+        EXPECT_EQ(own.redirected(), 5u) << "this program calls each of the five";
+        EXPECT_EQ(reported_build(), 1234u);
+        EXPECT_EQ(MessageBoxW(nullptr, L"Reset?", L"Title", MB_YESNO), 0) << "no handler";
+    }
+    EXPECT_EQ(reported_build(), system_build);
+    platform_control::reset();
 }
 
 #endif

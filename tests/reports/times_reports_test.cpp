@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "report_fixture.h"
-
-#if !defined(_WIN32)
 #include "platform_control.h"
-#endif
+#include "report_fixture.h"
 
 namespace tallyscope::testing {
 namespace {
@@ -17,13 +12,8 @@ constexpr const char* os_line = "OS: 2.6.1.7601 (SP1.0)";
 
 class times_report : public report_test {
   protected:
-    times_report() {
-#if !defined(_WIN32)
-        set_os(2, 6, 1, 7601, 1, 0);
-#endif
-    }
+    times_report() { set_os(2, 6, 1, 7601, 1, 0); }
 
-#if !defined(_WIN32)
     static void set_os(DWORD platform, DWORD major, DWORD minor, DWORD build, WORD sp_major,
                        WORD sp_minor) {
         OSVERSIONINFOEXW info{};
@@ -36,18 +26,8 @@ class times_report : public report_test {
         info.wServicePackMinor = sp_minor;
         platform_control::set_os_version(info);
     }
-#endif
 
-    // The system answers for itself on Windows: there only the shape of its line is compared.
-    lines run_total() {
-        lines written = run(1);
-#if defined(_WIN32)
-        static const std::regex shape(R"(OS: -?\d+\.-?\d+\.-?\d+\.-?\d+ \(SP-?\d+\.-?\d+\))");
-        for (std::string& line : written)
-            if (std::regex_match(line, shape)) line = os_line;
-#endif
-        return written;
-    }
+    lines run_total() { return run(1); }
 
     void stamp_times(const std::uint32_t (&fields)[6]) {
         set_stamp(&store::cfg_times_reset_year, &store::cfg_times_reset_month,
@@ -192,14 +172,12 @@ TEST_F(times_report, host_texts_are_written_unchanged) {
     EXPECT_EQ(written[11], "profile path: D:\\M\xC3\xBCsik\\profile");
 }
 
-#if !defined(_WIN32)
 TEST_F(times_report, os_numbers_are_signed) {
     set_os(0x80000000u, 10, 0, 0xFFFFFFFFu, 0, 65535);
     const lines written = run_total();
     ASSERT_EQ(written.size(), total_zero_form.size());
     EXPECT_EQ(written[10], "OS: -2147483648.10.0.-1 (SP0.65535)");
 }
-#endif
 
 }  // namespace
 }  // namespace tallyscope::testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/recorded_output.h"
 #include "host.h"
 #include "script_runner.h"
 
@@ -19,19 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class recorded_output final : public host_output {
-  public:
-    void console_line(std::string_view text) override { console.emplace_back(text); }
-    void message(std::string_view text) override { messages.emplace_back(text); }
-    bool said(std::string_view part) const {
-        for (const auto& line : messages)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> console;
-    std::vector<std::string> messages;
-};
+using testing::recorded_output;
 
 byte_vector read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -6,16 +6,10 @@
 #   STATUS     the expected exit status (default 0)
 #   ERRORS     optional: a file of lines that must each appear in standard error
 #   ABSENT     optional: a file of lines none of which may appear in standard error
-#   NEEDS_DISPLAY  the session shows confirmation boxes, which need a display under the emulator
 #   WORK       a folder for the run, emptied first; the profile is WORK/profile
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED STATUS)
   set(STATUS 0)
-endif()
-if(NEEDS_DISPLAY AND EMULATOR AND "$ENV{DISPLAY}" STREQUAL "")
-  message("skipped: the session shows confirmation boxes, and ${EMULATOR} has no display "
-          "(run the tests under xvfb-run)")
-  return()
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

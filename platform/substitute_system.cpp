@@ -1,13 +1,17 @@
-// The substitute operating system for hosts that are not Windows: one process-wide state, driven
-// by the host through platform_control and used by the component through the Win32 names.
+// The substitute operating system: one process-wide state, driven by the host through
+// platform_control and used by the component through the five calls of substitute_calls.h, which
+// the Win32 names lead to (by the link on Linux, by the module's redirected imports on Windows).
 
-#include <sys/utsname.h>
-
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/utsname.h>
+#endif
+
 #include "platform_control.h"
+#include "substitute_calls.h"
 
 namespace {
 
@@ -57,10 +61,29 @@ SYSTEMTIME civil_from_epoch_ms(std::int64_t ms) {
 }
 
 std::int64_t real_epoch_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+#if defined(_WIN32)
+
+// The system's own record, asked of the system's own function: the importing module's name for
+// it may lead to the substitute.
+OSVERSIONINFOEXW kernel_version() {
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    using get_version_t = BOOL(WINAPI*)(OSVERSIONINFOW*);
+    const auto get_version = reinterpret_cast<get_version_t>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetVersionExW")));
+    if (!get_version || !get_version(reinterpret_cast<OSVERSIONINFOW*>(&info))) {
+        info = OSVERSIONINFOEXW{};
+        info.dwOSVersionInfoSize = sizeof info;
+        info.dwPlatformId = 2;
+    }
+    return info;
+}
+
+#else
 
 OSVERSIONINFOEXW kernel_version() {
     OSVERSIONINFOEXW info{};
@@ -77,6 +100,8 @@ OSVERSIONINFOEXW kernel_version() {
     }
     return info;
 }
+
+#endif
 
 struct substitute_state {
     std::vector<timer> timers;
@@ -104,9 +129,9 @@ timer* next_due(substitute_state& s, std::uint64_t horizon_ms) {
 
 }  // namespace
 
-extern "C" {
+namespace platform_substitute {
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
+UINT_PTR WINAPI set_timer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     auto& s = state();
     const std::uint64_t period = elapse_ms == 0 ? 1 : elapse_ms;
     if (window == nullptr) {
@@ -125,7 +150,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     return id;
 }
 
-BOOL KillTimer(HWND, UINT_PTR id) {
+BOOL WINAPI kill_timer(HWND, UINT_PTR id) {
     auto& s = state();
     for (auto it = s.timers.begin(); it != s.timers.end(); ++it)
         if (it->id == id) {
@@ -135,18 +160,20 @@ BOOL KillTimer(HWND, UINT_PTR id) {
     return 0;
 }
 
-void GetSystemTime(SYSTEMTIME* time) {
+void WINAPI get_system_time(SYSTEMTIME* time) {
     auto& s = state();
     *time = civil_from_epoch_ms(s.clock_base_ms + static_cast<std::int64_t>(s.now_ms));
 }
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+int WINAPI message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     auto& s = state();
     if (!s.box_handler) return 0;
-    return s.box_handler(s.box_context, caption ? caption : u"", text ? text : u"", type);
+    // WCHAR is a 16-bit unit on every system, wchar_t on Windows.
+    const auto utf16 = [](LPCWSTR t) { return t ? reinterpret_cast<const char16_t*>(t) : u""; };
+    return s.box_handler(s.box_context, utf16(caption), utf16(text), type);
 }
 
-BOOL GetVersionExW(OSVERSIONINFOW* info) {
+BOOL WINAPI get_version(OSVERSIONINFOW* info) {
     if (!info) return 0;
     const auto& os = state().os;
     const DWORD size = info->dwOSVersionInfoSize;
@@ -165,7 +192,7 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
     return 0;
 }
 
-}  // extern "C"
+}  // namespace platform_substitute
 
 namespace platform_control {
 
@@ -206,6 +233,12 @@ void set_message_box_handler(message_box_handler handler, void* context) {
 void set_os_version(const OSVERSIONINFOEXW& info) {
     state().os = info;
     state().os.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+}
+
+void drop_timers() {
+    auto& s = state();
+    s.timers.clear();
+    s.next_id = first_timer_id;
 }
 
 void reset() { state() = substitute_state{}; }

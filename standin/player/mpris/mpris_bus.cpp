@@ -1,0 +1,176 @@
+#include "mpris_bus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "mpris_decode.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr const char* player_path = "/org/mpris/MediaPlayer2";
+constexpr const char* player_interface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* properties_interface = "org.freedesktop.DBus.Properties";
+constexpr const char* bus_interface = "org.freedesktop.DBus";
+// A player that does not answer within this is followed from its signals alone.
+constexpr std::chrono::milliseconds read_timeout{2000};
+
+constexpr std::string_view match_rules[] = {
+    "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+    "member='NameOwnerChanged',arg0namespace='org.mpris.MediaPlayer2'",
+    "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
+    "path='/org/mpris/MediaPlayer2',arg0='org.mpris.MediaPlayer2.Player'",
+    "type='signal',interface='org.mpris.MediaPlayer2.Player',member='Seeked',"
+    "path='/org/mpris/MediaPlayer2'",
+};
+
+}  // namespace
+
+bool player_wanted(std::string_view name, std::string_view wanted) {
+    if (!name.starts_with(mpris_bus::player_prefix)) return false;
+    const std::string_view part = name.substr(mpris_bus::player_prefix.size());
+    if (part.empty()) return false;
+    if (wanted.empty()) return true;
+    return name.ends_with(wanted) ||
+           (part.starts_with(wanted) && part.size() > wanted.size() && part[wanted.size()] == '.');
+}
+
+mpris_bus::mpris_bus(sdbus::IConnection& connection, mpris_source& source, host_output& output,
+                     std::string wanted)
+    : connection_(connection), source_(source), output_(output), wanted_(std::move(wanted)) {}
+
+void mpris_bus::start() {
+    bus_daemon_ = sdbus::createProxy(connection_, bus_interface, "/org/freedesktop/DBus");
+    using handler = void (mpris_bus::*)(sdbus::Message&);
+    constexpr handler handlers[] = {&mpris_bus::on_name_owner_changed,
+                                    &mpris_bus::on_properties_changed, &mpris_bus::on_seeked};
+    for (std::size_t i = 0; i < std::size(match_rules); ++i) {
+        const handler on = handlers[i];
+        matches_.push_back(
+            connection_.addMatch(std::string(match_rules[i]),
+                                 [this, on](sdbus::Message& signal) { (this->*on)(signal); }));
+    }
+    pick_a_player();
+    if (followed_name_.empty())
+        message(wanted_.empty() ? "waiting for an MPRIS player on the session bus"
+                                : "waiting for an MPRIS player whose name ends in " + wanted_);
+}
+
+bool mpris_bus::from_followed(const sdbus::Message& signal) const {
+    return !followed_owner_.empty() && signal.getSender() == followed_owner_;
+}
+
+void mpris_bus::pick_a_player() {
+    std::vector<std::string> names;
+    try {
+        bus_daemon_->callMethod("ListNames").onInterface(bus_interface).storeResultsTo(names);
+    } catch (const sdbus::Error& error) {
+        message("cannot list the names on the session bus: " + error.getMessage());
+        return;
+    }
+    std::vector<std::string> players;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(players),
+                 [&](const std::string& name) { return player_wanted(name, wanted_); });
+    std::sort(players.begin(), players.end());
+    for (const auto& name : players) {
+        if (!followed_name_.empty()) {
+            message("also on the bus, not followed: " + name);
+            continue;
+        }
+        std::string owner;
+        try {
+            bus_daemon_->callMethod("GetNameOwner")
+                .onInterface(bus_interface)
+                .withArguments(name)
+                .storeResultsTo(owner);
+        } catch (const sdbus::Error&) {
+            continue;  // it left in the meantime
+        }
+        pick_up(name, owner);
+    }
+}
+
+void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
+    followed_name_ = name;
+    followed_owner_ = owner;
+    std::map<std::string, sdbus::Variant> properties;
+    try {
+        auto player = sdbus::createProxy(connection_, owner, player_path);
+        player->callMethod("GetAll")
+            .onInterface(properties_interface)
+            .withTimeout(read_timeout)
+            .withArguments(player_interface)
+            .storeResultsTo(properties);
+    } catch (const sdbus::Error& error) {
+        message("cannot read the player's properties (" + error.getMessage() +
+                "); following it from its signals");
+    }
+    message("following " + name);
+    source_.picked_up(decode_player_properties(properties));
+}
+
+void mpris_bus::drop_followed() {
+    message("the player " + followed_name_ + " left the bus");
+    followed_name_.clear();
+    followed_owner_.clear();
+    source_.left();
+}
+
+void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
+    std::string name, old_owner, new_owner;
+    try {
+        signal >> name >> old_owner >> new_owner;
+    } catch (const sdbus::Error&) {
+        return;
+    }
+    if (!player_wanted(name, wanted_)) return;
+    if (name == followed_name_) {
+        drop_followed();
+        if (!new_owner.empty()) {
+            pick_up(name, new_owner);
+        } else {
+            pick_a_player();
+            if (followed_name_.empty()) message("waiting for a player");
+        }
+        return;
+    }
+    if (new_owner.empty()) return;
+    if (followed_name_.empty()) {
+        pick_up(name, new_owner);
+    } else {
+        message("another player came, not followed: " + name + " (still following " +
+                followed_name_ + ")");
+    }
+}
+
+void mpris_bus::on_properties_changed(sdbus::Message& signal) {
+    if (!from_followed(signal)) return;
+    std::string interface;
+    std::map<std::string, sdbus::Variant> changed;
+    std::vector<std::string> invalidated;
+    try {
+        signal >> interface >> changed >> invalidated;
+    } catch (const sdbus::Error& error) {
+        message("the player sent a PropertiesChanged signal that cannot be read (" +
+                error.getMessage() + "); passed over");
+        return;
+    }
+    source_.changed(decode_player_properties(changed));
+}
+
+void mpris_bus::on_seeked(sdbus::Message& signal) {
+    if (!from_followed(signal)) return;
+    std::int64_t microseconds = 0;
+    try {
+        signal >> microseconds;
+    } catch (const sdbus::Error& error) {
+        message("the player sent a Seeked signal that cannot be read (" + error.getMessage() +
+                "); passed over");
+        return;
+    }
+    source_.seeked(decode_position(microseconds));
+}
+
+}  // namespace tallyscope::standin

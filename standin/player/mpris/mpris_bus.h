@@ -1,0 +1,58 @@
+#pragma once
+// The follower's side of the session bus: it finds the MPRIS players there (names beginning
+// org.mpris.MediaPlayer2.), follows one of them (the first by name, or the first whose name ends
+// in the one asked for), hands what that player publishes to the source, and picks a player up
+// again when the one followed leaves and another is there or comes. It only listens: the player
+// is read once when it is picked up, and after that only its signals are taken.
+
+#include <sdbus-c++/IConnection.h>
+#include <sdbus-c++/IProxy.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_output.h"
+#include "mpris_source.h"
+
+namespace tallyscope::standin {
+
+// True when the bus name `name` is an MPRIS player's that `wanted` asks for: any player when
+// `wanted` is empty; else one whose name, or whose part after org.mpris.MediaPlayer2., ends in
+// `wanted`, or whose part begins with `wanted` and a dot (vlc for vlc.instance4711).
+bool player_wanted(std::string_view name, std::string_view wanted);
+
+class mpris_bus {
+  public:
+    static constexpr std::string_view player_prefix = "org.mpris.MediaPlayer2.";
+
+    mpris_bus(sdbus::IConnection& connection, mpris_source& source, host_output& output,
+              std::string wanted);
+
+    // Subscribes to the signals and picks up a player that is there already.
+    void start();
+    // The well-known name of the player followed; empty while there is none.
+    const std::string& followed() const noexcept { return followed_name_; }
+
+  private:
+    void on_name_owner_changed(sdbus::Message& signal);
+    void on_properties_changed(sdbus::Message& signal);
+    void on_seeked(sdbus::Message& signal);
+    // Follows the first wanted player on the bus, if there is one.
+    void pick_a_player();
+    void pick_up(const std::string& name, const std::string& owner);
+    void drop_followed();
+    bool from_followed(const sdbus::Message& signal) const;
+    void message(const std::string& text) { output_.message("standin: follow: " + text); }
+
+    sdbus::IConnection& connection_;
+    mpris_source& source_;
+    host_output& output_;
+    std::string wanted_;
+    std::unique_ptr<sdbus::IProxy> bus_daemon_;
+    std::vector<sdbus::Slot> matches_;
+    std::string followed_name_;
+    std::string followed_owner_;  // its unique name, which its signals come from
+};
+
+}  // namespace tallyscope::standin

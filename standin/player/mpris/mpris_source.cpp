@@ -1,0 +1,214 @@
+#include "mpris_source.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "play_callback.h"
+#include "published_fields.h"
+#include "text_conversions.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+// A track within this of its end when it changes or stops has reached its end.
+constexpr double end_margin_seconds = 2;
+// A Seeked signal this close to the start of the track is a return to its start.
+constexpr double start_margin_seconds = 1;
+// What a volume of 0 comes to, as the host has no minus infinity.
+constexpr float silent_decibels = -100;
+
+struct order_row {
+    loop_status loop;
+    std::size_t order;
+};
+// The host's playback orders for the player's loop setting; shuffle on is order 4 whatever the
+// loop.
+constexpr order_row order_rows[] = {
+    {loop_status::none, 0},
+    {loop_status::playlist, 1},
+    {loop_status::track, 2},
+};
+constexpr std::size_t shuffle_order = 4;
+
+std::size_t playback_order(loop_status loop, bool shuffle) {
+    if (shuffle) return shuffle_order;
+    for (const auto& row : order_rows)
+        if (row.loop == loop) return row.order;
+    return 0;
+}
+
+float decibels(double volume) {
+    return volume <= 0 ? silent_decibels : static_cast<float>(20 * std::log10(volume));
+}
+
+}  // namespace
+
+track& followed_tracks::next(const std::string& name, const field_map& fields) {
+    track& chosen = tracks_[next_];
+    next_ = (next_ + 1) % std::size(tracks_);
+    chosen.rename(name);
+    chosen.set_fields(fields);
+    return chosen;
+}
+
+void mpris_source::take_own_end() {
+    if (loaded_ && host_.playback.current() != loaded_) {
+        loaded_ = nullptr;
+        ended_own_ = true;
+    }
+}
+
+bool mpris_source::near_end() const {
+    if (!loaded_) return false;
+    const double length = loaded_->length_seconds();
+    return length > 0 && host_.playback.position() >= length - end_margin_seconds;
+}
+
+void mpris_source::report(const std::vector<std::string>& problems) {
+    for (const auto& problem : problems) message(problem);
+}
+
+void mpris_source::start(std::uint32_t command, double from) {
+    const published_track shown = published_.value_or(published_track{});
+    auto fields = fields_of(shown);
+    if (!fields.file_problem.empty())
+        message(fields.file_problem + "; the track's fields come from the player's metadata");
+    const auto file = local_file_of(shown.url);
+    const std::string name = file                 ? path_to_utf8(*file)
+                             : !shown.url.empty() ? shown.url
+                                                  : shown.title.value_or(shown.id);
+    track& started = host_.tracks.next(name, fields.fields);
+    const double length = started.length_seconds();
+    if (length > 0 && from >= length) from = 0;
+    host_.playback.play(started, command, from);
+    loaded_ = &started;
+    ended_own_ = false;
+}
+
+void mpris_source::follow_end(double from) {
+    if (loaded_) {
+        host_.playback.stop(play_callback::stop_reason_eof);
+        loaded_ = nullptr;
+    }
+    start(play_callback::track_command_default, from);
+    if (status_ == playback_status::paused) host_.playback.pause();
+}
+
+void mpris_source::stop_loaded() {
+    if (!loaded_) return;
+    host_.playback.stop(near_end() ? play_callback::stop_reason_eof
+                                   : play_callback::stop_reason_user);
+    loaded_ = nullptr;
+}
+
+playback_status mpris_source::playing_status() const {
+    // A player that plays but names no track (mpv between starting and loading its file) plays
+    // nothing a host could count yet.
+    const bool names_a_track = published_ && (!published_->url.empty() || published_->title);
+    return names_a_track ? status_ : playback_status::stopped;
+}
+
+void mpris_source::apply_playback(playback_status was, const std::string& was_id) {
+    const playback_status now = playing_status();
+    if (now == playback_status::stopped) {
+        stop_loaded();
+        ended_own_ = false;
+        return;
+    }
+    const std::string id = published_ ? published_->id : std::string();
+    const bool new_track = id != was_id;
+    const double from = std::exchange(pickup_position_, 0);
+    if (new_track || was == playback_status::stopped || (!loaded_ && !ended_own_)) {
+        if (loaded_ ? near_end() : ended_own_ && was != playback_status::stopped) {
+            follow_end(0);
+        } else if (loaded_) {
+            start(play_callback::track_command_next);
+        } else {
+            start(play_callback::track_command_play, from);
+        }
+    }
+    if (!loaded_) return;
+    player& playback = host_.playback;
+    if (now == playback_status::paused && !playback.is_paused()) playback.pause();
+    if (now == playback_status::playing && playback.is_paused()) playback.resume();
+}
+
+void mpris_source::apply_volume(const player_update& update, bool notify) {
+    if (!update.volume || volume_ == update.volume) return;
+    volume_ = update.volume;
+    if (notify) host_.notifications.volume_change(decibels(*update.volume));
+}
+
+void mpris_source::apply_order(const player_update& update) {
+    if (update.loop) loop_ = *update.loop;
+    if (update.shuffle) shuffle_ = *update.shuffle;
+    const std::size_t order = playback_order(loop_, shuffle_);
+    if (host_.settings.playback_order == order) return;
+    host_.settings.playback_order = order;
+    host_.notifications.playback_order_changed(order);
+}
+
+void mpris_source::picked_up(const player_update& all) {
+    status_ = playback_status::stopped;
+    published_.reset();
+    loaded_ = nullptr;
+    ended_own_ = false;
+    volume_.reset();
+    apply_volume(all, false);
+    pickup_position_ = all.position.value_or(0);
+    changed(all);
+}
+
+void mpris_source::changed(const player_update& update) {
+    report(update.problems);
+    take_own_end();
+    const playback_status was = playing_status();
+    const std::string was_id = published_ ? published_->id : std::string();
+    const std::optional<published_track> was_track = published_;
+    if (update.status) status_ = *update.status;
+    if (update.track) published_ = *update.track;
+    if (update.status || update.track) apply_playback(was, was_id);
+    if (loaded_ && update.track && was_track && published_->id == was_id &&
+        *was_track != *published_) {
+        // New metadata of the same track, as a stream's title changes: new fields, if they are.
+        auto fields = fields_of(*published_).fields;
+        if (fields != loaded_->fields()) {
+            loaded_->set_fields(fields);
+            host_.notifications.playback_dynamic_info_track(*loaded_);
+        }
+    }
+    apply_volume(update, true);
+    if (update.loop || update.shuffle) apply_order(update);
+}
+
+void mpris_source::seeked(double position) {
+    take_own_end();
+    if (playing_status() == playback_status::stopped) {
+        message("the player sent Seeked while it plays nothing; passed over");
+        return;
+    }
+    if (!loaded_) {
+        // The host's player ended the track at its length, and the player plays on in it: it
+        // played the track again from its start, or was sent back into it.
+        follow_end(position);
+        return;
+    }
+    if (loop_ == loop_status::track && position < start_margin_seconds && near_end()) {
+        follow_end(position);
+        return;
+    }
+    host_.playback.seek(position);
+    take_own_end();
+}
+
+void mpris_source::left() {
+    take_own_end();
+    stop_loaded();
+    status_ = playback_status::stopped;
+    published_.reset();
+    ended_own_ = false;
+    volume_.reset();
+}
+
+}  // namespace tallyscope::standin

@@ -1,0 +1,260 @@
+#include "follow_session.h"
+
+#if defined(TALLYSCOPE_HAVE_SDBUS)
+
+#include <sdbus-c++/Error.h>
+#include <sdbus-c++/IConnection.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <string_view>
+
+#include "command_failed.h"
+#include "confirmations.h"
+#include "follow_control.h"
+#include "mpris_bus.h"
+#include "mpris_source.h"
+#include "platform_control.h"
+#include "shell_session.h"
+
+namespace tallyscope::standin {
+
+namespace {
+
+// The script commands a follower takes; the player it follows drives everything else.
+constexpr std::array<std::string_view, 3> follow_commands = {"menu", "from-worker", "answer"};
+
+// The host's output, also kept for the caller while a command sent over the bus runs.
+class capturing_output final : public host_output {
+  public:
+    explicit capturing_output(host_output& inner) : inner_(inner) {}
+    void capture(sent_output* into) noexcept { capture_ = into; }
+    void console_line(std::string_view text) override {
+        inner_.console_line(text);
+        if (capture_) capture_->console.emplace_back(text);
+    }
+    void message(std::string_view text) override {
+        inner_.message(text);
+        if (capture_) capture_->messages.emplace_back(text);
+    }
+
+  private:
+    host_output& inner_;
+    sent_output* capture_ = nullptr;
+};
+
+// Input is read from a terminal, a pipe or a file; any other device (/dev/null, as a service
+// manager gives) or none is no input, and the follower runs until a signal ends it.
+bool input_readable() {
+    if (isatty(STDIN_FILENO)) return true;
+    struct stat status {};
+    if (fstat(STDIN_FILENO, &status) != 0) return false;
+    return S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+class follow_session {
+  public:
+    follow_session(const host_options& options, const follow_options& follow, host_output& output,
+                   std::unique_ptr<sdbus::IConnection> bus)
+        : output_(output),
+          bus_(std::move(bus)),
+          save_every_(std::chrono::seconds(follow.save_every_seconds)),
+          shell_(options, output_, additions()),
+          source_({shell_.session_host().playback(), shell_.session_host().notifications(),
+                   shell_.session_host().settings(), shell_.output(), tracks_}),
+          players_(*bus_, source_, shell_.output(), follow.player),
+          control_(*bus_, handlers(), shell_.output()) {}
+
+    // The session's status; 1 also when the bus failed under it.
+    int run() {
+        const int status = shell_.run();
+        return bus_lost_ ? 1 : status;
+    }
+
+  private:
+    using clock = std::chrono::steady_clock;
+
+    shell_additions additions() {
+        shell_additions added;
+        added.command = "follow";
+        added.greeting =
+            "standin: following a player in real time; help lists the commands, quit or Ctrl-D "
+            "ends it";
+        added.watched = [this] { return watched(); };
+        added.wait_limit = [this] { return wait_limit(); };
+        added.work = [this] { work(); };
+        added.refusal = [](const command_row& row) {
+            const bool taken = std::find(follow_commands.begin(), follow_commands.end(),
+                                         row.name) != follow_commands.end();
+            return taken ? std::string()
+                         : std::string(
+                               "not taken while following a player, whose own controls "
+                               "drive playback (menu, from-worker and answer are)");
+        };
+        added.read_input = input_readable();
+        added.interrupt_ends = true;  // as its help says: SIGINT ends following
+        added.fed_as_script = false;
+        return added;
+    }
+
+    control_handlers handlers() {
+        return {[this](const std::string& path, std::optional<bool> answer) {
+                    return run_sent(path, answer);
+                },
+                [this] { return shell_.session_host().menu_text(); },
+                [this] { return players_.followed(); }};
+    }
+
+    watched_descriptor watched() const {
+        if (bus_lost_) return {};
+        try {
+            const auto poll_data = bus_->getEventLoopPollData();
+            return {poll_data.fd, poll_data.events};
+        } catch (const sdbus::Error&) {
+            return {};
+        }
+    }
+
+    int wait_limit() const {
+        const auto to_save =
+            std::chrono::ceil<std::chrono::milliseconds>(next_save_ - clock::now());
+        int limit = static_cast<int>(std::clamp<std::int64_t>(to_save.count(), 0, 60'000));
+        if (!started_) return 0;
+        try {
+            const int bus = bus_lost_ ? -1 : bus_->getEventLoopPollData().getPollTimeout();
+            if (bus >= 0) limit = std::min(limit, bus);
+        } catch (const sdbus::Error&) {
+        }
+        return limit;
+    }
+
+    void work() {
+        if (!started_) {
+            started_ = true;
+            next_save_ = clock::now() + save_every_;
+            try {
+                players_.start();
+                control_.start();
+            } catch (const sdbus::Error& error) {
+                lose_bus(error);
+            }
+        }
+        drain_bus();
+        if (clock::now() >= next_save_) {
+            next_save_ = clock::now() + save_every_;
+            if (shell_.session_host().running()) shell_.session_host().save_store();
+        }
+    }
+
+    void drain_bus() {
+        if (bus_lost_) return;
+        try {
+            while (bus_->processPendingRequest()) {
+            }
+        } catch (const sdbus::Error& error) {
+            lose_bus(error);
+        }
+    }
+
+    // Without its bus the follower has nothing to follow: it ends as at SIGTERM, saving the store.
+    void lose_bus(const sdbus::Error& error) {
+        bus_lost_ = true;
+        shell_.output().message("standin: follow: the session bus failed (" + error.getMessage() +
+                                "); ending the session");
+        std::raise(SIGTERM);
+    }
+
+    sent_output run_sent(const std::string& path, std::optional<bool> answer) {
+        if (shell_.busy() || sending_)
+            throw command_busy(
+                "the follower is busy: a command of its own runs or waits for an answer");
+        sending_ = true;
+        sent_boxes_.emplace(shell_.output());
+        // A box the sent command shows is answered as the sender said, else No: nobody is there
+        // to be asked.
+        sent_boxes_->queue_answer(answer.value_or(false));
+        platform_control::set_message_box_handler(&follow_session::answer_sent_box, this);
+        sent_output out;
+        output_.capture(&out);
+        try {
+            shell_.session_host().run_menu_command(path, false);
+        } catch (...) {
+            output_.capture(nullptr);
+            sending_ = false;
+            throw;
+        }
+        output_.capture(nullptr);
+        sending_ = false;
+        return out;
+    }
+
+    static int answer_sent_box(void* context, const char16_t* caption, const char16_t* text,
+                               UINT style) {
+        auto& self = *static_cast<follow_session*>(context);
+        return self.sent_boxes_->answer_box(caption, text, style);
+    }
+
+    capturing_output output_;
+    std::unique_ptr<sdbus::IConnection> bus_;
+    clock::duration save_every_;
+    clock::time_point next_save_ = clock::now();
+    bool started_ = false;
+    bool bus_lost_ = false;
+    bool sending_ = false;
+    std::optional<confirmations> sent_boxes_;
+    followed_tracks tracks_;  // before the host, whose player holds on to them
+    interactive_session shell_;
+    mpris_source source_;
+    mpris_bus players_;
+    follow_control control_;
+};
+
+}  // namespace
+
+int run_follow(const host_options& options, const follow_options& follow, host_output& output) {
+    std::unique_ptr<sdbus::IConnection> bus;
+    try {
+        bus = sdbus::createSessionBusConnection();
+    } catch (const sdbus::Error& error) {
+        output.message("standin: follow: cannot connect to the session bus: " + error.getMessage());
+        return 1;
+    }
+    follow_session session(options, follow, output, std::move(bus));
+    return session.run();
+}
+
+}  // namespace tallyscope::standin
+
+#else
+
+#include <string_view>
+
+namespace tallyscope::standin {
+
+namespace {
+
+int not_built(std::string_view command, host_output& output) {
+    output.message("standin: " + std::string(command) +
+                   " is not available in this build: it needs a POSIX system with libedit and "
+                   "sdbus-c++ (D-Bus), which it was made without");
+    return 1;
+}
+
+}  // namespace
+
+int run_follow(const host_options&, const follow_options&, host_output& output) {
+    return not_built("follow", output);
+}
+
+int send_to_follower(std::span<const std::string>, host_output& output) {
+    return not_built("send", output);
+}
+
+}  // namespace tallyscope::standin
+
+#endif

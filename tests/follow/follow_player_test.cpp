@@ -1,0 +1,286 @@
+// standin follow against the tests' own MPRIS player, which sends exactly what a test asks: the
+// players' faults (values of the wrong type, absurd lengths and volumes, missing files, signals
+// in an odd order, players that vanish or come two at a time) must each be counted sensibly,
+// named on standard error where it matters, and never stop the follower.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "case_name.h"
+#include "follower.h"
+
+namespace tallyscope::testing {
+namespace {
+
+using namespace monitor_line;
+
+class follow_player_test : public follow_test {};
+
+struct metadata_case {
+    std::string name;
+    std::vector<std::string> metadata;  // beside a track id and a title
+    std::string length_microseconds;
+    std::string message;                // on standard error; empty for none
+    std::vector<std::string> averages;  // lines of the session averages
+};
+void PrintTo(const metadata_case& row, std::ostream* os) { *os << row.name; }
+
+const metadata_case metadata_cases[] = {
+    {"fields_from_the_metadata",
+     {"meta xesam:artist as One,Two", "meta xesam:userRating d 0.8", "meta xesam:useCount i 7",
+      "meta xesam:contentCreated s 2011-03-07T10:00:00Z"},
+     "185000000",
+     "",
+     {"tracklength: 3m 5s", "rating: 4.0000000", "playcount: 7.0000000", "date: 2011"}},
+    {"the_users_rating_wins_over_the_players",
+     {"meta xesam:userRating d 0.4", "meta xesam:autoRating d 1.0"},
+     "60000000",
+     "",
+     {"rating: 2.0000000"}},
+    {"a_title_of_the_wrong_type",
+     {"meta xesam:album x 5"},
+     "60000000",
+     "the metadata's xesam:album of type 'x' is not a text; left out",
+     {"tracklength: 1m 0s"}},
+    {"a_length_of_the_wrong_type",
+     {},
+     "",
+     "the metadata's mpris:length of type 's' is not a length; left out",
+     {"tracklength: 0m 0s"}},
+    {"a_negative_length",
+     {},
+     "-5",
+     "is no track's length; the track has none",
+     {"tracklength: 0m 0s"}},
+    {"an_absurd_length",
+     {},
+     "9000000000000000000",
+     "is no track's length; the track has none",
+     {"tracklength: 0m 0s"}},
+    {"a_rating_beyond_one",
+     {"meta xesam:userRating d 7"},
+     "60000000",
+     "the metadata's xesam:userRating is not a rating from 0 to 1; left out",
+     {"rating: 0.0000000"}},
+    {"a_url_to_a_missing_file",
+     {"meta xesam:url s file:///nowhere/gone.flac", "meta xesam:useCount i 3"},
+     "60000000",
+     "cannot read /nowhere/gone.flac: cannot open: No such file or directory; the track's fields "
+     "come from "
+     "the player's metadata",
+     {"playcount: 3.0000000"}},
+};
+
+class follow_metadata_test : public follow_player_test,
+                             public ::testing::WithParamInterface<metadata_case> {};
+
+TEST_P(follow_metadata_test, the_track_starts_with_what_can_be_taken) {
+    const metadata_case& row = GetParam();
+    start_follower();
+    test_player& player = start_player("tests");
+    const std::string length = row.length_microseconds.empty() ? "0" : row.length_microseconds;
+    std::vector<std::string> lines = {"meta mpris:trackid o /t/1", "meta xesam:title s One"};
+    lines.push_back(row.length_microseconds.empty() ? "meta mpris:length s long"
+                                                    : "meta mpris:length x " + length);
+    lines.insert(lines.end(), row.metadata.begin(), row.metadata.end());
+    lines.insert(lines.end(), {"set PlaybackStatus s Playing", "emit"});
+    player.say(lines);
+    ASSERT_TRUE(wait_for_monitor(2)) << messages();
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track}));
+    if (!row.message.empty()) {
+        EXPECT_NE(messages().find(row.message), std::string::npos) << messages();
+    }
+    const std::string averages = send({"Tallyscope to console/Session averages"}).output;
+    for (const auto& line : row.averages)
+        EXPECT_NE(averages.find(line + "\n"), std::string::npos) << line << "\n" << averages;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_metadata_test, ::testing::ValuesIn(metadata_cases),
+                         case_name{});
+
+struct volume_case {
+    std::string name;
+    std::string volume;    // as the player sends it: TYPE VALUE
+    std::string reported;  // the last volume the module has, or empty when none arrives
+    std::string message;
+};
+void PrintTo(const volume_case& row, std::ostream* os) { *os << row.name; }
+
+const volume_case volume_cases[] = {
+    {"a_quarter", "d 0.25", "-12.0411997", ""},
+    {"full", "d 1", "", ""},  // what the player had: no change
+    {"silence_is_minus_100_decibels", "d 0", "-100.0000000", ""},
+    {"not_a_number", "d nan", "", "the property Volume of nan is no volume; left out"},
+    {"below_zero", "d -0.5", "", "the property Volume of -0.500000 is no volume; left out"},
+    {"of_the_wrong_type", "s loud", "",
+     "the property Volume of type 's' is not a volume; left out"},
+};
+
+class follow_volume_test : public follow_player_test,
+                           public ::testing::WithParamInterface<volume_case> {};
+
+TEST_P(follow_volume_test, a_volume_is_a_change_in_decibels) {
+    const volume_case& row = GetParam();
+    start_follower();
+    test_player& player = start_player("tests");
+    player.say({"set Volume " + row.volume, "emit"});
+    play_one_track(player);
+    const auto events = send({"Tallyscope to console/Session events"}).output;
+    if (row.reported.empty()) {
+        EXPECT_NE(events.find("on_volume_change: 0\n"), std::string::npos) << events;
+        if (!row.message.empty()) {
+            EXPECT_NE(messages().find(row.message), std::string::npos) << messages();
+        }
+    } else {
+        EXPECT_NE(events.find("on_volume_change: 1\n----- volume: " + row.reported + "\n"),
+                  std::string::npos)
+            << events;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_volume_test, ::testing::ValuesIn(volume_cases), case_name{});
+
+struct order_case {
+    std::string name;
+    std::vector<std::string> settings;
+    std::string status;  // the status report's line
+};
+void PrintTo(const order_case& row, std::ostream* os) { *os << row.name; }
+
+const order_case order_cases[] = {
+    {"loop_playlist", {"set LoopStatus s Playlist"}, "playback order = 1 repeat (playlist)"},
+    {"loop_track", {"set LoopStatus s Track"}, "playback order = 2 repeat (track)"},
+    {"shuffle", {"set Shuffle b true"}, "playback order = 4 shuffle (tracks)"},
+    {"shuffle_wins_over_the_loop",
+     {"set LoopStatus s Track", "set Shuffle b true"},
+     "playback order = 4 shuffle (tracks)"},
+    {"back_to_none",
+     {"set LoopStatus s Playlist", "emit", "set LoopStatus s None"},
+     "playback order = 0 default"},
+    {"an_unknown_loop_is_left_out", {"set LoopStatus s Sometimes"}, "playback order = 0 default"},
+    {"a_shuffle_of_the_wrong_type", {"set Shuffle s yes"}, "playback order = 0 default"},
+};
+
+class follow_order_test : public follow_player_test,
+                          public ::testing::WithParamInterface<order_case> {};
+
+TEST_P(follow_order_test, the_playback_order_follows_loop_and_shuffle) {
+    start_follower();
+    test_player& player = start_player("tests");
+    auto lines = GetParam().settings;
+    lines.push_back("emit");
+    player.say(lines);
+    play_one_track(player);
+    EXPECT_EQ(report_line("Status", "playback order = "), GetParam().status) << messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_order_test, ::testing::ValuesIn(order_cases), case_name{});
+
+TEST_F(follow_player_test, track_changes_stop_and_start_as_a_host_would) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    player.say({"meta mpris:trackid o /t/2", "meta xesam:title s Two", "emit"});
+    ASSERT_TRUE(wait_for_monitor(5));
+    // The same track with new metadata, as a stream names its next title.
+    player.say({"meta mpris:trackid o /t/2", "meta xesam:title s Two, live", "emit"});
+    ASSERT_TRUE(wait_for_monitor(6));
+    player.say({"set PlaybackStatus s Paused", "emit", "set PlaybackStatus s Playing", "emit",
+                "set PlaybackStatus s Stopped", "emit"});
+    ASSERT_TRUE(wait_for_monitor(9));
+    EXPECT_EQ(monitor(),
+              (std::vector<std::string>{starting_play, new_track, stop_another, starting_next,
+                                        new_track, dynamic_track, pause, pause, stop_user}));
+}
+
+TEST_F(follow_player_test, a_track_the_host_ended_at_its_length_is_followed_by_default) {
+    start_follower();
+    test_player& player = start_player("tests");
+    player.play("/t/1", {}, "2000000");
+    ASSERT_TRUE(wait_for_monitor(4));  // played, and ended by the host at its length
+    player.play("/t/2", {}, "60000000");
+    ASSERT_TRUE(wait_for_monitor(6));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                                   starting_default, new_track}));
+}
+
+TEST_F(follow_player_test, a_track_looped_by_the_player_plays_again) {
+    start_follower();
+    test_player& player = start_player("tests");
+    player.say({"set LoopStatus s Track", "emit"});
+    player.play("/t/1", {}, "2000000");
+    ASSERT_TRUE(wait_for_monitor(4));
+    player.say({"seeked 0"});
+    ASSERT_TRUE(wait_for_monitor(6));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                                   starting_default, new_track}));
+}
+
+TEST_F(follow_player_test, signals_in_an_odd_order_are_taken_as_they_come) {
+    start_follower();
+    test_player& player = start_player("tests");
+    // Seeked and a pause before any track, then a track that arrives paused.
+    player.say({"seeked 5000000", "set PlaybackStatus s Paused", "emit"});
+    EXPECT_TRUE(wait_for_message("the player sent Seeked while it plays nothing; passed over"));
+    player.say({"meta mpris:trackid o /t/1", "meta xesam:title s One", "emit"});
+    ASSERT_TRUE(wait_for_monitor(3));
+    player.say({"seeked 2500000", "set PlaybackStatus s Playing", "emit"});
+    ASSERT_TRUE(wait_for_monitor(5));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, pause, seek, pause}));
+    EXPECT_EQ(report_line("Session events", "----- last seek time: "),
+              "----- last seek time: 2.5000000");
+}
+
+TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    std::this_thread::sleep_for(2500ms);
+    const double position = report_number("Session events", "on_playback_time: ");
+    EXPECT_GE(position, 2);
+    EXPECT_LE(position, 3);
+}
+
+TEST_F(follow_player_test, a_player_that_vanishes_mid_track_stops_it) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    player.process().end(SIGKILL);
+    ASSERT_TRUE(wait_for_monitor(3));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, stop_user}));
+    EXPECT_TRUE(wait_for_message("the player org.mpris.MediaPlayer2.tests left the bus"));
+    // The follower goes on, and picks up the next player.
+    start_player("again").play("/t/2");
+    ASSERT_TRUE(wait_for_monitor(5));
+}
+
+TEST_F(follow_player_test, of_two_players_one_is_followed) {
+    test_player alpha("alpha");
+    test_player beta("beta");
+    start_follower();
+    EXPECT_TRUE(wait_for_message("following org.mpris.MediaPlayer2.alpha"));
+    EXPECT_TRUE(wait_for_message("also on the bus, not followed: org.mpris.MediaPlayer2.beta"));
+    beta.play("/b/1");
+    alpha.play("/a/1");
+    ASSERT_TRUE(wait_for_monitor(2));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(monitor().size(), 2u);
+}
+
+TEST_F(follow_player_test, player_picks_the_player_by_the_end_of_its_name) {
+    test_player alpha("alpha");
+    test_player beta("beta.instance42");
+    start_follower({"--player", "beta"});
+    EXPECT_TRUE(wait_for_message("following org.mpris.MediaPlayer2.beta.instance42"));
+    alpha.play("/a/1");
+    beta.play("/b/1");
+    ASSERT_TRUE(wait_for_monitor(2));
+    EXPECT_EQ(report_line("Session averages", "tracks started: "), "tracks started: 1");
+}
+
+}  // namespace
+}  // namespace tallyscope::testing

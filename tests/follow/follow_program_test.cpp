@@ -1,0 +1,232 @@
+// standin follow and send as programs: their usage errors, a missing bus, the control interface's
+// answers, the lines a follower takes from its input, the ways it ends, each of which saves the
+// store, the saves in between, and the profile lock.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "case_name.h"
+#include "follower.h"
+
+namespace tallyscope::testing {
+namespace {
+
+using namespace monitor_line;
+
+struct usage_case {
+    std::string name;
+    std::vector<std::string> arguments;  // after the command
+    std::string message;
+};
+void PrintTo(const usage_case& row, std::ostream* os) { *os << row.name; }
+
+const usage_case follow_usage_cases[] = {
+    {"save_every_zero",
+     {"--save-every", "0"},
+     "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
+     "\"0\""},
+    {"save_every_not_a_number",
+     {"--save-every=soon"},
+     "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
+     "\"soon\""},
+    {"save_every_beyond_a_year",
+     {"--save-every", "31622401"},
+     "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
+     "\"31622401\""},
+    {"save_every_without_seconds",
+     {"--save-every"},
+     "standin: follow: --save-every needs a SECONDS"},
+    {"player_without_a_name", {"--player"}, "standin: follow: --player needs a NAME"},
+    {"player_with_an_empty_name",
+     {"--player="},
+     "standin: follow: --player needs a name that is not empty"},
+    {"an_unknown_option",
+     {"--loud"},
+     "standin: follow: unknown argument --loud (usage: standin follow [--player NAME] "
+     "[--save-every SECONDS])"},
+    {"a_word_besides",
+     {"mpv"},
+     "standin: follow: unknown argument mpv (usage: standin follow [--player NAME] "
+     "[--save-every SECONDS])"},
+};
+
+class follow_usage_test : public follow_test, public ::testing::WithParamInterface<usage_case> {};
+
+TEST_P(follow_usage_test, is_refused_before_anything_runs) {
+    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile().string(),
+                                        "follow"};
+    command.insert(command.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const auto result = run_command(command);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, GetParam().message + "\n");
+    EXPECT_FALSE(std::filesystem::exists(profile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_usage_test, ::testing::ValuesIn(follow_usage_cases),
+                         case_name{});
+
+TEST(follow_without_a_bus, follow_and_send_say_so_and_fail) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    temp_folder folder;
+    const auto follow =
+        run_command({TALLYSCOPE_STANDIN, "--profile", (folder / "p").string(), "follow"});
+    EXPECT_EQ(follow.status, 1);
+    EXPECT_TRUE(follow.errors.starts_with("standin: follow: cannot connect to the session bus: "))
+        << follow.errors;
+    const auto sent = run_command({TALLYSCOPE_STANDIN, "send", "Tallyscope to console/Status"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_TRUE(sent.errors.starts_with("standin: send: ")) << sent.errors;
+}
+
+class follow_send_test : public follow_test {};
+
+TEST_F(follow_send_test, without_a_follower_says_that_none_runs) {
+    const auto sent = send({"Tallyscope to console/Status"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.errors,
+              "standin: send: no standin follow runs on the session bus (nothing owns "
+              "org.tallyscope.Standin)\n");
+}
+
+TEST_F(follow_send_test, runs_menu_commands_and_answers_their_boxes) {
+    start_follower();
+    const auto status = send({"Tallyscope to console/Status"});
+    EXPECT_EQ(status.status, 0);
+    EXPECT_TRUE(status.output.starts_with("======== status ========\n")) << status.output;
+    // The follower's own console has the lines too.
+    EXPECT_TRUE(wait_for_text(folder_ / "console", "======== status ========"));
+
+    const auto refused = send({"Tallyscope to console/Reset/Complete reset"});
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_NE(refused.errors.find("Are you sure to reset completely? Answered No."),
+              std::string::npos)
+        << refused.errors;
+    const auto reset = send({"Tallyscope to console/Reset/Complete reset", "yes"});
+    EXPECT_NE(reset.errors.find("Answered Yes."), std::string::npos) << reset.errors;
+    EXPECT_EQ(reset.output, "Completely resetted\n");
+
+    const auto menu = send({});
+    EXPECT_EQ(menu.status, 0);
+    EXPECT_NE(menu.errors.find("Help\n"), std::string::npos) << menu.errors;
+}
+
+struct send_error_case {
+    std::string name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+};
+void PrintTo(const send_error_case& row, std::ostream* os) { *os << row.name; }
+
+const send_error_case send_error_cases[] = {
+    {"no_such_menu_command", {"Tallyscope to console/Nothing"}, 1, "standin: send: "},
+    {"an_answer_that_is_none",
+     {"Tallyscope to console/Status", "maybe"},
+     2,
+     "standin: usage: standin send [MENU-PATH [yes|no]]"},
+    {"too_many_words",
+     {"a", "yes", "more"},
+     2,
+     "standin: usage: standin send [MENU-PATH [yes|no]]"},
+};
+
+class follow_send_error_test : public follow_test,
+                               public ::testing::WithParamInterface<send_error_case> {};
+
+TEST_P(follow_send_error_test, fails_with_a_message_and_the_follower_goes_on) {
+    start_follower();
+    const auto sent = send(GetParam().arguments);
+    EXPECT_EQ(sent.status, GetParam().status);
+    EXPECT_TRUE(sent.errors.starts_with(GetParam().message)) << sent.errors;
+    EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_send_error_test, ::testing::ValuesIn(send_error_cases),
+                         case_name{});
+
+TEST_F(follow_send_test, typed_lines_take_the_menu_and_refuse_playback) {
+    start_follower({}, true);
+    follower_->write_line("play somewhere.flac");
+    EXPECT_TRUE(wait_for_message("standin: play: not taken while following a player"));
+    follower_->write_line("menu \"Tallyscope to console/Status\"");
+    EXPECT_TRUE(wait_for_text(folder_ / "console", "======== status ========"));
+    follower_->write_line("help");
+    EXPECT_TRUE(wait_for_message("  answer yes|no"));
+    EXPECT_EQ(messages().find("  wait SECONDS"), std::string::npos);
+}
+
+// A second run of the profile: what its store holds, as a script shows it.
+std::string stored_events(const std::filesystem::path& folder,
+                          const std::filesystem::path& profile) {
+    write_file(folder / "events.session", "menu \"Tallyscope to console/Total events\"\n");
+    const auto run = run_command({TALLYSCOPE_STANDIN, "--profile", profile.string(), "run",
+                                  (folder / "events.session").string()});
+    return run.output;
+}
+
+struct ending_case {
+    std::string name;
+    int signal;  // 0: the end of the input
+};
+void PrintTo(const ending_case& row, std::ostream* os) { *os << row.name; }
+
+const ending_case ending_cases[] = {
+    {"sigterm", SIGTERM}, {"sigint", SIGINT}, {"sighup", SIGHUP}, {"end_of_input", 0}};
+
+class follow_ending_test : public follow_test, public ::testing::WithParamInterface<ending_case> {};
+
+TEST_P(follow_ending_test, saves_the_store) {
+    start_follower({}, true);
+    play_one_track(start_player("tests"));
+    int status = 0;
+    if (GetParam().signal == 0) {
+        follower_->close_input();
+        status = follower_->wait_exit().value_or(-1);
+    } else {
+        status = end_follower(GetParam().signal);
+    }
+    EXPECT_EQ(status, 0) << messages();
+    const std::string events = stored_events(folder_.path(), profile());
+    EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
+    // Playback stopped as the host shut down.
+    EXPECT_NE(events.find("----------3 shuting down: 1\n"), std::string::npos) << events;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_ending_test, ::testing::ValuesIn(ending_cases), case_name{});
+
+TEST_F(follow_send_test, saves_every_few_seconds_while_it_runs) {
+    start_follower({"--save-every", "1"});
+    play_one_track(start_player("tests"));
+    std::this_thread::sleep_for(1500ms);
+    // Killed, it saves nothing more: what is stored is what a save in between wrote.
+    end_follower(SIGKILL);
+    const std::string events = stored_events(folder_.path(), profile());
+    EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
+}
+
+TEST_F(follow_send_test, a_bus_that_goes_away_ends_the_follower_with_the_store_saved) {
+    start_follower();
+    play_one_track(start_player("tests"));
+    bus_.end();
+    EXPECT_EQ(follower_->wait_exit(), 1);
+    EXPECT_NE(messages().find("standin: follow: the session bus failed ("), std::string::npos)
+        << messages();
+    const std::string events = stored_events(folder_.path(), profile());
+    EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
+}
+
+TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
+    start_follower();
+    const auto second =
+        run_command({TALLYSCOPE_STANDIN, "--profile", profile().string(), "follow"});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.errors.find("is in use by another standin"), std::string::npos)
+        << second.errors;
+}
+
+}  // namespace
+}  // namespace tallyscope::testing

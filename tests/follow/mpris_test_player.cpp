@@ -1,0 +1,181 @@
+// A small MPRIS player for the follower's tests, which publishes exactly what a test asks, also
+// what no well-behaved player would: wrong types, absurd values, signals in any order. It owns
+// org.mpris.MediaPlayer2.NAME (NAME from the command line) on the session bus and reads commands
+// from standard input, one a line, answering each on standard output once it is done:
+//
+//   set PROPERTY TYPE VALUE   a property for the next emit (TYPE: s o x t i u d b as; as splits
+//                             VALUE at commas); well-typed ones also answer GetAll from then on
+//   meta KEY TYPE VALUE       an entry of the Metadata for the next emit
+//   emit                      PropertiesChanged with what was set, Metadata included when a meta
+//                             line came since the last emit
+//   seeked MICROSECONDS       the Seeked signal
+//   quit                      leaves the bus and ends
+//
+// It prints "ready" once it owns its name.
+
+#include <poll.h>
+#include <sdbus-c++/sdbus-c++.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using variant_map = std::map<std::string, sdbus::Variant>;
+constexpr const char* player_interface = "org.mpris.MediaPlayer2.Player";
+
+sdbus::Variant typed(const std::string& type, const std::string& value) {
+    if (type == "s") return sdbus::Variant(value);
+    if (type == "o") return sdbus::Variant(sdbus::ObjectPath(value));
+    if (type == "x") return sdbus::Variant(static_cast<std::int64_t>(std::stoll(value)));
+    if (type == "t") return sdbus::Variant(static_cast<std::uint64_t>(std::stoull(value)));
+    if (type == "i") return sdbus::Variant(static_cast<std::int32_t>(std::stol(value)));
+    if (type == "u") return sdbus::Variant(static_cast<std::uint32_t>(std::stoul(value)));
+    if (type == "d") return sdbus::Variant(std::strtod(value.c_str(), nullptr));
+    if (type == "b") return sdbus::Variant(value == "true");
+    if (type == "as") {
+        std::vector<std::string> parts;
+        std::stringstream in(value);
+        for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+        return sdbus::Variant(parts);
+    }
+    throw std::invalid_argument("unknown type " + type);
+}
+
+class test_player {
+  public:
+    explicit test_player(const std::string& name)
+        : connection_(sdbus::createSessionBusConnection()),
+          object_(sdbus::createObject(*connection_, "/org/mpris/MediaPlayer2")) {
+        object_->registerMethod("Quit").onInterface("org.mpris.MediaPlayer2").implementedAs([] {});
+        object_->registerProperty("Identity").onInterface("org.mpris.MediaPlayer2").withGetter([] {
+            return std::string("Tallyscope test player");
+        });
+        object_->registerProperty("PlaybackStatus")
+            .onInterface(player_interface)
+            .withGetter([this] { return status_; });
+        object_->registerProperty("Metadata").onInterface(player_interface).withGetter([this] {
+            return metadata_;
+        });
+        object_->registerProperty("Volume").onInterface(player_interface).withGetter([this] {
+            return volume_;
+        });
+        object_->registerProperty("Position").onInterface(player_interface).withGetter([this] {
+            return position_;
+        });
+        object_->registerProperty("LoopStatus").onInterface(player_interface).withGetter([this] {
+            return loop_;
+        });
+        object_->registerProperty("Shuffle").onInterface(player_interface).withGetter([this] {
+            return shuffle_;
+        });
+        object_->registerSignal("Seeked")
+            .onInterface(player_interface)
+            .withParameters<std::int64_t>();
+        object_->finishRegistration();
+        connection_->requestName("org.mpris.MediaPlayer2." + name);
+    }
+
+    int run() {
+        std::cout << "ready" << std::endl;
+        std::string pending;
+        for (;;) {
+            while (connection_->processPendingRequest()) {
+            }
+            const auto poll_data = connection_->getEventLoopPollData();
+            pollfd ready[] = {{STDIN_FILENO, POLLIN, 0}, {poll_data.fd, poll_data.events, 0}};
+            poll(ready, 2, poll_data.getPollTimeout());
+            if (!(ready[0].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) return 0;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (!command(line)) return 0;
+            }
+        }
+    }
+
+  private:
+    // False after quit.
+    bool command(const std::string& line) {
+        std::istringstream words(line);
+        std::string verb, name, type, value;
+        words >> verb;
+        if (verb == "quit") {
+            return false;
+        }
+        if (verb == "set" || verb == "meta") {
+            words >> name >> type >> std::ws;
+            std::getline(words, value);
+            const sdbus::Variant given = typed(type, value);
+            (verb == "set" ? changes_ : new_metadata_)[name] = given;
+            if (verb == "set") keep(name, type, given);
+            if (verb == "meta") metadata_given_ = true;
+        } else if (verb == "emit") {
+            if (metadata_given_) {
+                changes_["Metadata"] = sdbus::Variant(new_metadata_);
+                metadata_ = new_metadata_;
+            }
+            auto signal =
+                object_->createSignal("org.freedesktop.DBus.Properties", "PropertiesChanged");
+            signal << std::string(player_interface) << changes_ << std::vector<std::string>{};
+            object_->emitSignal(signal);
+            changes_.clear();
+            new_metadata_.clear();
+            metadata_given_ = false;
+        } else if (verb == "seeked") {
+            std::int64_t microseconds = 0;
+            words >> microseconds;
+            object_->emitSignal("Seeked").onInterface(player_interface).withArguments(microseconds);
+        }
+        std::cout << "done " << verb << std::endl;
+        return true;
+    }
+
+    // What GetAll answers from now on, where the value has the property's type.
+    void keep(const std::string& name, const std::string& type, const sdbus::Variant& value) {
+        if (name == "PlaybackStatus" && type == "s") status_ = value.get<std::string>();
+        if (name == "LoopStatus" && type == "s") loop_ = value.get<std::string>();
+        if (name == "Volume" && type == "d") volume_ = value.get<double>();
+        if (name == "Shuffle" && type == "b") shuffle_ = value.get<bool>();
+        if (name == "Position" && type == "x") position_ = value.get<std::int64_t>();
+    }
+
+    std::unique_ptr<sdbus::IConnection> connection_;
+    std::unique_ptr<sdbus::IObject> object_;
+    variant_map changes_;
+    variant_map new_metadata_;
+    bool metadata_given_ = false;
+    std::string status_ = "Stopped";
+    variant_map metadata_;
+    double volume_ = 1;
+    std::int64_t position_ = 0;
+    std::string loop_ = "None";
+    bool shuffle_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: mpris_test_player NAME\n";
+        return 2;
+    }
+    try {
+        test_player player(argv[1]);
+        return player.run();
+    } catch (const std::exception& error) {
+        std::cerr << "mpris_test_player: " << error.what() << "\n";
+        return 1;
+    }
+}

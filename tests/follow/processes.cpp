@@ -1,0 +1,168 @@
+#include "processes.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tallyscope::testing {
+
+namespace {
+
+int open_or_null(const std::filesystem::path& file, int flags) {
+    return open(file.empty() ? "/dev/null" : file.c_str(), flags, 0644);
+}
+
+// Standard output to a pipe, standard error nowhere: the daemon's notes (that it cannot raise its
+// limit of open files, say) are no part of a test.
+child_options quiet_piped() {
+    child_options options = child_options::piped();
+    options.error_file = "/dev/null";
+    return options;
+}
+
+}  // namespace
+
+child_process::child_process(const std::vector<std::string>& command,
+                             const child_options& options) {
+    int input[2] = {-1, -1};
+    int output[2] = {-1, -1};
+    if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (options.output_pipe && pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        const int in = options.input_pipe ? input[0] : open("/dev/null", O_RDONLY);
+        const int out = options.output_pipe
+                            ? output[1]
+                            : open_or_null(options.output_file, O_WRONLY | O_CREAT | O_TRUNC);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        if (!options.error_file.empty())
+            dup2(open_or_null(options.error_file, O_WRONLY | O_CREAT | O_TRUNC), STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (options.input_pipe) {
+        close(input[0]);
+        input_ = input[1];
+    }
+    if (options.output_pipe) {
+        close(output[1]);
+        output_ = output[0];
+    }
+}
+
+child_process::~child_process() {
+    if (!ended_) end(SIGKILL);
+    close_input();
+    if (output_ >= 0) close(output_);
+}
+
+void child_process::write_line(const std::string& line) {
+    const std::string text = line + "\n";
+    if (input_ < 0 || write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot write to the process");
+}
+
+void child_process::close_input() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+}
+
+std::optional<std::string> child_process::read_line(std::chrono::milliseconds within) {
+    const auto end_time = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const auto newline = pending_.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = pending_.substr(0, newline);
+            pending_.erase(0, newline + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end_time - std::chrono::steady_clock::now());
+        if (left <= 0ms) return std::nullopt;
+        pollfd ready{output_, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(output_, buffer, sizeof buffer);
+        if (got <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+int child_process::end(int signal) {
+    if (ended_) return -1;
+    kill(pid_, signal);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<int> child_process::wait_exit(std::chrono::milliseconds within) {
+    const auto end_time = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            ended_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() >= end_time) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+private_bus::private_bus()
+    : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, quiet_piped()) {
+    const auto line = daemon_.read_line();
+    if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
+    address_ = *line;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool wait_for_text(const std::filesystem::path& file, const std::string& text,
+                   std::chrono::milliseconds within) {
+    const auto end_time = std::chrono::steady_clock::now() + within;
+    while (file_text(file).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= end_time) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+command_result run_command(const std::vector<std::string>& command) {
+    char folder_template[] = "/tmp/tallyscope-command-XXXXXX";
+    const char* folder = mkdtemp(folder_template);
+    if (!folder) throw std::runtime_error("mkdtemp");
+    const std::filesystem::path out = std::filesystem::path(folder) / "out";
+    const std::filesystem::path errors = std::filesystem::path(folder) / "errors";
+    command_result result;
+    {
+        child_process child(command, child_options::to_files(out, errors));
+        result.status = child.wait_exit(30s).value_or(-1);
+    }
+    result.output = file_text(out);
+    result.errors = file_text(errors);
+    std::filesystem::remove_all(folder);
+    return result;
+}
+
+}  // namespace tallyscope::testing

@@ -1,0 +1,96 @@
+#pragma once
+// The processes a follower test starts: each is ended by its process id when its guard goes, also
+// when the test fails, and never by name. A private session bus per test, on which everything the
+// test starts is put.
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tallyscope::testing {
+
+using namespace std::chrono_literals;
+
+struct child_options {
+    bool input_pipe = false;   // else standard input is /dev/null
+    bool output_pipe = false;  // standard output to a pipe the test reads; else to `output_file`
+    std::filesystem::path output_file;
+    std::filesystem::path error_file;  // else standard error is the test's
+
+    // Standard output to a pipe the test reads, standard input from one when `input_pipe`.
+    static child_options piped(bool input_pipe = false) {
+        child_options options;
+        options.input_pipe = input_pipe;
+        options.output_pipe = true;
+        return options;
+    }
+    // Standard output and error to files, standard input from a pipe when `input_pipe`.
+    static child_options to_files(std::filesystem::path output, std::filesystem::path errors,
+                                  bool input_pipe = false) {
+        child_options options;
+        options.input_pipe = input_pipe;
+        options.output_file = std::move(output);
+        options.error_file = std::move(errors);
+        return options;
+    }
+};
+
+class child_process {
+  public:
+    child_process(const std::vector<std::string>& command, const child_options& options);
+    ~child_process();
+    child_process(const child_process&) = delete;
+    child_process& operator=(const child_process&) = delete;
+
+    pid_t pid() const noexcept { return pid_; }
+    // Writes a line to its standard input.
+    void write_line(const std::string& line);
+    void close_input();
+    // The next line of its standard output (a pipe), or nothing after `within`.
+    std::optional<std::string> read_line(std::chrono::milliseconds within = 10s);
+    // Sends `signal`, then waits for the end: the exit status, -1 for a death by a signal.
+    int end(int signal);
+    // The exit status once it ended of itself within `within`.
+    std::optional<int> wait_exit(std::chrono::milliseconds within = 10s);
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string pending_;
+    bool ended_ = false;
+};
+
+// A dbus-daemon of the test's own; DBUS_SESSION_BUS_ADDRESS names it while it runs.
+class private_bus {
+  public:
+    private_bus();
+    const std::string& address() const noexcept { return address_; }
+    // The bus goes away, as when the user's session ends.
+    void end() { daemon_.end(SIGTERM); }
+
+  private:
+    child_process daemon_;
+    std::string address_;
+};
+
+// The whole text of a file; empty when it cannot be read.
+std::string file_text(const std::filesystem::path& file);
+// Waits until `file` holds `text`; false after `within`.
+bool wait_for_text(const std::filesystem::path& file, const std::string& text,
+                   std::chrono::milliseconds within = 10s);
+
+// Runs a command to its end: its standard output and exit status.
+struct command_result {
+    std::string output;
+    std::string errors;
+    int status;
+};
+command_result run_command(const std::vector<std::string>& command);
+
+}  // namespace tallyscope::testing

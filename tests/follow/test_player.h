@@ -1,0 +1,46 @@
+#pragma once
+// The tests' own MPRIS player (mpris_test_player) as a test drives it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "processes.h"
+
+namespace tallyscope::testing {
+
+// The tests' player on the bus as org.mpris.MediaPlayer2.NAME.
+class test_player {
+  public:
+    explicit test_player(const std::string& name)
+        : process_({TALLYSCOPE_TEST_PLAYER, name}, child_options::piped(true)) {
+        EXPECT_EQ(process_.read_line(), "ready");
+    }
+
+    // Sends the command lines, each answered before the next goes.
+    void say(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) {
+            process_.write_line(line);
+            const std::string verb = line.substr(0, line.find(' '));
+            ASSERT_EQ(process_.read_line(), "done " + verb) << line;
+        }
+    }
+
+    // A track published as playing: its id, a title and `extra` metadata lines.
+    void play(const std::string& id, const std::vector<std::string>& extra = {},
+              const std::string& length_microseconds = "60000000") {
+        std::vector<std::string> lines = {"meta mpris:trackid o " + id, "meta xesam:title s " + id,
+                                          "meta mpris:length x " + length_microseconds};
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        lines.insert(lines.end(), {"set PlaybackStatus s Playing", "emit"});
+        say(lines);
+    }
+
+    child_process& process() { return process_; }
+
+  private:
+    child_process process_;
+};
+
+}  // namespace tallyscope::testing

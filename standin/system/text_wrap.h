@@ -1,6 +1,7 @@
 #pragma once
 // Text broken into lines of a terminal's width at the spaces between words, for help texts that
-// must fit 80 columns. A word longer than a line stands on a line of its own.
+// must fit 80 columns. A word too long for a line is broken after its bars ("on|off"), else it
+// stands on a line of its own.
 
 #include <cstddef>
 #include <string>

@@ -419,6 +419,22 @@ const fed_case fed_cases[] = {
       "standin: standard input:4: answer: expected yes or no, not \"maybe\""}},
 };
 
+TEST_F(shell_terminal, help_fits_80_columns) {
+    terminal_shell shell(profile(), state());
+    ASSERT_TRUE(shell.expect("standin> "));
+    const std::size_t before_help = screen_rows(shell.consumed()).size();
+    shell.type("help\r");
+    ASSERT_TRUE(shell.expect("Host time passes in real time"));
+    ASSERT_TRUE(shell.enter("help play"));
+    ASSERT_TRUE(shell.enter("help stop"));
+    EXPECT_TRUE(shell.expect("by its number, 0 to 3."));
+    ASSERT_TRUE(shell.enter("quit"));
+    EXPECT_EQ(shell.exit_status(), 0);
+    const auto rows = screen_rows(shell.consumed());
+    for (std::size_t i = before_help; i < rows.size(); ++i)
+        EXPECT_LE(rows[i].size(), 80u) << rows[i];
+}
+
 INSTANTIATE_TEST_SUITE_P(cases, shell_fed, ::testing::ValuesIn(fed_cases),
                          [](const auto& row) { return row.param.name; });
 

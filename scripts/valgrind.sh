@@ -22,8 +22,9 @@ options=(
     # leaves a program's own allocation functions alone and watches malloc and free beneath them.
     --soname-synonyms=somalloc=nouserintercepts
     # The sessions run the stand-in from a CMake script: follow into the programs of the build,
-    # not into the system's (encoders, nm).
-    --trace-children=yes "--trace-children-skip=/usr/*,/bin/*"
+    # not into the system's (encoders, nm, mpv, dbus-daemon), nor into the follower tests' own
+    # MPRIS player, which only plays a part for them.
+    --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/mpris_test_player"
     "--suppressions=$repo/scripts/valgrind.supp"
     --num-callers=40
 )

@@ -49,6 +49,10 @@ void follow_control::start() {
                 throw sdbus::Error(control_bus::failed, failure.what());
             } catch (const command_busy& busy) {
                 throw sdbus::Error(control_bus::busy, busy.what());
+            } catch (const sdbus::Error&) {
+                throw;
+            } catch (const std::exception& failure) {
+                throw sdbus::Error(control_bus::failed, failure.what());
             }
         });
     object_->registerMethod("Menu")

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,18 @@ class follow_mpv_test : public follow_test {
         ASSERT_EQ(run_command(command).status, 0) << words.front();
     }
 
+    // Waits until mpv's position has moved: it has opened the file and plays, and takes a seek.
+    // Before that, a busy machine may see mpv publish the track and drop a seek sent too early.
+    void wait_until_playing() {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            const auto position = run_command({"playerctl", "--player=mpv", "position"});
+            if (position.status == 0 && std::strtod(position.output.c_str(), nullptr) > 0.2) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        FAIL() << "mpv does not play";
+    }
+
     // mpv leaves, as when the user quits it: the MPRIS Quit method.
     void quit_mpv() {
         ASSERT_EQ(run_command({"dbus-send", "--session", "--type=method_call",
@@ -96,31 +110,48 @@ TEST_F(follow_mpv_test, the_users_controls_become_the_hosts_notifications) {
     start_mpv({encode(folder_.path(), "first.flac", 12, "flac"),
                encode(folder_.path(), "second.mp3", 12, "lame")});
     ASSERT_TRUE(wait_for_monitor(2));
+    wait_until_playing();
     control({"pause"});
     ASSERT_TRUE(wait_for_monitor(3));
     control({"play"});
     ASSERT_TRUE(wait_for_monitor(4));
-    control({"position", "5"});
+    control({"position", "5"});  // set the position
     ASSERT_TRUE(wait_for_monitor(5));
-    control({"volume", "0.5"});
+    control({"position", "2+"});  // seek on by two seconds
     ASSERT_TRUE(wait_for_monitor(6));
+    control({"volume", "0.5"});
+    ASSERT_TRUE(wait_for_monitor(7));
     control({"next"});
-    ASSERT_TRUE(wait_for_monitor(9));
+    ASSERT_TRUE(wait_for_monitor(10));
     control({"previous"});
-    ASSERT_TRUE(wait_for_monitor(12));
-    control({"stop"});
     ASSERT_TRUE(wait_for_monitor(13));
+    control({"stop"});
+    ASSERT_TRUE(wait_for_monitor(14));
     EXPECT_EQ(monitor(),
-              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, volume,
+              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, seek, volume,
                                         stop_another, starting_next, new_track, stop_another,
                                         starting_next, new_track, stop_user}))
         << messages();
-    // mpv gives the position it reached, a few microseconds off the one asked for.
-    EXPECT_NEAR(report_number("Session events", "----- last seek time: "), 5, 0.05);
+    // mpv gives the position it reached: 5, then two seconds on from where it was by then.
+    EXPECT_NEAR(report_number("Session events", "----- last seek time: "), 7.5, 0.6);
     // 20·log10(0.5) decibels, as the single-precision figure the notification carries.
     EXPECT_EQ(report_line("Session events", "----- volume: "), "----- volume: -6.0205998");
     EXPECT_EQ(report_line("Session codecs", "FLAC: "), "FLAC: 2");
     EXPECT_EQ(report_line("Session codecs", "MP3: "), "MP3: 1");
+}
+
+TEST_F(follow_mpv_test, a_track_looped_by_mpv_plays_again) {
+    start_follower();
+    start_mpv({encode(folder_.path(), "loop.flac", 3, "flac")});
+    ASSERT_TRUE(wait_for_monitor(2));
+    control({"loop", "Track"});
+    ASSERT_TRUE(wait_for_monitor(7)) << console();
+    const auto lines = monitor();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                        starting_default, new_track, played}));
+    // mpv's plug-in reports Shuffle on, whatever mpv does.
+    EXPECT_EQ(report_line("Status", "playback order = "), "playback order = 4 shuffle (tracks)");
 }
 
 TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_back_is_followed) {
@@ -139,9 +170,11 @@ TEST_F(follow_mpv_test, a_player_that_quits_mid_track_stops_and_one_that_comes_b
 }
 
 TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_each_seek) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();
     start_mpv({encode(folder_.path(), "track.flac", 30, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));
+    wait_until_playing();
     control({"position", "20"});
     ASSERT_TRUE(wait_for_monitor(3));
     ASSERT_EQ(monitor().back(), seek) << console();

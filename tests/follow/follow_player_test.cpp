@@ -235,7 +235,17 @@ TEST_F(follow_player_test, signals_in_an_odd_order_are_taken_as_they_come) {
               "----- last seek time: 2.5000000");
 }
 
+TEST_F(follow_player_test, properties_changed_without_their_values_are_read) {
+    start_follower();
+    test_player& player = start_player("tests");
+    player.say({"meta mpris:trackid o /t/1", "meta xesam:title s One", "set Volume d 0.5",
+                "set PlaybackStatus s Playing", "invalidate"});
+    ASSERT_TRUE(wait_for_monitor(3)) << messages();
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
+}
+
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();
     test_player& player = start_player("tests");
     play_one_track(player);

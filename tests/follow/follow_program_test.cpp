@@ -54,16 +54,21 @@ const usage_case follow_usage_cases[] = {
      "[--save-every SECONDS])"},
 };
 
-class follow_usage_test : public follow_test, public ::testing::WithParamInterface<usage_case> {};
+// No bus is needed to refuse a command line.
+class follow_usage_test : public ::testing::TestWithParam<usage_case> {
+  protected:
+    temp_folder folder_;
+    std::filesystem::path profile_ = folder_ / "profile";
+};
 
 TEST_P(follow_usage_test, is_refused_before_anything_runs) {
-    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile().string(),
+    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile_.string(),
                                         "follow"};
     command.insert(command.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     const auto result = run_command(command);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.errors, GetParam().message + "\n");
-    EXPECT_FALSE(std::filesystem::exists(profile()));
+    EXPECT_FALSE(std::filesystem::exists(profile_));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, follow_usage_test, ::testing::ValuesIn(follow_usage_cases),
@@ -217,6 +222,22 @@ TEST_F(follow_send_test, a_bus_that_goes_away_ends_the_follower_with_the_store_s
         << messages();
     const std::string events = stored_events(folder_.path(), profile());
     EXPECT_NE(events.find("on_playback_new_track: 1\n"), std::string::npos) << events;
+}
+
+TEST_F(follow_send_test, a_second_follower_on_the_bus_follows_without_the_interface) {
+    start_follower();
+    const std::filesystem::path other = folder_ / "other";
+    child_process second(
+        {TALLYSCOPE_STANDIN, "--profile", (other / "profile").string(), "follow"},
+        child_options::to_files(folder_ / "other.console", folder_ / "other.errors"));
+    EXPECT_TRUE(wait_for_text(folder_ / "other.errors",
+                              "standin: follow: cannot take the name org.tallyscope.Standin on the "
+                              "session bus ("));
+    EXPECT_TRUE(wait_for_text(folder_ / "other.errors", "standin: follow: waiting for"));
+    // send still reaches the first.
+    EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
+    EXPECT_TRUE(wait_for_text(folder_ / "console", "======== status ========"));
+    EXPECT_EQ(second.end(SIGTERM), 0);
 }
 
 TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {

@@ -8,6 +8,9 @@
 //   meta KEY TYPE VALUE       an entry of the Metadata for the next emit
 //   emit                      PropertiesChanged with what was set, Metadata included when a meta
 //                             line came since the last emit
+//   invalidate                PropertiesChanged that names what was set (Metadata too, when a
+//                             meta line came) as changed without giving the values, which Get
+//                             then answers
 //   seeked MICROSECONDS       the Seeked signal
 //   quit                      leaves the bus and ends
 //
@@ -121,14 +124,19 @@ class test_player {
             (verb == "set" ? changes_ : new_metadata_)[name] = given;
             if (verb == "set") keep(name, type, given);
             if (verb == "meta") metadata_given_ = true;
-        } else if (verb == "emit") {
+        } else if (verb == "emit" || verb == "invalidate") {
             if (metadata_given_) {
                 changes_["Metadata"] = sdbus::Variant(new_metadata_);
                 metadata_ = new_metadata_;
             }
+            std::vector<std::string> invalidated;
+            if (verb == "invalidate") {
+                for (const auto& change : changes_) invalidated.push_back(change.first);
+                changes_.clear();
+            }
             auto signal =
                 object_->createSignal("org.freedesktop.DBus.Properties", "PropertiesChanged");
-            signal << std::string(player_interface) << changes_ << std::vector<std::string>{};
+            signal << std::string(player_interface) << changes_ << invalidated;
             object_->emitSignal(signal);
             changes_.clear();
             new_metadata_.clear();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace tallyscope::testing {
@@ -129,6 +130,12 @@ private_bus::private_bus()
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
     address_ = *line;
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+bool under_valgrind() {
+    // valgrind loads helpers of its own into the program it runs.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    return preloaded && std::string_view(preloaded).find("/vgpreload_") != std::string_view::npos;
 }
 
 std::string file_text(const std::filesystem::path& file) {

@@ -79,6 +79,10 @@ class private_bus {
     std::string address_;
 };
 
+// Whether the test runs under valgrind, which then runs the follower too, many times slower: the
+// tests of how time passes skip themselves there.
+bool under_valgrind();
+
 // The whole text of a file; empty when it cannot be read.
 std::string file_text(const std::filesystem::path& file);
 // Waits until `file` holds `text`; false after `within`.

@@ -49,8 +49,15 @@ void mpris_bus::start() {
     for (std::size_t i = 0; i < std::size(match_rules); ++i) {
         const handler on = handlers[i];
         matches_.push_back(
-            connection_.addMatch(std::string(match_rules[i]),
-                                 [this, on](sdbus::Message& signal) { (this->*on)(signal); }));
+            connection_.addMatch(std::string(match_rules[i]), [this, on](sdbus::Message& signal) {
+                // Whatever goes wrong with one signal, the follower follows the next.
+                try {
+                    (this->*on)(signal);
+                } catch (const std::exception& failure) {
+                    message(std::string("a signal of the player could not be followed: ") +
+                            failure.what());
+                }
+            }));
     }
     pick_a_player();
     if (followed_name_.empty())
@@ -156,6 +163,23 @@ void mpris_bus::on_properties_changed(sdbus::Message& signal) {
         message("the player sent a PropertiesChanged signal that cannot be read (" +
                 error.getMessage() + "); passed over");
         return;
+    }
+    // A property said to have changed without its value is read.
+    for (const auto& name : invalidated) {
+        if (changed.count(name) || !followed_property(name)) continue;
+        try {
+            sdbus::Variant value;
+            auto player = sdbus::createProxy(connection_, followed_owner_, player_path);
+            player->callMethod("Get")
+                .onInterface(properties_interface)
+                .withTimeout(read_timeout)
+                .withArguments(player_interface, name)
+                .storeResultsTo(value);
+            changed.emplace(name, std::move(value));
+        } catch (const sdbus::Error& error) {
+            message("cannot read the player's " + name + " (" + error.getMessage() +
+                    "); passed over");
+        }
     }
     source_.changed(decode_player_properties(changed));
 }

@@ -266,6 +266,11 @@ double decode_position(std::int64_t microseconds) {
     return microseconds < 0 ? 0 : static_cast<double>(microseconds) / 1e6;
 }
 
+bool followed_property(std::string_view name) {
+    return std::any_of(std::begin(property_rows), std::end(property_rows),
+                       [&](const property_row& row) { return row.name == name; });
+}
+
 player_update decode_player_properties(const variant_map& properties) {
     player_update update;
     for (const auto& row : property_rows) {

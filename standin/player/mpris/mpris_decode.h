@@ -8,12 +8,16 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "published_state.h"
 
 namespace tallyscope::standin {
 
 player_update decode_player_properties(const std::map<std::string, sdbus::Variant>& properties);
+
+// True for the properties the follower reads (PlaybackStatus, Metadata, ...).
+bool followed_property(std::string_view name);
 
 // The position of a Seeked signal or of the Position property, in seconds; one before the start
 // is the start.

@@ -157,7 +157,11 @@ void mpris_source::picked_up(const player_update& all) {
     volume_.reset();
     apply_volume(all, false);
     pickup_position_ = all.position.value_or(0);
+    // A player that gives no loop or shuffle setting has neither on.
+    loop_ = loop_status::none;
+    shuffle_ = false;
     changed(all);
+    apply_order(all);
 }
 
 void mpris_source::changed(const player_update& update) {

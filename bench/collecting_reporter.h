@@ -34,7 +34,7 @@ class collecting_reporter final : public benchmark::BenchmarkReporter {
   private:
     std::unique_ptr<benchmark::BenchmarkReporter> shown_;
     measurements results_;
-    // Names whose median has been kept; their single runs no longer replace it.
+    // Names whose median has been kept; their single runs do not replace it.
     std::set<std::string> have_median_;
 };
 

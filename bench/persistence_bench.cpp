@@ -78,7 +78,7 @@ const byte_stream& unknown_records_stream() {
                     std::memcpy(guid.data() + i, &fill, sizeof fill);
                 }
             } while (is_catalogued(decode_guid(guid)));
-            std::copy(guid.begin(), guid.end(), bytes.begin() + at);
+            std::copy(guid.begin(), guid.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
             const auto size = static_cast<std::uint32_t>(unknown_record_size - record_header_size);
             for (std::size_t i = 0; i < 4; ++i)
                 bytes[at + guid_size + i] = static_cast<std::uint8_t>(size >> (8 * i));

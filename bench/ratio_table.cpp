@@ -53,7 +53,7 @@ void add_report_rows(std::vector<table_row>& rows) {
         const auto at = [index](std::uint32_t value) {
             return time_of(report_benchmark_name(index, value), std::string(console_bytes));
         };
-        rows.push_back({"report " + std::string(report_names[index].menu_name) +
+        rows.push_back({"report " + std::string(report_table[index].menu_name) +
                             " (counters at 4294967295, vs at 0)",
                         at(report_counter_values[1]), at(report_counter_values[0]), rule::shown,
                         0});

@@ -44,7 +44,7 @@ const bool registered = [] {
 
 std::string report_benchmark_name(std::uint32_t index, std::uint32_t counter_value) {
     std::string name = "report/";
-    for (const char c : report_names[index].menu_name)
+    for (const char c : report_table[index].menu_name)
         name += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name + "/at_" + std::to_string(counter_value);
 }

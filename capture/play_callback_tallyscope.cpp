@@ -30,7 +30,7 @@ constexpr coded_event starting{{&store::session_starting, &store::cfg_starting},
                                &store::last_starting_command,
                                starting_commands};
 
-// Indexed by the stop reason the host passes; "shuting down" is the line as users know it.
+// Indexed by the stop reason the host passes; "shuting down", with one t, is the exact line.
 constexpr std::array<event_row, 4> stop_reasons{{
     {{&store::session_stop_user, &store::cfg_stop_user}, "playback: on_playback_stop (user)"},
     {{&store::session_stop_eof, &store::cfg_stop_eof}, "playback: on_playback_stop (end of file)"},

@@ -28,9 +28,9 @@ constexpr event_row playback_order_changed{
     {&store::session_playback_order_changed, &store::cfg_playback_order_changed},
     "playlist: on_playback_order_changed"};
 
-// Every notification whose handler counts, and the focus change of slot 5 that the component has
-// always asked for. A host that honours the mask would otherwise never deliver slots 11, 12, 14,
-// 15 and 17, and their counters would stay at 0.
+// Every notification whose handler counts, and the focus change of slot 5, which the mask asks for
+// though no counter moves. A host that honours the mask would otherwise never deliver slots 11,
+// 12, 14, 15 and 17, and their counters would stay at 0.
 constexpr std::uint32_t wanted_notifications =
     playlist_callback::flag_on_items_selection_change |
     playlist_callback::flag_on_item_focus_change | playlist_callback::flag_on_playlist_activate |

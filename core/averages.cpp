@@ -38,4 +38,10 @@ void recompute_total_averages(store& tallies) noexcept {
         tallies.total_avg_playback_seconds * 100 / tallies.total_avg_length_seconds;
 }
 
+void clear_total_averages(store& tallies) noexcept {
+    for (const auto& q : double_quotients) tallies.*q.average = 0.0;
+    for (const auto& q : integer_quotients) tallies.*q.average = 0;
+    tallies.total_played_percent = 0.0;
+}
+
 }  // namespace tallyscope

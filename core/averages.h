@@ -12,4 +12,7 @@ namespace tallyscope {
 // is 0).
 void recompute_total_averages(store& tallies) noexcept;
 
+// Sets the nine total averages to 0, as the averages reset leaves them.
+void clear_total_averages(store& tallies) noexcept;
+
 }  // namespace tallyscope

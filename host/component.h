@@ -13,12 +13,13 @@
 #include "host_services.h"
 #include "library_callback_tallyscope.h"
 #include "menu_groups.h"
-#include "module_boundary.h"
+#include "module_edge.h"
 #include "persistence.h"
 #include "play_callback_tallyscope.h"
 #include "playback_statistics_collector_tallyscope.h"
 #include "playlist_callback_tallyscope.h"
 #include "service.h"
+#include "service_edges.h"
 #include "session_lifecycle.h"
 #include "store.h"
 
@@ -43,13 +44,13 @@ class component {
     class entry_table final : public foobar2000_client {
       public:
         explicit entry_table(component& owner) noexcept : owner_(owner) {}
-        std::uint32_t get_version() override { return foobar2000_client::version; }
-        service_factory_base* get_service_list() override { return owner_.service_list; }
+        std::uint32_t get_version() override;
+        service_factory_base* get_service_list() override;
         void get_config(stream_writer& stream, abort_callback& abort) override;
         void set_config(stream_reader& stream, abort_callback& abort) override;
         void set_library_path(const char* path, const char* name) override;
         void services_init(bool available) override;
-        bool is_debug() override { return false; }
+        bool is_debug() override;
 
       private:
         component& owner_;
@@ -78,28 +79,35 @@ class component {
     playback_statistics_collector_tallyscope statistics_collector{tallies, services};
     library_callback_tallyscope library_callback{tallies, services};
 
-    // What the host calls where one of its failures can arise: the objects above, behind the edge.
+    // What the host calls: the objects above, behind the edge.
+    componentversion_edge edge_version{version, boundary};
+    installation_validator_edge edge_validator{validator, boundary};
     initquit_edge edge_init_quit{init_quit, boundary};
     mainmenu_commands_edge edge_report_commands{report_commands, boundary};
+    mainmenu_group_popup_edge edge_submenu{submenu, boundary};
     mainmenu_commands_edge edge_reset_commands{reset_commands, boundary};
+    mainmenu_group_popup_edge edge_reset_submenu{reset_submenu, boundary};
     mainmenu_commands_edge edge_monitor_command{monitor_command, boundary};
     play_callback_edge edge_play_callback{play_callback, boundary};
+    playlist_callback_edge edge_playlist_callback{playlist_callback, boundary};
+    playback_statistics_collector_edge edge_statistics_collector{statistics_collector, boundary};
+    library_callback_edge edge_library_callback{library_callback, boundary};
 
     // Each factory links itself at the head, so the host walks them from the last to the first.
     service_factory_base* service_list = nullptr;
     std::array<service_factory_static, service_count> factories{{
-        {componentversion::class_guid, service_list, version},
-        {component_installation_validator::class_guid, service_list, validator},
+        {componentversion::class_guid, service_list, edge_version},
+        {component_installation_validator::class_guid, service_list, edge_validator},
         {initquit::class_guid, service_list, edge_init_quit},
         {mainmenu_commands::class_guid, service_list, edge_report_commands},
-        {mainmenu_group::class_guid, service_list, submenu},
+        {mainmenu_group::class_guid, service_list, edge_submenu},
         {mainmenu_commands::class_guid, service_list, edge_reset_commands},
-        {mainmenu_group::class_guid, service_list, reset_submenu},
+        {mainmenu_group::class_guid, service_list, edge_reset_submenu},
         {mainmenu_commands::class_guid, service_list, edge_monitor_command},
         {play_callback_static::class_guid, service_list, edge_play_callback},
-        {playlist_callback_static::class_guid, service_list, playlist_callback},
-        {playback_statistics_collector::class_guid, service_list, statistics_collector},
-        {library_callback::class_guid, service_list, library_callback},
+        {playlist_callback_static::class_guid, service_list, edge_playlist_callback},
+        {playback_statistics_collector::class_guid, service_list, edge_statistics_collector},
+        {library_callback::class_guid, service_list, edge_library_callback},
     }};
 
   private:

@@ -3,6 +3,7 @@
 // descriptions and placement come from the set's rows; each set says what executing does.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,20 +29,17 @@ struct command_set {
     std::span<const command_row> commands;
 };
 
-// clang-format off
-// The index of a row is also the index of the report it writes; the names are the reports'.
-inline constexpr std::array<command_row, 9> report_command_rows{{
-    {"{4AF34345-2232-42F2-BE8E-A66C4A316575}"_guid, report_names[0].menu_name, "Send times of the session to console"},
-    {"{1A500F4B-5B4F-4070-B068-0924155C4A29}"_guid, report_names[1].menu_name, "Send total times to console"},
-    {"{BD2E1F49-B7DC-4C5F-8D2B-A160F08D3BF1}"_guid, report_names[2].menu_name, "Send events of the session to console"},
-    {"{44149CDF-7952-4F7F-A9D5-9B513B24452C}"_guid, report_names[3].menu_name, "Send total events to console"},
-    {"{845980F4-8DDC-48D7-A9B2-2147D71CE4A9}"_guid, report_names[4].menu_name, "Send averages of the session to console"},
-    {"{ABE1BD24-3F46-4A77-9E21-F52225E6E670}"_guid, report_names[5].menu_name, "Send total averages to console"},
-    {"{B2C8156C-7A7C-4562-8F9E-800964C53647}"_guid, report_names[6].menu_name, "Send codecs of the session to console"},
-    {"{93A5E38E-9F2D-4F27-A7C4-1B584B2E7FCF}"_guid, report_names[7].menu_name, "Send total codecs to console"},
-    {"{07E43324-0385-4BC8-A2E2-35E7F49FE6A1}"_guid, report_names[8].menu_name, "Send status information to console"},
-}};
+// The report commands, taken from the reports: the index of a row is the index of the report it
+// writes.
+inline constexpr auto report_command_rows = [] {
+    std::array<command_row, report_count> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {report_table[i].menu_guid, report_table[i].menu_name,
+                   report_table[i].description};
+    return rows;
+}();
 
+// clang-format off
 // The index of a row is also the index of the reset it runs.
 inline constexpr std::array<command_row, 5> reset_command_rows{{
     {"{2928A5D3-7C81-4B98-8ED4-8B44698F26E5}"_guid, "Reset total times", "Reset only total times items"},

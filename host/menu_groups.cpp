@@ -2,10 +2,10 @@
 
 namespace tallyscope {
 
-bool mainmenu_group_popup_impl::service_query(service_base*& out, const GUID& guid) {
+bool answer_as_popup(mainmenu_group_popup& self, service_base*& out, const GUID& guid) noexcept {
     if (guid != mainmenu_group_popup::class_guid && guid != mainmenu_group::class_guid)
         return false;
-    out = static_cast<mainmenu_group_popup*>(this);
+    out = &self;
     return true;
 }
 

@@ -32,13 +32,17 @@ inline constexpr std::array<popup_group_row, 2> popup_groups{{
 inline constexpr const popup_group_row& submenu_group = popup_groups[0];
 inline constexpr const popup_group_row& reset_submenu_group = popup_groups[1];
 
-// A named submenu; answers as both a popup group and a plain group, since the host asks for
-// either.
+// A popup group answers as both a popup group and a plain group, since the host asks for either.
+bool answer_as_popup(mainmenu_group_popup& self, service_base*& out, const GUID& guid) noexcept;
+
+// A named submenu.
 class mainmenu_group_popup_impl final : public service_static<mainmenu_group_popup> {
   public:
     explicit mainmenu_group_popup_impl(const popup_group_row& row) noexcept : row_(row) {}
 
-    bool service_query(service_base*& out, const GUID& guid) override;
+    bool service_query(service_base*& out, const GUID& guid) override {
+        return answer_as_popup(*this, out, guid);
+    }
     GUID get_guid() override { return row_.guid; }
     GUID get_parent() override { return row_.parent; }
     std::uint32_t get_sort_priority() override { return row_.sort_priority; }

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "formats.h"
 #include "formatter.h"
+#include "report_formats.h"
 #include "report_lines.h"
 
 namespace tallyscope {
@@ -23,14 +23,14 @@ struct average_row {
     std::string_view label;
     average_value value = average_value::plain;
     std::string_view suffix{};
-    scoped_counter counter{};
+    counter_pair counter{};
     scoped_value<double> real{};
     scoped_value<double> share{};
     scoped_value<std::uint32_t> whole{};
 };
 
 constexpr average_row plain(std::string_view text) { return {text}; }
-constexpr average_row count(std::string_view label, scoped_counter source) {
+constexpr average_row count(std::string_view label, counter_pair source) {
     return {label, average_value::count, {}, source};
 }
 constexpr average_row minutes_seconds(std::string_view label, scoped_value<double> seconds,

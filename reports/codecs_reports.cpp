@@ -12,7 +12,7 @@ namespace {
 
 struct count_row {
     std::string_view label;
-    scoped_counter counter;
+    counter_pair counter;
 };
 
 // A section of count lines that are always printed, closed by a summary that gives two of its

@@ -18,10 +18,10 @@ enum class event_value : std::uint8_t {
     real,     // the label and a last value in the decimal format
 };
 
-struct event_row {
+struct events_report_row {
     scoped_text text;
     event_value value = event_value::banner;
-    scoped_counter counter{};
+    counter_pair counter{};
     // Whether the counter is a term of the report's sum.
     bool summed = false;
     std::uint32_t store::*code = nullptr;
@@ -35,33 +35,33 @@ constexpr std::array<std::string_view, 7> starting_command_texts{
     {"0 default", "1 play", "2 next", "3 previous", "4 settrack", "5 random", "6 resume"}};
 constexpr std::string_view unknown_code_text = "undetermined";
 
-constexpr event_row banner(std::string_view session, std::string_view total) {
+constexpr events_report_row banner(std::string_view session, std::string_view total) {
     return {{session, total}};
 }
 // A notification counter: printed and summed.
-constexpr event_row tally(scoped_text label, scoped_counter counter) {
+constexpr events_report_row tally(scoped_text label, counter_pair counter) {
     return {label, event_value::counter, counter, true};
 }
-constexpr event_row tally(std::string_view label, scoped_counter counter) {
+constexpr events_report_row tally(std::string_view label, counter_pair counter) {
     return tally(both(label), counter);
 }
 // A breakdown by reason or command: printed, not summed.
-constexpr event_row detail(std::string_view label, scoped_counter counter) {
+constexpr events_report_row detail(std::string_view label, counter_pair counter) {
     return {both(label), event_value::counter, counter};
 }
-constexpr event_row items(std::string_view label, scoped_counter counter) {
+constexpr events_report_row items(std::string_view label, counter_pair counter) {
     return {both(label), event_value::items, counter};
 }
-constexpr event_row code(std::string_view label, std::uint32_t store::*source,
-                         std::span<const std::string_view> texts) {
+constexpr events_report_row code(std::string_view label, std::uint32_t store::*source,
+                                 std::span<const std::string_view> texts) {
     return {both(label), event_value::code, {}, false, source, texts};
 }
-constexpr event_row real(std::string_view label, double (*source)(const store&)) {
+constexpr events_report_row real(std::string_view label, double (*source)(const store&)) {
     return {both(label), event_value::real, {}, false, nullptr, {}, source};
 }
 
 // Both reports print the session's last values; there are no persisted ones.
-constexpr std::array<event_row, 44> layout{{
+constexpr std::array<events_report_row, 44> layout{{
     banner("-------- playback events --------", "--------- playback events ---------"),
     tally(total_only("on_init: "), {nullptr, &store::cfg_event_sessions}),
     tally("on_playback_new_track: ", TALLYSCOPE_TWINS(new_track)),
@@ -107,16 +107,17 @@ constexpr std::array<event_row, 44> layout{{
     tally("on_playback_order_changed: ", TALLYSCOPE_TWINS(playback_order_changed)),
 }};
 
-constexpr scoped_counter events_sum{&store::session_events_sum, &store::cfg_events_sum};
+constexpr counter_pair events_sum{&store::session_events_sum, &store::cfg_events_sum};
 constexpr scoped_text sum_label{"--------- [session events sum: ", "--------- [total events sum: "};
 constexpr scoped_text sum_end{"] --------", "] ---------"};
 
-std::string_view code_text(const event_row& row, const store& values) {
+std::string_view code_text(const events_report_row& row, const store& values) {
     const std::uint32_t code = values.*row.code;
     return code < row.code_texts.size() ? row.code_texts[code] : unknown_code_text;
 }
 
-void write_row(const event_row& row, scope in, const store& values, const host_services& services) {
+void write_row(const events_report_row& row, scope in, const store& values,
+               const host_services& services) {
     const std::string_view text = row.text.of(in);
     if (text.empty()) return;
     if (row.value == event_value::banner) {
@@ -146,7 +147,7 @@ void write_row(const event_row& row, scope in, const store& values, const host_s
 // The notification counters of the scope, added with wrap-around.
 std::uint32_t sum_of(scope in, const store& values) {
     std::uint32_t sum = 0;
-    for (const event_row& row : layout)
+    for (const events_report_row& row : layout)
         if (row.summed && !row.text.of(in).empty()) sum += row.counter.read(values, in);
     return sum;
 }
@@ -154,7 +155,7 @@ std::uint32_t sum_of(scope in, const store& values) {
 }  // namespace
 
 void write_events(scope in, store& values, const host_services& services) {
-    for (const event_row& row : layout) write_row(row, in, values, services);
+    for (const events_report_row& row : layout) write_row(row, in, values, services);
     const std::uint32_t sum = sum_of(in, values);
     events_sum.write(values, in, sum);
     console::formatter(services) << sum_label.of(in) << sum << sum_end.of(in);

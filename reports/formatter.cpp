@@ -1,6 +1,6 @@
 #include "formatter.h"
 
-#include "formats.h"
+#include "report_formats.h"
 
 namespace tallyscope::console {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "formats.h"
+#include "report_formats.h"
 
 namespace tallyscope {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "formats.h"
 #include "formatter.h"
-#include "os_version.h"
+#include "report_formats.h"
 #include "report_lines.h"
+#include "windows_version.h"
 
 namespace tallyscope {
 
@@ -93,7 +93,7 @@ void write_row(const times_row& row, scope in, store& values, const host_service
 }
 
 void write_os_line(const host_services& services) {
-    const os_version os = query_os_version();
+    const windows_version os = query_windows_version();
     console::formatter(services) << "OS: " << os.platform << "." << os.major << "." << os.minor
                                  << "." << os.build << " (SP" << os.service_pack_major << "."
                                  << os.service_pack_minor << ")";

@@ -33,7 +33,7 @@ constexpr std::int32_t figure_bits_per_sample(std::int32_t bits) noexcept {
 
 // (bitrate x 100000 / rate) x bits x channels / 1000, every product modulo 2^32 and every
 // division truncating. It multiplies by bits and channels on purpose: that is the figure the
-// averages have always summed.
+// compression sums add up.
 constexpr std::uint32_t compression_figure(std::int32_t bitrate, std::int32_t sample_rate,
                                            std::int32_t bits_per_sample,
                                            std::int32_t channels) noexcept {

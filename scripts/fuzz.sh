@@ -59,19 +59,20 @@ run_target() {
 echo "=== fuzz: run each target for $seconds s"
 rm -rf "$dir/logs"
 mkdir -p "$dir/logs"
-declare -A pids=()
 for target in "${targets[@]}"; do
     if [[ ! -x $dir/${target}_fuzz ]]; then
-        echo "$target: not built (its sources are missing)"
-        continue
+        echo "$target: the build made no $dir/${target}_fuzz" >&2
+        exit 1
     fi
+done
+declare -A pids=()
+for target in "${targets[@]}"; do
     run_target "$target" &
     pids[$target]=$!
 done
 
 failed=0
 for target in "${targets[@]}"; do
-    [[ -n ${pids[$target]:-} ]] || continue
     status=0
     wait "${pids[$target]}" || status=$?
     log=$dir/logs/$target.log

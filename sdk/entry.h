@@ -1,6 +1,8 @@
 #pragma once
 // How a host finds a module: one exported function returns the module's table of entry
 // functions.
+// The rules of the contract (one thread, static single instances, who owns which text) stand at
+// the head of sdk.h.
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 // The service model: every object the host and a component exchange is a service with a
 // reference count and an interface query, handed out by factories that a module links into
 // its service list.
+// The rules of the contract (one thread, static single instances, who owns which text) stand at
+// the head of sdk.h.
 
 #include <cstddef>
 #include <utility>

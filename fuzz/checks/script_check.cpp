@@ -42,14 +42,14 @@ constexpr std::size_t holds_by_kind[] = {
 static_assert(std::size(holds_by_kind) == static_cast<std::size_t>(arg_kind::service_pack) + 1);
 
 // What is wrong with one converted argument, or nothing.
-std::string check_argument(const command_parameter& spec, const argument& arg,
+std::string check_argument(const command_parameter& parameter, const argument& arg,
                            const std::set<std::string, std::less<>>& tracks) {
-    const std::string what = "argument " + std::string(spec.name);
-    if (arg.index() != holds_by_kind[static_cast<std::size_t>(spec.kind)])
+    const std::string what = "argument " + std::string(parameter.name);
+    if (arg.index() != holds_by_kind[static_cast<std::size_t>(parameter.kind)])
         return what + " holds the wrong kind of value";
-    switch (spec.kind) {
+    switch (parameter.kind) {
         case arg_kind::whole:
-            if (std::get<std::uint64_t>(arg) > spec.max) return what + " is above its maximum";
+            if (std::get<std::uint64_t>(arg) > parameter.max) return what + " is above its maximum";
             break;
         case arg_kind::seconds:
             if (!(std::get<double>(arg) >= 0) || !std::isfinite(std::get<double>(arg)))
@@ -59,7 +59,7 @@ std::string check_argument(const command_parameter& spec, const argument& arg,
             if (!std::isfinite(std::get<double>(arg))) return what + " is not finite";
             break;
         case arg_kind::choice:
-            if (std::get<std::uint64_t>(arg) >= spec.choices.size())
+            if (std::get<std::uint64_t>(arg) >= parameter.choices.size())
                 return what + " is not one of its choices";
             break;
         case arg_kind::track:
@@ -79,23 +79,24 @@ std::string check_argument(const command_parameter& spec, const argument& arg,
     return {};
 }
 
-// Walks the specs of the command's row alongside its arguments; defines its new tracks.
+// Walks the parameters of the command's row alongside its arguments; defines its new tracks.
 std::string check_arguments(const script_command& command,
                             std::set<std::string, std::less<>>& tracks) {
-    const auto specs = command.row->args;
+    const auto parameters = command.row->args;
     std::size_t next = 0;
-    for (const auto& spec : specs) {
+    for (const auto& parameter : parameters) {
         if (next == command.args.size()) {
-            if (spec.optional || spec.repeated) break;
-            return "argument " + std::string(spec.name) + " is missing";
+            if (parameter.optional || parameter.repeated) break;
+            return "argument " + std::string(parameter.name) + " is missing";
         }
         do {
-            if (auto broken = check_argument(spec, command.args[next], tracks); !broken.empty())
+            if (auto broken = check_argument(parameter, command.args[next], tracks);
+                !broken.empty())
                 return broken;
-            if (spec.kind == arg_kind::new_track)
+            if (parameter.kind == arg_kind::new_track)
                 tracks.insert(std::get<std::string>(command.args[next]));
             ++next;
-        } while (spec.repeated && next < command.args.size());
+        } while (parameter.repeated && next < command.args.size());
     }
     if (next != command.args.size()) return "more arguments than its row takes";
     return {};

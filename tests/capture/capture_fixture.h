@@ -17,6 +17,7 @@
 #include "play_callback_tallyscope.h"
 #include "playback_statistics_collector_tallyscope.h"
 #include "playlist_callback_tallyscope.h"
+#include "session_values.h"
 
 namespace tallyscope::testing {
 
@@ -52,10 +53,7 @@ inline std::map<std::string_view, byte_buffer> persisted_values(const store& s) 
 inline std::vector<std::string_view> changed_variables(
     const std::map<std::string_view, byte_buffer>& before,
     const std::map<std::string_view, byte_buffer>& after) {
-    std::vector<std::string_view> names;
-    for (const auto& [name, value] : after)
-        if (before.at(name) != value) names.push_back(name);
-    return names;
+    return changed_names(before, after);
 }
 
 // Names each case of a parameterised suite by its row's `name`.

@@ -160,6 +160,12 @@ std::string_view name_of(const store& s, const cfg_uint store::*member) {
     return (s.*member).row().name;
 }
 
+std::string_view session_name(std::uint32_t store::*member) {
+    for (const auto& [name, counter] : session_counters)
+        if (counter == member) return name;
+    return "(not a session counter)";
+}
+
 class counting : public ::testing::TestWithParam<counting_case> {
   protected:
     capture_fixture f;
@@ -181,6 +187,16 @@ TEST_P(counting, raises_its_pair_and_no_other_persisted_value) {
     }
 }
 
+TEST_P(counting, raises_its_session_counters_and_no_other) {
+    const auto& c = GetParam();
+    const auto before = session_values(f.tallies);
+    c.call(f);
+    std::vector<std::string_view> expected{session_name(c.counters.session)};
+    if (c.any.session) expected.push_back(session_name(c.any.session));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(changed_names(before, session_values(f.tallies)), expected);
+}
+
 TEST_P(counting, writes_its_line_only_while_the_monitor_is_on) {
     const auto& c = GetParam();
     c.call(f);
@@ -195,11 +211,17 @@ TEST_P(counting, writes_its_line_only_while_the_monitor_is_on) {
 
 TEST_P(counting, wraps_from_the_largest_count_to_zero) {
     const auto& c = GetParam();
-    f.tallies.*c.counters.total = 4294967295u;
-    f.tallies.*c.counters.session = 4294967295u;
+    for (const auto& pair : {c.counters, c.any}) {
+        if (!pair.total) continue;
+        f.tallies.*pair.total = 4294967295u;
+        f.tallies.*pair.session = 4294967295u;
+    }
     c.call(f);
-    EXPECT_EQ(f.tallies.*c.counters.total, 0u);
-    EXPECT_EQ(f.tallies.*c.counters.session, 0u);
+    for (const auto& pair : {c.counters, c.any}) {
+        if (!pair.total) continue;
+        EXPECT_EQ(f.tallies.*pair.total, 0u) << name_of(f.tallies, pair.total);
+        EXPECT_EQ(f.tallies.*pair.session, 0u) << name_of(f.tallies, pair.total);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(every_notification, counting, ::testing::ValuesIn(cases), by_case_name{});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "capture_fixture.h"
 
 namespace tallyscope::testing {
@@ -72,10 +74,27 @@ TEST_P(library_items, calls_of_4_and_6_tracks_add_2_calls_and_10_items) {
     EXPECT_TRUE(f.take_lines().empty());
 }
 
-TEST_P(library_items, item_sums_wrap_modulo_2_to_the_32) {
+TEST_P(library_items, moves_its_two_session_counters_and_no_other) {
+    const auto before = session_values(f.tallies);
+    call(3);
+    std::vector<std::string_view> expected;
+    for (const auto member : {GetParam().calls.session, GetParam().items.session})
+        for (const auto& [name, counter] : session_counters)
+            if (counter == member) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(changed_names(before, session_values(f.tallies)), expected);
+}
+
+TEST_P(library_items, sums_and_call_counts_wrap_modulo_2_to_the_32_in_both_scopes) {
     f.tallies.*GetParam().items.total = 4294967290u;
+    f.tallies.*GetParam().items.session = 4294967291u;
+    f.tallies.*GetParam().calls.total = 4294967295u;
+    f.tallies.*GetParam().calls.session = 4294967295u;
     call(10);
     EXPECT_EQ(items(), 4u);
+    EXPECT_EQ(session_items(), 5u);
+    EXPECT_EQ(calls(), 0u);
+    EXPECT_EQ(session_calls(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(every_notification, library_items, ::testing::ValuesIn(cases),

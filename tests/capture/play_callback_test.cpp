@@ -34,12 +34,15 @@ TEST_P(unknown_code, counts_the_call_keeps_the_code_and_writes_error) {
     const auto& c = GetParam();
     f.tallies.cfg_monitor_events = c.monitor;
     const auto before = persisted_values(f.tallies);
+    const auto session_before = session_values(f.tallies);
     if (c.is_stop)
         f.play.on_playback_stop(c.code);
     else
         f.play.on_playback_starting(c.code, false);
 
     EXPECT_EQ(f.take_lines(), lines{"error"});
+    EXPECT_EQ(changed_names(session_before, session_values(f.tallies)),
+              std::vector<std::string_view>{c.is_stop ? "session_stop" : "session_starting"});
     const auto changed = changed_variables(before, persisted_values(f.tallies));
     if (c.is_stop) {
         EXPECT_EQ(changed, std::vector<std::string_view>{"cfg_stop"});
@@ -102,6 +105,7 @@ TEST_F(play_callback_test, pausing_and_resuming_both_count) {
 TEST_F(play_callback_test, each_playback_time_call_is_one_second_and_writes_nothing) {
     f.tallies.cfg_monitor_events = true;
     const auto before = persisted_values(f.tallies);
+    const auto session_before = session_values(f.tallies);
     f.play.on_playback_time(0.5);
     f.play.on_playback_time(17.0);
     f.play.on_playback_time(1.25);
@@ -113,6 +117,8 @@ TEST_F(play_callback_test, each_playback_time_call_is_one_second_and_writes_noth
     EXPECT_EQ(
         changed_variables(before, persisted_values(f.tallies)),
         (std::vector<std::string_view>{"cfg_playback_seconds", "cfg_track_playback_seconds"}));
+    EXPECT_EQ(changed_names(session_before, session_values(f.tallies)),
+              std::vector<std::string_view>{"session_playback_seconds"});
     EXPECT_TRUE(f.take_lines().empty());
 }
 
@@ -133,6 +139,16 @@ TEST_F(play_callback_test, a_new_track_counts_in_both_scopes_and_in_the_tracks_s
     // The track was held for the call and let go.
     EXPECT_EQ(f.track.references, 0);
     EXPECT_EQ(f.track.lock_count, 1);
+}
+
+TEST_F(play_callback_test, the_tracks_started_wrap_to_zero_through_a_new_track) {
+    f.tallies.cfg_tracks_started = 4294967295u;
+    f.tallies.cfg_new_track = 4294967295u;
+    f.tallies.session_new_track = 4294967295u;
+    f.play.on_playback_new_track(&f.track);
+    EXPECT_EQ(f.tallies.cfg_tracks_started, 0u);
+    EXPECT_EQ(f.tallies.cfg_new_track, 0u);
+    EXPECT_EQ(f.tallies.session_new_track, 0u);
 }
 
 TEST_F(play_callback_test, with_the_monitor_on_a_start_then_a_new_track_write_two_lines_in_order) {

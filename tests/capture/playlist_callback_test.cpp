@@ -11,8 +11,8 @@ struct playlist_callback_test : ::testing::Test {
     capture_fixture f;
 };
 
-// Slots 4, 5 and 10 as the component always asked, plus the slots 11, 12, 14, 15 and 17 whose
-// handlers count: a host that honours the mask would otherwise never call them.
+// Slots 4, 5 and 10, plus the slots 11, 12, 14, 15 and 17 whose handlers count: a host that
+// honours the mask would otherwise never call them.
 TEST_F(playlist_callback_test, asks_for_every_notification_it_counts) {
     EXPECT_EQ(f.playlist.get_flags(), 187440u);
     EXPECT_EQ(f.playlist.get_flags() & 1072u, 1072u);
@@ -21,6 +21,7 @@ TEST_F(playlist_callback_test, asks_for_every_notification_it_counts) {
 TEST_F(playlist_callback_test, the_twelve_other_notifications_change_nothing_and_write_nothing) {
     f.tallies.cfg_monitor_events = true;
     const auto before = persisted_values(f.tallies);
+    const auto session_before = session_values(f.tallies);
     const std::size_t order[] = {0};
     auto& p = f.playlist;
     p.on_items_added(0, 0, f.items, f.bits);
@@ -37,12 +38,7 @@ TEST_F(playlist_callback_test, the_twelve_other_notifications_change_nothing_and
     p.on_playlist_locked(0, true);
 
     EXPECT_TRUE(changed_variables(before, persisted_values(f.tallies)).empty());
-    const store& s = f.tallies;
-    EXPECT_EQ(s.session_selection_change + s.session_playlist_activate +
-                  s.session_playlist_created + s.session_playlists_reorder +
-                  s.session_playlists_removed + s.session_playlist_renamed +
-                  s.session_playback_order_changed,
-              0u);
+    EXPECT_TRUE(changed_names(session_before, session_values(f.tallies)).empty());
     EXPECT_TRUE(f.take_lines().empty());
 }
 

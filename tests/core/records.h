@@ -56,10 +56,11 @@ inline std::vector<parsed_record> parse_records(const bytes& stream) {
         guid_bytes id{};
         std::copy(stream.begin() + static_cast<std::ptrdiff_t>(at),
                   stream.begin() + static_cast<std::ptrdiff_t>(at + 16), id.begin());
-        const std::uint32_t size = stream[at + 16] | stream[at + 17] << 8 | stream[at + 18] << 16 |
-                                   static_cast<std::uint32_t>(stream[at + 19]) << 24;
+        const std::uint32_t size =
+            std::uint32_t{stream[at + 16]} | std::uint32_t{stream[at + 17]} << 8 |
+            std::uint32_t{stream[at + 18]} << 16 | std::uint32_t{stream[at + 19]} << 24;
         const auto first = stream.begin() + static_cast<std::ptrdiff_t>(at + 20);
-        out.push_back({decode_guid(id), bytes(first, first + size)});
+        out.push_back({decode_guid(id), bytes(first, first + static_cast<std::ptrdiff_t>(size))});
         at += 20 + size;
     }
     return out;

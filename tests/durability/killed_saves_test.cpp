@@ -79,7 +79,8 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
     std::set<std::string> seen{key(first), key(before)};
     int changed = 0, finished = 0, within_save = 0;
     for (int trial = 0; trial < trials; ++trial) {
-        const auto delay = microseconds(random() % (span.count() + 1));
+        const auto delay = microseconds(static_cast<microseconds::rep>(
+            random() % static_cast<std::uint64_t>(span.count() + 1)));
         fs::remove(temporary);
         child_process child(arguments, folder_.path(), "saves");
         std::this_thread::sleep_for(delay);

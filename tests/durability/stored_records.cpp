@@ -14,7 +14,8 @@ constexpr std::size_t whole_store_records = 116;
 constexpr std::size_t record_head = 20;
 
 std::uint32_t little_endian(const std::uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
 }
 
 std::uint8_t hex_digit(char c) {
@@ -29,8 +30,9 @@ std::size_t counter_offset(const byte_string& stream, std::string_view guid) {
     const stored_guid wanted = guid_bytes(guid);
     for (std::size_t at = 0; at + record_head <= stream.size();) {
         const std::uint32_t size = little_endian(&stream[at + 16]);
-        if (std::equal(wanted.begin(), wanted.end(), stream.begin() + at) && size == 4 &&
-            at + record_head + 4 <= stream.size())
+        if (std::equal(wanted.begin(), wanted.end(),
+                       stream.begin() + static_cast<std::ptrdiff_t>(at)) &&
+            size == 4 && at + record_head + 4 <= stream.size())
             return at + record_head;
         at += record_head + size;
     }

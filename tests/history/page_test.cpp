@@ -79,7 +79,7 @@ struct screenshot {
         int inked = 0, coloured = 0;
         for (int y = region.top + 2; y < region.top + region.height - 2 && y < height; ++y) {
             for (int x = region.left + 2; x < region.left + region.width - 2 && x < width; ++x) {
-                const png_byte* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                const png_byte* pixel = &rgb[static_cast<std::size_t>(y * width + x) * 3];
                 const int low = std::min({pixel[0], pixel[1], pixel[2]});
                 const int high = std::max({pixel[0], pixel[1], pixel[2]});
                 inked += low < 240;

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "component.h"
+#include "config_object.h"
+#include "console.h"
+#include "core_version_info.h"
 #include "fake_host.h"
 #include "memory_stream.h"
 #include "persisted_values.h"
+#include "playback_control.h"
+#include "playlist_manager.h"
 
 namespace tallyscope::testing {
 namespace {
@@ -69,22 +74,22 @@ struct registered_service {
     service_base* object;
 };
 
-// The services in the order they are registered; where a host failure can arise, the host gets
-// the object behind the module's edge.
+// The services in the order they are registered, with their class GUIDs written out: every one
+// the host gets is the object behind the module's edge.
 std::vector<registered_service> registration_order(component& c) {
     return {
-        {componentversion::class_guid, &c.version},
-        {component_installation_validator::class_guid, &c.validator},
-        {initquit::class_guid, &c.edge_init_quit},
-        {mainmenu_commands::class_guid, &c.edge_report_commands},
-        {mainmenu_group::class_guid, &c.submenu},
-        {mainmenu_commands::class_guid, &c.edge_reset_commands},
-        {mainmenu_group::class_guid, &c.reset_submenu},
-        {mainmenu_commands::class_guid, &c.edge_monitor_command},
-        {play_callback_static::class_guid, &c.edge_play_callback},
-        {playlist_callback_static::class_guid, &c.playlist_callback},
-        {playback_statistics_collector::class_guid, &c.statistics_collector},
-        {library_callback::class_guid, &c.library_callback},
+        {"{10BB3EBD-DDF7-4975-A3CC-23084829453E}"_guid, &c.edge_version},
+        {"{0639283E-3004-4E5C-B1B3-6DFF08A79284}"_guid, &c.edge_validator},
+        {"{113773C4-B387-4B48-8BDF-AB58BC6CE538}"_guid, &c.edge_init_quit},
+        {"{35077B8C-6E70-47BA-B9DD-D51500E12F2E}"_guid, &c.edge_report_commands},
+        {"{21656AB9-0255-4F8C-8FB9-1A7748BCE93A}"_guid, &c.edge_submenu},
+        {"{35077B8C-6E70-47BA-B9DD-D51500E12F2E}"_guid, &c.edge_reset_commands},
+        {"{21656AB9-0255-4F8C-8FB9-1A7748BCE93A}"_guid, &c.edge_reset_submenu},
+        {"{35077B8C-6E70-47BA-B9DD-D51500E12F2E}"_guid, &c.edge_monitor_command},
+        {"{8E4EED7A-C6B8-49C7-99FE-97E04AAA63A8}"_guid, &c.edge_play_callback},
+        {"{242D9341-211A-4637-A69F-F6684B52F9D6}"_guid, &c.edge_playlist_callback},
+        {"{97215C5E-7228-4237-B52C-A2B5504EF726}"_guid, &c.edge_statistics_collector},
+        {"{9A08B50F-E8C6-40C0-88C3-7530CF2C3115}"_guid, &c.edge_library_callback},
     };
 }
 
@@ -107,6 +112,40 @@ TEST_F(registration_test, the_service_list_runs_from_the_last_registration_to_th
     }
 }
 
+// The host's interfaces and objects that the module asks for, written out: the module and the
+// stand-in take them from the same contract, so only this catches a mistyped one.
+struct contract_guid {
+    const char* name;
+    GUID in_contract;
+    GUID written;
+};
+
+void PrintTo(const contract_guid& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const contract_guid host_guids[] = {
+    {"console_receiver", console_receiver::class_guid, "{90DF5270-65BB-4DBA-BAF5-86BE9E59DC20}"_guid},
+    {"core_version_info", core_version_info::class_guid, "{0C36A649-9EA0-4F48-B229-0CB2AA9AB6F4}"_guid},
+    {"core_version_info_v2", core_version_info_v2::class_guid, "{273704D7-99BA-4B58-A060-82AB01B49225}"_guid},
+    {"config_object", config_object::class_guid, "{340099D1-7BEC-4AC6-92A4-77FF01507891}"_guid},
+    {"cursor_follows_playback", host_settings::cursor_follows_playback, "{58D3E2D6-DD6D-48DD-98EB-4EABF0ACFEB8}"_guid},
+    {"playback_follows_cursor", host_settings::playback_follows_cursor, "{5497FAA9-690C-4FB4-8BC0-678CEBCBBDC4}"_guid},
+    {"always_on_top", host_settings::always_on_top, "{2DF7194D-86FC-4312-98DA-E820DA3E710D}"_guid},
+    {"playback_control", playback_control::class_guid, "{BF803668-2977-4C71-B9AB-5C77C338C970}"_guid},
+    {"playlist_manager", playlist_manager::class_guid, "{D8D51855-D79D-49B8-97A8-065785FA2426}"_guid},
+    {"titleformat_compiler", titleformat_compiler::class_guid, "{3F7674AB-044C-4796-8801-6C443C244D88}"_guid},
+    {"mainmenu_group_popup", mainmenu_group_popup::class_guid, "{2E673A2E-A4EE-419C-94C8-9C838660414C}"_guid},
+    {"help_menu", mainmenu_groups::help, "{25DC3DB7-996A-4F48-AF53-712032EFA04F}"_guid},
+};
+// clang-format on
+
+class host_guid : public ::testing::TestWithParam<contract_guid> {};
+
+TEST_P(host_guid, is_the_one_written_out) { EXPECT_EQ(GetParam().in_contract, GetParam().written); }
+
+INSTANTIATE_TEST_SUITE_P(each_interface, host_guid, ::testing::ValuesIn(host_guids),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(registration_test, every_service_is_static_and_answers_its_own_interface) {
     for (auto* factory : service_list(client)) {
         service_ptr object;
@@ -122,7 +161,10 @@ TEST_F(registration_test, every_service_is_static_and_answers_its_own_interface)
 }
 
 TEST_F(registration_test, the_popup_groups_answer_both_group_interfaces_and_start_neither) {
-    for (auto* group : {&module.submenu, &module.reset_submenu}) {
+    for (service_base* group : {static_cast<service_base*>(&module.submenu),
+                                static_cast<service_base*>(&module.edge_submenu),
+                                static_cast<service_base*>(&module.reset_submenu),
+                                static_cast<service_base*>(&module.edge_reset_submenu)}) {
         EXPECT_TRUE(service_query_t<mainmenu_group_popup>(group));
         EXPECT_TRUE(service_query_t<mainmenu_group>(group));
     }
@@ -264,6 +306,13 @@ const validator_case validator_cases[] = {
     {"a|foo_tallyscope.dll", true},
     {"c:foo_tallyscope.dll", true},
     {"archive.zip|foo_tallyscope.dll", true},
+    {"C:/Program Files/host/components/foo_tallyscope.dll", true},
+    {"C:\\x/foo_tallyscope.dll", true},
+    {"\\\\server\\share\\host\\components\\foo_tallyscope.dll", true},
+    {"\\\\?\\C:\\host\\components\\foo_tallyscope.dll", true},
+    {"\\\\server\\share\\foo_tallyscope.dll\\foo_tallyscope.dl", false},
+    {"\\\\?\\C:\\host\\components\\foo_tallyscope.DLL", false},
+    {"C:/x/foo_tallyscope.dll/", false},
     {"C:\\x\\Foo_Tallyscope.dll", false},
     {"C:\\x\\foo_tallyscope.dll.bak", false},
     {"C:\\x\\foo_tallyscope.dll ", false},

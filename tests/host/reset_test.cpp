@@ -115,7 +115,7 @@ void PrintTo(const reset_case& c, std::ostream* os) { *os << c.line_on_yes; }
 
 // clang-format off
 const reset_case reset_cases[] = {
-    {0, u"Reset total times", u"Are you sure to reset total times?", "Total times resetted", {var_group::times}},
+    {0, u"Reset total times", u"Are you sure to reset total times?", "Total times resetted", {var_group::times, var_group::versions}},
     {1, u"Reset total events", u"Are you sure to reset total events?", "Total events resetted", {var_group::events}},
     {2, u"Reset total averages", u"Are you sure to reset total averages?", "Total averages resetted", {var_group::averages}},
     {3, u"Reset total codecs", u"Are you sure to reset total codecs?", "Total codecs resetted", {var_group::codecs}},
@@ -124,6 +124,7 @@ const reset_case reset_cases[] = {
 };
 // clang-format on
 
+constexpr std::uint32_t complete_reset = 4;
 constexpr SYSTEMTIME reset_time{2013, 7, 0, 9, 22, 5, 17, 0};
 
 bool is_version_record(std::string_view name) {
@@ -136,7 +137,7 @@ bool is_version_record(std::string_view name) {
 // and every other value of a reset group goes to 0. The complete reset keeps the version record.
 bytes expected_after_reset(const catalogue_row& row, const reset_case& c, const bytes& before) {
     if (!c.groups.contains(row.group)) return before;
-    if (c.groups.size() > 1 && is_version_record(row.name)) return before;
+    if (c.index == complete_reset && is_version_record(row.name)) return before;
     constexpr std::array<std::pair<std::string_view, WORD>, 6> stamp_suffixes{{
         {"_reset_year", reset_time.wYear},
         {"_reset_month", reset_time.wMonth},

@@ -80,7 +80,7 @@ class recorded_output final : public host_output {
 TEST(play_progress, off_a_terminal_writes_a_line_every_hundred_files_and_at_the_end) {
     recorded_output output;
     play_progress progress(output, nullptr, 250);
-    for (int file = 1; file <= 250; ++file) progress.file_done(file % 50 == 0, file * 61);
+    for (std::uint64_t file = 1; file <= 250; ++file) progress.file_done(file % 50 == 0, file * 61);
     progress.finish();
     EXPECT_EQ(output.lines, (std::vector<std::string>{
                                 "err: standin: 100 of 250 files, 2 skipped, 1:41:40 played",

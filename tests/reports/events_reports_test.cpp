@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -296,6 +297,16 @@ TEST_F(events_report, each_scope_prints_its_own_counters_and_stores_its_sum) {
     EXPECT_EQ(tallies.session_events_sum, 532u);
     EXPECT_REPORT(run(3), total_numbered);
     EXPECT_EQ(tallies.cfg_events_sum, 21535u);
+}
+
+TEST_F(events_report, the_volume_shows_the_digits_of_the_float_it_is_kept_in) {
+    tallies.last_volume = -100.123456f;
+    for (const std::uint32_t index : {2u, 3u}) {
+        const auto written = run(index);
+        EXPECT_NE(std::find(written.begin(), written.end(), "----- volume: -100.1234589"),
+                  written.end())
+            << index;
+    }
 }
 
 TEST_F(events_report, running_a_report_again_writes_the_same_text) {

@@ -7,7 +7,7 @@
 namespace tallyscope::testing {
 namespace {
 
-TEST(report_names, lists_the_nine_reports_in_index_order) {
+TEST(report_table, lists_the_nine_reports_in_index_order) {
     const std::pair<std::string_view, std::string_view> expected[] = {
         {"Session times", "======== session times ========"},
         {"Total times", "======== total times ========"},
@@ -19,10 +19,10 @@ TEST(report_names, lists_the_nine_reports_in_index_order) {
         {"Total codecs", "======== total codecs ========"},
         {"Status", "======== status ========"},
     };
-    ASSERT_EQ(report_names.size(), std::size(expected));
-    for (std::size_t i = 0; i < report_names.size(); ++i) {
-        EXPECT_EQ(report_names[i].menu_name, expected[i].first);
-        EXPECT_EQ(report_names[i].title, expected[i].second);
+    ASSERT_EQ(report_table.size(), std::size(expected));
+    for (std::size_t i = 0; i < report_table.size(); ++i) {
+        EXPECT_EQ(report_table[i].menu_name, expected[i].first);
+        EXPECT_EQ(report_table[i].title, expected[i].second);
     }
 }
 
@@ -32,7 +32,7 @@ TEST_F(report_index, each_report_opens_with_its_title) {
     for (std::uint32_t index = 0; index < report_count; ++index) {
         const lines written = run(index);
         ASSERT_FALSE(written.empty()) << index;
-        EXPECT_EQ(written.front(), report_names[index].title);
+        EXPECT_EQ(written.front(), report_table[index].title);
     }
 }
 

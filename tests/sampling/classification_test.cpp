@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "new_track_fixture.h"
 
@@ -31,10 +32,43 @@ class bins : public ::testing::TestWithParam<bin_case> {
     new_track_fixture f;
 };
 
+// Every bin of each property a track is sorted by, as the test sees them.
+struct property_bins {
+    const char* name;
+    std::vector<counter_pair> bins;
+};
+
+// clang-format off
+const property_bins properties[] = {
+    {"codec", {TALLYSCOPE_TWINS(codec_cdda), TALLYSCOPE_TWINS(codec_shorten), TALLYSCOPE_TWINS(codec_mp3),
+               TALLYSCOPE_TWINS(codec_mp2), TALLYSCOPE_TWINS(codec_flac), TALLYSCOPE_TWINS(codec_pcm),
+               TALLYSCOPE_TWINS(codec_monkeys_audio), TALLYSCOPE_TWINS(codec_tak), TALLYSCOPE_TWINS(codec_alac),
+               TALLYSCOPE_TWINS(codec_musepack), TALLYSCOPE_TWINS(codec_optimfrog),
+               TALLYSCOPE_TWINS(codec_dualstream), TALLYSCOPE_TWINS(codec_vorbis), TALLYSCOPE_TWINS(codec_speex),
+               TALLYSCOPE_TWINS(codec_true_audio), TALLYSCOPE_TWINS(codec_wavpack), TALLYSCOPE_TWINS(codec_wma),
+               TALLYSCOPE_TWINS(codec_aac), TALLYSCOPE_TWINS(codec_other)}},
+    {"encoding", {TALLYSCOPE_TWINS(lossless), TALLYSCOPE_TWINS(lossy)}},
+    {"sample rate", {TALLYSCOPE_TWINS(rate_11025), TALLYSCOPE_TWINS(rate_22050), TALLYSCOPE_TWINS(rate_44100),
+                     TALLYSCOPE_TWINS(rate_48000), TALLYSCOPE_TWINS(rate_88200), TALLYSCOPE_TWINS(rate_96000),
+                     TALLYSCOPE_TWINS(rate_192000), TALLYSCOPE_TWINS(rate_other)}},
+    {"bits", {TALLYSCOPE_TWINS(bits_8), TALLYSCOPE_TWINS(bits_12), TALLYSCOPE_TWINS(bits_16),
+              TALLYSCOPE_TWINS(bits_24), TALLYSCOPE_TWINS(bits_32), TALLYSCOPE_TWINS(bits_other)}},
+    {"channels", {TALLYSCOPE_TWINS(channels_mono), TALLYSCOPE_TWINS(channels_stereo),
+                  TALLYSCOPE_TWINS(channels_other)}},
+};
+// clang-format on
+
 TEST_P(bins, raise_exactly_their_pair) {
     f.start(GetParam().changes);
     EXPECT_EQ(f.tallies.*GetParam().raised.session, 1u);
     EXPECT_EQ(f.tallies.*GetParam().raised.total, 1u);
+    // One bin of every property, so a track cannot count as two codecs.
+    for (const auto& property : properties)
+        for (const scope in : {scope::session, scope::total}) {
+            std::uint32_t sum = 0;
+            for (const auto& bin : property.bins) sum += bin.read(f.tallies, in);
+            EXPECT_EQ(sum, 1u) << property.name << (in == scope::session ? " session" : " total");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         bin_case{"with_suffix", {{"info:codec", "MP3 (VBR)"}}, codec_other},
         bin_case{"prefix_only", {{"info:codec", "Monkey"}}, codec_other},
         bin_case{"empty", {{"info:codec", ""}}, codec_other},
-        bin_case{"unknown_field", {{"info:codec", "?"}}, codec_other}),
+        bin_case{"unknown_field", {{"info:codec", "?"}}, codec_other},
+        // A typographic apostrophe is other bytes.
+        bin_case{"typographic_apostrophe", {{"info:codec", "Monkey\u2019s Audio"}}, codec_other}),
     by_case_name{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                       bin_case{"empty", {{"samplerate", ""}}, sample_rate_other},
                       bin_case{"hz_32000", {{"samplerate", "32000"}}, sample_rate_other},
                       bin_case{"hz_176400", {{"samplerate", "176400"}}, sample_rate_other},
-                      bin_case{"negative", {{"samplerate", "-44100"}}, sample_rate_other}),
+                      bin_case{"negative", {{"samplerate", "-44100"}}, sample_rate_other},
+                      // Full-width digits are no digits: the number reads as 0.
+                      bin_case{"full_width_digits",
+                               {{"samplerate", "\uFF14\uFF14\uFF11\uFF10\uFF10"}},
+                               sample_rate_other}),
     by_case_name{});
 
 // The ordinary track is lossless, so its depth is tallied.

@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // White space as isspace in the C locale, and nothing else.
         number_case{"   12", 12}, number_case{" \t\n\v\f\r7", 7}, number_case{"  -8", -8},
         number_case{"\xa0 5", 0}, number_case{"_5", 0}, number_case{"5 6", 5},
+        // Full-width digits and an ideographic space are not ASCII: no number.
+        number_case{"\uFF11\uFF12", 0}, number_case{"7\uFF18", 7}, number_case{"\u30009", 0},
         // An embedded zero byte ends the digits like any other character.
         number_case{"12\0"
                     "3"sv,

@@ -33,8 +33,9 @@ std::map<std::uint32_t, int> payload_sizes(const byte_vector& stored, std::size_
     records = 0;
     std::size_t at = 0;
     while (at + 20 <= stored.size()) {
-        const std::uint32_t size = stored[at + 16] | stored[at + 17] << 8 | stored[at + 18] << 16 |
-                                   static_cast<std::uint32_t>(stored[at + 19]) << 24;
+        const std::uint32_t size =
+            std::uint32_t{stored[at + 16]} | std::uint32_t{stored[at + 17]} << 8 |
+            std::uint32_t{stored[at + 18]} << 16 | std::uint32_t{stored[at + 19]} << 24;
         ++sizes[size];
         ++records;
         at += 20 + size;

@@ -52,7 +52,9 @@ bool file_stream::fill(long offset) {
 }
 
 TagLib::ByteVector file_stream::readBlock(unsigned long length) {
-    const long wanted = static_cast<long>(std::min<unsigned long>(length, size_ - position_));
+    // position_ stays within [0, size_], so what is left is never negative.
+    const auto left = static_cast<unsigned long>(size_ - position_);
+    const long wanted = static_cast<long>(std::min(length, left));
     if (wanted <= 0) return {};
     const long block_end = block_start_ + static_cast<long>(block_.size());
     const bool held = position_ >= block_start_ && position_ + wanted <= block_end;

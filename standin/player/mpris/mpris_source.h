@@ -21,6 +21,7 @@
 // - Metadata that changes while the track id stays: the track's new fields, as dynamic track
 //   information.
 
+#include <cstddef>
 #include <string>
 
 #include "host_output.h"
@@ -42,7 +43,7 @@ class followed_tracks {
 
   private:
     track tracks_[2] = {track(""), track("")};
-    unsigned next_ = 0;
+    std::size_t next_ = 0;
 };
 
 // What the source drives: the host's player, its notifier for the notifications that are not

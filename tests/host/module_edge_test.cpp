@@ -1,15 +1,18 @@
-// The module's edge: where failures are contained, a host failure raised inside an entry point
-// ends that operation and reaches the host's failure sink instead of unwinding into the host.
+// The module's edge: where failures are contained, any failure raised inside an operation the host
+// asked for ends that operation and reaches the host's failure sink, or its console when it has
+// no sink, instead of unwinding into the host.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "component.h"
 #include "component_fixture.h"
+#include "fake_track.h"
 #include "memory_stream.h"
 #include "recording_sink.h"
 
@@ -58,6 +61,25 @@ void status_report(foobar2000_client& client) {
     services_of<mainmenu_commands>(client)[0]->execute(8, nullptr);
 }
 
+// A console that cannot take a line: the host runs out of memory printing it.
+class console_out_of_memory final : public fake_service<console_receiver> {
+  public:
+    void print(const char*, std::size_t) override { throw std::bad_alloc(); }
+};
+console_out_of_memory no_memory_console;
+
+void console_without_memory(fake_host& h) {
+    h.remove_all(console_receiver::class_guid);
+    h.add(no_memory_console);
+}
+
+void monitor_on(foobar2000_client& c) { services_of<mainmenu_commands>(c)[2]->execute(0, nullptr); }
+
+class no_selection final : public bit_array {
+  public:
+    bool get(std::size_t) const override { return false; }
+};
+
 const contained_case contained_cases[] = {
     {"a_report_command", [](fake_host& h) { h.remove_all(playback_control::class_guid); },
      status_report, "Service not found"},
@@ -85,6 +107,27 @@ const contained_case contained_cases[] = {
          c.get_config(stream, abort);
      },
      "Write failed"},
+    {"a_library_notification", console_without_memory,
+     [](foobar2000_client& c) {
+         monitor_on(c);
+         fake_item_list items(2);
+         services_of<library_callback>(c)[0]->on_items_added(items);
+     },
+     std::bad_alloc().what()},
+    {"a_playlist_notification", console_without_memory,
+     [](foobar2000_client& c) {
+         monitor_on(c);
+         no_selection none;
+         services_of<playlist_callback_static>(c)[0]->on_items_selection_change(0, none, none);
+     },
+     std::bad_alloc().what()},
+    {"a_played_item", console_without_memory,
+     [](foobar2000_client& c) {
+         monitor_on(c);
+         fake_track track;
+         services_of<playback_statistics_collector>(c)[0]->on_item_played(&track);
+     },
+     std::bad_alloc().what()},
 };
 
 class contained_failure : public edge_test, public ::testing::WithParamInterface<contained_case> {};
@@ -112,15 +155,85 @@ TEST_F(edge_test, a_contained_failure_ends_its_operation_after_what_was_done) {
     EXPECT_EQ(sink.failures.size(), 1u);
 }
 
-TEST_F(edge_test, a_host_without_one_sink_is_not_told) {
-    host.remove_all(playback_control::class_guid);
-    host.duplicate(host_failure_sink::class_guid);
+// A playback control whose every answer raises what the test chose.
+class raising_playback_control final : public fake_service<playback_control> {
+  public:
+    explicit raising_playback_control(std::function<void()> raise) : raise_(std::move(raise)) {}
+    bool is_playing() override { return answer(); }
+    bool is_paused() override { return answer(); }
+    bool get_stop_after_current() override { return answer(); }
+
+  private:
+    bool answer() {
+        raise_();
+        return false;
+    }
+    std::function<void()> raise_;
+};
+
+struct raised_case {
+    const char* name;
+    std::function<void()> raise;
+    std::string text;
+};
+
+void PrintTo(const raised_case& c, std::ostream* os) { *os << c.name; }
+
+const raised_case raised_cases[] = {
+    {"a_host_failure", [] { throw exception_bug_check(); }, "Bug check"},
+    {"a_lack_of_memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
+    {"a_standard_exception", [] { throw std::logic_error("broken promise"); }, "broken promise"},
+    {"anything_else", [] { throw 42; }, "an exception of unknown type"},
+};
+
+class raised_failure : public edge_test, public ::testing::WithParamInterface<raised_case> {
+  protected:
+    raised_failure() {
+        host.remove_all(playback_control::class_guid);
+        host.add(playback);
+    }
+    raising_playback_control playback{GetParam().raise};
+};
+
+TEST_P(raised_failure, reaches_the_sink_with_its_text) {
     EXPECT_NO_THROW(status_report(client));
+    EXPECT_EQ(sink.failures, std::vector<std::string>{GetParam().text});
+    // The status report asks for playback control after its first two lines.
+    EXPECT_EQ(host.console.lines.size(), 3u);
+}
+
+TEST_P(raised_failure, without_one_sink_is_one_console_line) {
+    for (const bool several : {false, true}) {
+        host.console.clear();
+        host.remove_all(host_failure_sink::class_guid);
+        if (several) {
+            host.add(sink);
+            host.duplicate(host_failure_sink::class_guid);
+        }
+        EXPECT_NO_THROW(status_report(client));
+        ASSERT_EQ(host.console.lines.size(), 4u) << several;
+        EXPECT_EQ(host.console.lines.back(), GetParam().text) << several;
+    }
+    EXPECT_TRUE(sink.failures.empty());
+}
+
+TEST_P(raised_failure, without_sink_or_console_is_dropped) {
     host.remove_all(host_failure_sink::class_guid);
+    host.remove_all(console_receiver::class_guid);
     EXPECT_NO_THROW(status_report(client));
     EXPECT_TRUE(sink.failures.empty());
-    EXPECT_EQ(host.console.lines.size(), 6u);
+    EXPECT_TRUE(host.console.lines.empty());
 }
+
+TEST_P(raised_failure, with_a_console_that_fails_too_is_dropped) {
+    host.remove_all(host_failure_sink::class_guid);
+    console_without_memory(host);
+    EXPECT_NO_THROW(status_report(client));
+    EXPECT_TRUE(sink.failures.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(each_kind, raised_failure, ::testing::ValuesIn(raised_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(edge_test, the_edge_forwards_what_cannot_fail) {
     auto commands = services_of<mainmenu_commands>(client);

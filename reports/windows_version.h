@@ -6,7 +6,7 @@
 
 namespace tallyscope {
 
-struct os_version {
+struct windows_version {
     std::int32_t platform;
     std::int32_t major;
     std::int32_t minor;
@@ -17,6 +17,6 @@ struct os_version {
 
 // GetVersionExW with the extended record, cleared and sized 284 bytes so that the service-pack
 // numbers are filled in. The call's result is not checked: a failed call leaves zeros.
-os_version query_os_version();
+windows_version query_windows_version();
 
 }  // namespace tallyscope

@@ -1,4 +1,4 @@
-#include "os_version.h"
+#include "windows_version.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 
 namespace tallyscope {
 
-os_version query_os_version() {
+windows_version query_windows_version() {
     OSVERSIONINFOEXW info;
     std::memset(&info, 0, sizeof info);
     static_assert(sizeof info == 284);

@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "report_formats.h"
 
 #include <charconv>
 #include <cmath>
@@ -64,7 +64,8 @@ void put_exact(scratch& text, double value) noexcept {
     char buffer[std::numeric_limits<double>::max_exponent10 + 16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::fixed, decimal_places);
-    if (result.ec == std::errc()) text.put(std::string_view(buffer, result.ptr - buffer));
+    if (result.ec == std::errc())
+        text.put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 struct number_and_unit {

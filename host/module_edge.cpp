@@ -1,4 +1,4 @@
-#include "module_boundary.h"
+#include "module_edge.h"
 
 #include "host_failure_sink.h"
 
@@ -7,8 +7,14 @@ namespace tallyscope {
 void module_edge::hand_to_host(const char* message) const noexcept {
     try {
         services_.get_single<host_failure_sink>()->on_failure(message);
+        return;
     } catch (...) {
-        // No sink, or several: the host cannot be told, and the operation has ended all the same.
+        // No sink, or several: the console is the host's other ear.
+    }
+    try {
+        services_.console_print(message);
+    } catch (...) {
+        // Neither can be told, and the operation has ended all the same.
     }
 }
 

@@ -1,6 +1,6 @@
 // The number, time and stamp texts that every report line is made of.
 
-#include "formats.h"
+#include "report_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                       decimal_case{1e30, "1000000000000000019884624838656.0000000"},
                       decimal_case{-1e30, "-1000000000000000019884624838656.0000000"},
                       decimal_case{922337203685.4775, "922337203685.4775391"},
-                      decimal_case{4294967295.0 * 100, "429496729500.0000000"}));
+                      decimal_case{4294967295.0 * 100, "429496729500.0000000"},
+                      // An eighth place of exactly 5 rounds away from zero, where printf's
+                      // rounding of the binary value would go the other way for some.
+                      decimal_case{0.09765625, "0.0976563"}, decimal_case{0.48828125, "0.4882813"},
+                      // The volume is a float: its digits are the float's, widened exactly.
+                      decimal_case{double{-100.123456f}, "-100.1234589"}));
 
 TEST(decimal_format, cuts_every_text_at_63_characters) {
     const std::string huge = text_of(append_decimal, 1e300);
@@ -75,14 +80,15 @@ TEST_P(duration_format, writes_all_four_parts) {
     EXPECT_EQ(text_of(append_duration, GetParam().seconds), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(seconds, duration_format,
-                         ::testing::Values(duration_case{0, "0d 0h 0m 0s"},
-                                           duration_case{3599, "0d 0h 59m 59s"},
-                                           duration_case{86399, "0d 23h 59m 59s"},
-                                           duration_case{90061, "1d 1h 1m 1s"},
-                                           duration_case{4294967295u, "49710d 6h 28m 15s"},
-                                           duration_case{std::numeric_limits<std::uint64_t>::max(),
-                                                         "213503982334601d 7h 0m 15s"}));
+INSTANTIATE_TEST_SUITE_P(
+    seconds, duration_format,
+    ::testing::Values(duration_case{0, "0d 0h 0m 0s"}, duration_case{59, "0d 0h 0m 59s"},
+                      duration_case{60, "0d 0h 1m 0s"}, duration_case{3599, "0d 0h 59m 59s"},
+                      duration_case{3600, "0d 1h 0m 0s"}, duration_case{86399, "0d 23h 59m 59s"},
+                      duration_case{86400, "1d 0h 0m 0s"}, duration_case{90061, "1d 1h 1m 1s"},
+                      duration_case{4294967295u, "49710d 6h 28m 15s"},
+                      duration_case{std::numeric_limits<std::uint64_t>::max(),
+                                    "213503982334601d 7h 0m 15s"}));
 
 TEST(count_format, writes_plain_digits_up_to_64_bits) {
     EXPECT_EQ(text_of(append_count, std::uint64_t{0}), "0");

@@ -89,13 +89,13 @@ std::optional<std::string> windows_module_reason(const std::filesystem::path& fi
         start[1] != 'Z')
         return std::nullopt;
     // The offset of the "PE\0\0" header, then the machine right after it.
-    const std::uint32_t header = start[0x3c] | start[0x3d] << 8 | start[0x3e] << 16 |
-                                 static_cast<std::uint32_t>(start[0x3f]) << 24;
+    std::uint32_t header = 0;
+    for (int i = 3; i >= 0; --i) header = header << 8 | static_cast<std::uint32_t>(start[0x3c + i]);
     unsigned char pe[6] = {};
     std::string_view kind = "a Windows module";
     if (in.seekg(header) && in.read(reinterpret_cast<char*>(pe), sizeof pe) && pe[0] == 'P' &&
         pe[1] == 'E' && pe[2] == 0 && pe[3] == 0) {
-        const auto machine = static_cast<std::uint16_t>(pe[4] | pe[5] << 8);
+        const auto machine = static_cast<std::uint16_t>(pe[4] | static_cast<unsigned>(pe[5]) << 8);
         for (const auto& row : windows_machines)
             if (row.machine == machine) kind = row.name;
     }

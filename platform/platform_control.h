@@ -10,6 +10,7 @@
 #include "platform.h"
 
 #if defined(_WIN32)
+#include <span>
 #include <vector>
 #define PLATFORM_API
 #endif
@@ -48,13 +49,24 @@ PLATFORM_API void reset();
 
 #if defined(_WIN32)
 
-// Points the imports of SetTimer, KillTimer, GetSystemTime, GetVersionExW and MessageBoxW of one
-// loaded module (a DLL, or the running program itself) at the substitute, as long as the object
+// A function that a module's imports of `name` are to lead to; it has the type and calling
+// convention of the system's function of that name.
+struct import_substitute {
+    const char* name;
+    void (*function)();
+};
+
+// The substitute's SetTimer, KillTimer, GetSystemTime, GetVersionExW and MessageBoxW.
+std::span<const import_substitute> substitute_calls();
+
+// Points the imports of the functions named in `substitutes` (by default the substitute's five)
+// of one loaded module (a DLL, or the running program itself) at them, as long as the object
 // lives: the module's import address table is rewritten in memory, the file is not touched.
 // Imports by ordinal, and the module's other imports, stay as they are.
 class substitute_imports {
   public:
-    explicit substitute_imports(HMODULE module);
+    explicit substitute_imports(
+        HMODULE module, std::span<const import_substitute> substitutes = substitute_calls());
     substitute_imports(const substitute_imports&) = delete;
     substitute_imports& operator=(const substitute_imports&) = delete;
     // Points them back at the system's own; the module must still be loaded.

@@ -18,11 +18,6 @@ any_function erased(Function function) {
     return reinterpret_cast<any_function>(function);
 }
 
-struct substitute {
-    const char* name;
-    any_function function;
-};
-
 // The substitutes have the types of the system's own calls, calling convention included.
 static_assert(std::is_same_v<decltype(&platform_substitute::set_timer), decltype(&::SetTimer)>);
 static_assert(std::is_same_v<decltype(&platform_substitute::kill_timer), decltype(&::KillTimer)>);
@@ -33,7 +28,7 @@ static_assert(
 static_assert(
     std::is_same_v<decltype(&platform_substitute::get_version), decltype(&::GetVersionExW)>);
 
-const substitute substitutes[] = {
+const import_substitute substitutes[] = {
     {"SetTimer", erased(&platform_substitute::set_timer)},
     {"KillTimer", erased(&platform_substitute::kill_timer)},
     {"GetSystemTime", erased(&platform_substitute::get_system_time)},
@@ -41,8 +36,8 @@ const substitute substitutes[] = {
     {"MessageBoxW", erased(&platform_substitute::message_box)},
 };
 
-any_function substitute_for(const char* name) {
-    for (const auto& row : substitutes)
+any_function substitute_for(std::span<const import_substitute> table, const char* name) {
+    for (const auto& row : table)
         if (std::strcmp(row.name, name) == 0) return row.function;
     return nullptr;
 }
@@ -57,7 +52,9 @@ void write_slot(void** address, void* value) {
 
 }  // namespace
 
-substitute_imports::substitute_imports(HMODULE module) {
+std::span<const import_substitute> substitute_calls() { return substitutes; }
+
+substitute_imports::substitute_imports(HMODULE module, std::span<const import_substitute> table) {
     auto* const base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
@@ -80,7 +77,7 @@ substitute_imports::substitute_imports(HMODULE module) {
             const auto* by_name =
                 reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             const any_function replacement =
-                substitute_for(reinterpret_cast<const char*>(by_name->Name));
+                substitute_for(table, reinterpret_cast<const char*>(by_name->Name));
             if (!replacement) continue;
             auto** address = reinterpret_cast<void**>(&bound->u1.Function);
             slots_.push_back(slot{address, *address});

@@ -42,10 +42,10 @@ module_library::any_function module_library::find(const char* name) const {
     return reinterpret_cast<any_function>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
-void module_library::use_substitute_system() {
+void module_library::use_system(const operating_system& system) {
     if (handle_ && !substitutes_)
-        substitutes_ =
-            std::make_unique<platform_control::substitute_imports>(static_cast<HMODULE>(handle_));
+        substitutes_ = std::make_unique<platform_control::substitute_imports>(
+            static_cast<HMODULE>(handle_), system.module_imports());
 }
 
 bool module_library::unload() {
@@ -53,6 +53,29 @@ bool module_library::unload() {
     substitutes_.reset();
     FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
     return GetModuleHandleW(file_.wstring().c_str()) == nullptr;
+}
+
+std::filesystem::path locate_module_file(const std::filesystem::path& typed) {
+    // The system's own idea of the full path: it neither reads \\?\ as a relative folder nor
+    // touches a share's name.
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameW(typed.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return typed;
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length);
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(full.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::filesystem::path(full);
+    FindClose(search);
+    const std::size_t name = full.find_last_of(L"\\/");
+    full.replace(name == std::wstring::npos ? 0 : name + 1, std::wstring::npos, found.cFileName);
+    return std::filesystem::path(full);
 }
 
 std::filesystem::path executable_directory() {
@@ -127,7 +150,7 @@ module_library::any_function module_library::find(const char* name) const {
     return reinterpret_cast<any_function>(dlsym(handle_, name));
 }
 
-void module_library::use_substitute_system() {}
+void module_library::use_system(const operating_system&) {}
 
 bool module_library::unload() {
     if (!handle_) return true;
@@ -138,6 +161,13 @@ bool module_library::unload() {
         return false;
     }
     return true;
+}
+
+std::filesystem::path locate_module_file(const std::filesystem::path& typed) {
+    std::error_code error;
+    auto found = std::filesystem::canonical(typed, error);
+    if (error) found = std::filesystem::absolute(typed, error);
+    return found;
 }
 
 std::filesystem::path executable_directory() {

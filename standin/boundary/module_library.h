@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "operating_system.h"
+
 #if defined(_WIN32)
 namespace platform_control {
 class substitute_imports;
@@ -33,9 +35,10 @@ class module_library {
 
     // The exported function `name`, or null.
     any_function find(const char* name) const;
-    // Points the module's imports of the operating-system calls of platform.h at the platform
-    // substitute until it is unloaded. On Linux they lead there already, through the link.
-    void use_substitute_system();
+    // Leads the module's imports of the operating-system calls of platform.h to `system` until
+    // it is unloaded: on Windows to what system.module_imports() gives; on Linux they lead to the
+    // substitute already, through the link.
+    void use_system(const operating_system& system);
     // The handle that the module receives as its instance.
     void* handle() const noexcept { return handle_; }
     // Unloads the library. False when the system keeps it in memory all the same, so that its
@@ -52,5 +55,11 @@ class module_library {
 
 // The folder of the running executable.
 std::filesystem::path executable_directory();
+
+// The module file that `typed` names, as the system finds it: an absolute path (links resolved on
+// Linux; on Windows forms such as \\?\C:\... and \\server\share\... kept as they are), whose
+// last part is the file's name as it is on disk, which on Windows may differ from the typed one in
+// letter case. `typed` itself, made absolute, when no such file is found.
+std::filesystem::path locate_module_file(const std::filesystem::path& typed);
 
 }  // namespace tallyscope::standin

@@ -7,18 +7,42 @@
 #include <io.h>
 
 #include <cstdio>
+#include <string_view>
+
+#include "text_conversions.h"
 #endif
 
 #include "program.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(const std::vector<std::string>& words) {
+    tallyscope::standin::stdio_output output;
+    return tallyscope::standin::program_main(words, output, std::cout);
+}
+
+}  // namespace
+
 #if defined(_WIN32)
+
+// The command line as the system keeps it, in UTF-16 (a narrow argv holds only what the ANSI code
+// page can), and as UTF-8 from here on.
+int wmain(int argc, wchar_t** argv) {
     // Transcripts are compared byte for byte: no line feed may become a carriage return and one,
     // on the console nor in the host's messages.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-#endif
-    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-    tallyscope::standin::stdio_output output;
-    return tallyscope::standin::program_main(words, output, std::cout);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i)
+        words.push_back(tallyscope::standin::utf16_to_utf8(
+            std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
+    return run(words);
 }
+
+#else
+
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+
+#endif

@@ -64,9 +64,9 @@ std::string default_profile() {
 host_options options_for(const program_options& options, const std::string& profile,
                          std::string_view command) {
     host_options result;
-    result.module_file = options.module ? std::filesystem::path(*options.module)
+    result.module_file = options.module ? path_from_utf8(*options.module)
                                         : executable_directory() / "foo_tallyscope.dll";
-    result.profile_folder = profile;
+    result.profile_folder = path_from_utf8(profile);
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
     result.real_time = options.real_time;
@@ -79,7 +79,7 @@ host_options options_for(const program_options& options, const std::string& prof
 // holds it or it cannot be locked.
 std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_output& output) {
     try {
-        return std::make_unique<profile_lock>(profile);
+        return std::make_unique<profile_lock>(path_from_utf8(profile));
     } catch (const profile_busy& busy) {
         output.message("standin: the profile " + profile + " is " + busy.what() +
                        "; nothing was done");
@@ -114,11 +114,12 @@ std::optional<std::string> read_text(const std::string& file, host_output& outpu
         return text.str();
     }
     std::error_code status_error;
-    if (std::filesystem::is_directory(file, status_error)) {
+    const std::filesystem::path path = path_from_utf8(file);
+    if (std::filesystem::is_directory(path, status_error)) {
         output.message("standin: cannot read " + file + ": it is a folder");
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
     if (!in || in.bad()) {
@@ -293,7 +294,7 @@ int demo_command(const program_options& options, std::span<const std::string>, h
     if (options.profile) {
         const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
-                                 path_to_utf8(chosen.module_file.filename()));
+                                 path_to_utf8(locate_module_file(chosen.module_file).filename()));
         std::error_code error;
         if (std::filesystem::exists(store.file(), error)) {
             output.message("standin: the demo wants a fresh profile, and " +

@@ -66,7 +66,11 @@ int run_script(host& session_host, const parsed_script& script, std::string_view
     if (const std::size_t unused = session_host.answers().queued())
         output.message("standin: " + std::string(file_name) + ": " + std::to_string(unused) +
                        " queued answer(s) found no confirmation box");
-    return failed || session_host.save_failed() || session_host.history_failed() ||
+    // A Yes that a box which could not be shown left behind: what it was to confirm did not
+    // happen.
+    const bool yes_lost =
+        session_host.answers().not_shown() > 0 && session_host.answers().yes_queued();
+    return failed || yes_lost || session_host.save_failed() || session_host.history_failed() ||
                    session_host.module_faults()
                ? 1
                : 0;

@@ -33,7 +33,8 @@ host::host(const host_options& options, host_output& output)
       notifier_(guard_),
       player_(notifier_, settings_.stop_after_current),
       host_services_(registry_, output, settings_, player_),
-      store_(options.profile_folder, path_to_utf8(options.module_file.filename())) {
+      store_(options.profile_folder,
+             path_to_utf8(locate_module_file(options.module_file).filename())) {
     registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
@@ -53,8 +54,7 @@ void host::require_running(const char* what) const {
 std::unique_ptr<host::module_session> host::load_module() {
     auto session = std::make_unique<module_session>();
     std::error_code error;
-    session->file = std::filesystem::canonical(options_.module_file, error);
-    if (error) session->file = std::filesystem::absolute(options_.module_file, error);
+    session->file = locate_module_file(options_.module_file);
     session->name = path_to_utf8(session->file.filename());
     const std::string shown = path_to_utf8(options_.module_file);
     try {
@@ -63,7 +63,7 @@ std::unique_ptr<host::module_session> host::load_module() {
         throw start_error("cannot load the module " + shown + ": " + failure.what());
     }
     // Before the module runs any of its code that the host calls.
-    if (system_.substitute()) session->library->use_substitute_system();
+    session->library->use_system(system_);
     const auto entry = session->library->find(foobar2000_get_interface_name);
     if (!entry)
         throw start_error("the module " + shown + " exports no " + foobar2000_get_interface_name);

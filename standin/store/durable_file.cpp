@@ -33,6 +33,33 @@ namespace {
 
 #if defined(_WIN32)
 
+namespace {
+
+// How long a rename over a file that another program holds open is tried again, and how often.
+constexpr ULONGLONG rename_patience_ms = 2000;
+constexpr DWORD rename_pause_ms = 50;
+
+// Another program (a virus scanner, a backup tool, an indexer) may hold the target open for a
+// moment without letting others delete it, which refuses the rename until it lets go.
+bool held_by_another_program(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED ||
+           code == ERROR_LOCK_VIOLATION;
+}
+
+void rename_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    const ULONGLONG give_up = GetTickCount64() + rename_patience_ms;
+    while (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        if (!held_by_another_program(code) || GetTickCount64() >= give_up)
+            fail_and_remove("cannot rename the temporary file over the store", temporary,
+                            static_cast<int>(code));
+        Sleep(rename_pause_ms);
+    }
+}
+
+}  // namespace
+
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
                   std::span<const std::uint8_t> content) {
     HANDLE file = CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -59,10 +86,7 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
     if (!CloseHandle(file))
         fail_and_remove("cannot close the temporary file", temporary,
                         static_cast<int>(GetLastError()));
-    if (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail_and_remove("cannot rename the temporary file over the store", temporary,
-                        static_cast<int>(GetLastError()));
+    rename_over(temporary, target);
 }
 
 #else

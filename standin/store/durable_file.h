@@ -15,7 +15,9 @@ class file_error : public std::runtime_error {
 };
 
 // Writes `content` to `temporary`, flushes it and renames it to `target`. On failure the
-// temporary file is removed, `target` is as it was, and file_error says which step failed.
+// temporary file is removed, `target` is as it was, and file_error says which step failed. On
+// Windows a rename refused because another program holds `target` open is tried again for up to
+// two seconds.
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
                   std::span<const std::uint8_t> content);
 

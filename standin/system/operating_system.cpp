@@ -58,6 +58,14 @@ operating_system::~operating_system() {
     platform_control::set_message_box_handler(nullptr, nullptr);
 }
 
+#if defined(_WIN32)
+
+std::span<const platform_control::import_substitute> operating_system::module_imports() const {
+    return real_ ? watched_message_box_calls() : platform_control::substitute_calls();
+}
+
+#endif
+
 bool operating_system::set_utc_clock(const utc_time& time) {
     if (real_) return false;
     SYSTEMTIME utc{};

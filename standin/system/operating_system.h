@@ -11,6 +11,12 @@
 
 #include "time_source.h"
 
+#if defined(_WIN32)
+#include <span>
+
+#include "platform_control.h"
+#endif
+
 namespace tallyscope::standin {
 
 struct utc_time {
@@ -31,6 +37,10 @@ class box_answerer {
   public:
     virtual int answer_box(std::u16string_view caption, std::u16string_view text,
                            unsigned style) = 0;
+    // A box that the system could not show (on Windows without a desktop), for `reason`; the
+    // module takes it as failed.
+    virtual void box_not_shown(std::u16string_view /*caption*/, std::u16string_view /*text*/,
+                               std::string_view /*reason*/) {}
 
   protected:
     ~box_answerer() = default;
@@ -62,6 +72,11 @@ class operating_system final : public time_source {
     // The substitute, whose calls a loaded module's imports must lead to; false for the real
     // system.
     bool substitute() const noexcept { return !real_; }
+#if defined(_WIN32)
+    // What a loaded module's imports of the system calls are to lead to: the substitute's calls,
+    // or for the real system its own message box, watched for boxes it cannot show.
+    std::span<const platform_control::import_substitute> module_imports() const;
+#endif
     // False where the system's own clock and version cannot be set.
     bool set_utc_clock(const utc_time& time);
     bool set_os_version(const os_version& version);

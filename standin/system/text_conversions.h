@@ -13,6 +13,9 @@ std::string utf16_to_utf8(std::u16string_view text);
 
 // A path as UTF-8 text, the form in which the host hands paths to a module.
 std::string path_to_utf8(const std::filesystem::path& path);
+// The path that a UTF-8 text names. (On Windows a path made from plain text would read it in the
+// ANSI code page, which cannot hold most names.)
+std::filesystem::path path_from_utf8(std::string_view text);
 
 // The lower-case form of an ASCII name.
 std::string lower_case(std::string_view name);

@@ -7,7 +7,8 @@ namespace tallyscope::standin {
 #if defined(_WIN32)
 
 std::optional<std::filesystem::path> user_folder_path(user_folder, const char* name) {
-    if (const char* appdata = std::getenv("APPDATA"); appdata && *appdata)
+    // Through the wide environment: the narrow one holds only what the ANSI code page can.
+    if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata && *appdata)
         return std::filesystem::path(appdata) / name;
     return std::nullopt;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "platform.h"
@@ -72,7 +74,39 @@ LRESULT CALLBACK on_window_event(int code, WPARAM wparam, LPARAM lparam) {
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+int WINAPI watched_message_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    // A box that cannot be shown gives 0 on Windows, -1 under Wine without a display.
+    const int button = MessageBoxW(owner, text, caption, type);
+    if (button > 0) return button;
+    const DWORD code = GetLastError();
+    auto& boxes = this_thread();
+    if (!boxes.answerers.empty()) {
+        const auto utf16 = [](LPCWSTR t) {
+            return t ? std::u16string_view(reinterpret_cast<const char16_t*>(t)) : u"";
+        };
+        try {
+            boxes.answerers.back()->box_not_shown(
+                utf16(caption), utf16(text),
+                std::system_category().message(static_cast<int>(code)));
+        } catch (...) {
+            // Nothing may unwind into the module.
+        }
+    }
+    SetLastError(code);
+    return button;
+}
+
+static_assert(std::is_same_v<decltype(&watched_message_box), decltype(&::MessageBoxW)>);
+
+const platform_control::import_substitute watched_calls[] = {
+    {"MessageBoxW", reinterpret_cast<void (*)()>(&watched_message_box)},
+};
+
 }  // namespace
+
+std::span<const platform_control::import_substitute> watched_message_box_calls() {
+    return watched_calls;
+}
 
 void answer_message_boxes(box_answerer& answerer) {
     auto& boxes = this_thread();

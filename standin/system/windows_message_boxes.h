@@ -6,7 +6,10 @@
 
 #if defined(_WIN32)
 
+#include <span>
+
 #include "operating_system.h"
+#include "platform_control.h"
 
 namespace tallyscope::standin {
 
@@ -15,6 +18,10 @@ namespace tallyscope::standin {
 void answer_message_boxes(box_answerer& boxes);
 // Stops `boxes` answering; the hook goes when no answerer is left on the thread.
 void stop_answering_message_boxes(box_answerer& boxes) noexcept;
+
+// The system's MessageBoxW, watched: a box that it cannot show is told to the answerer of the
+// calling thread (box_not_shown, with the system's reason), and fails as before.
+std::span<const platform_control::import_substitute> watched_message_box_calls();
 
 }  // namespace tallyscope::standin
 

@@ -253,15 +253,30 @@ TEST_F(edge_test, the_edge_forwards_what_cannot_fail) {
     EXPECT_EQ(module.tallies.cfg_seek.get(), 1u);
 }
 
-TEST(uncontained_edge, lets_the_failure_travel_back_to_the_host) {
+// A component that lets failures travel, on a host without playback control.
+struct uncontained_edge : ::testing::Test {
+    uncontained_edge() {
+        host.add(sink);
+        host.remove_all(playback_control::class_guid);
+        client.services_init(true);
+    }
+
     component_fixture platform;
+    fake_host& host = platform.host;
     recording_sink sink;
-    platform.host.add(sink);
-    platform.host.remove_all(playback_control::class_guid);
-    component module(false);
-    foobar2000_client& client = module.attach(&platform.host, nullptr);
-    client.services_init(true);
+    component module{false};
+    foobar2000_client& client = module.attach(&host, nullptr);
+};
+
+TEST_F(uncontained_edge, lets_the_failure_travel_back_to_the_host) {
     EXPECT_THROW(status_report(client), exception_service_not_found);
+    EXPECT_TRUE(sink.failures.empty());
+}
+
+TEST_F(uncontained_edge, lets_a_lack_of_memory_travel_back_too) {
+    raising_playback_control playback([] { throw std::bad_alloc(); });
+    host.add(playback);
+    EXPECT_THROW(status_report(client), std::bad_alloc);
     EXPECT_TRUE(sink.failures.empty());
 }
 

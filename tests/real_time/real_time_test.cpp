@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../durability/test_folder.h"
 #include "../support/recorded_output.h"
 #include "host.h"
 
@@ -34,19 +35,11 @@ constexpr const char* reset_total_times = "Tallyscope to console/Reset/Reset tot
 class real_time : public ::testing::Test {
   protected:
     real_time() {
-        folder_ = fs::temp_directory_path() /
-                  ("tallyscope-real-time-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
         options_.module_file = TALLYSCOPE_MODULE_FILE;
         options_.profile_folder = folder_ / "profile";
         options_.profile_path = "profile";
         options_.version_text = "1.2";
         options_.real_time = true;
-    }
-    ~real_time() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     // The seconds the module's clock has ticked in this session, as its report gives them.
@@ -61,15 +54,17 @@ class real_time : public ::testing::Test {
         return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
     }
 
-    fs::path folder_;
+    const durability::test_folder test_folder_;
+    const fs::path folder_ = test_folder_.path();
     host_options options_;
     recorded_output output_;
 };
 
 TEST_F(real_time, seconds_pass_in_real_time_and_the_clock_ticks_once_in_each) {
+    // Host time starts with the host; starting the module takes a while under valgrind.
+    const auto started = steady_clock::now();
     host session_host(options_, output_);
     session_host.start();
-    const auto started = steady_clock::now();
     session_host.let_seconds_pass(3);
     EXPECT_GE(steady_clock::now() - started, std::chrono::milliseconds(2900));
     const unsigned first = ticks(session_host);

@@ -7,13 +7,18 @@
 #   ERRORS     optional: a file of lines that must each appear in standard error
 #   ABSENT     optional: a file of lines none of which may appear in standard error
 #   WORK       a folder for the run, emptied first; the profile is WORK/profile
+#   NO_DISPLAY the program runs without a display (DISPLAY unset), where Wine shows no window
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED STATUS)
   set(STATUS 0)
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${EMULATOR} ${STANDIN} --profile profile ${ARGUMENTS}
+set(environment "")
+if(NO_DISPLAY)
+  set(environment ${CMAKE_COMMAND} -E env --unset=DISPLAY)
+endif()
+execute_process(COMMAND ${environment} ${EMULATOR} ${STANDIN} --profile profile ${ARGUMENTS}
                 WORKING_DIRECTORY ${WORK}
                 OUTPUT_FILE ${WORK}/stdout.txt
                 ERROR_FILE ${WORK}/stderr.txt

@@ -105,8 +105,9 @@ class shell_session {
             output_.message("standin: " + std::string(additions_.command) + ": " + failure.what());
             return 1;
         }
-        const auto history =
-            editor_.on_terminal() && additions_.read_input ? history_file() : std::nullopt;
+        const bool keeps_history =
+            additions_.keep_history && additions_.read_input && editor_.on_terminal();
+        const auto history = keeps_history ? history_file() : std::nullopt;
         if (history)
             if (const auto problem = editor_.load_history(*history))
                 output_.message("standin: cannot read the shell's history " +

@@ -42,6 +42,8 @@ struct shell_additions {
     bool read_input = true;
     // True: Ctrl-C ends the session as SIGTERM does, also at a terminal.
     bool interrupt_ends = false;
+    // The lines typed at a terminal are kept between sessions (run_shell).
+    bool keep_history = true;
     // Fed from a file or a pipe, each message about a line names it, and the exit status is a
     // script run's (run_shell).
     bool fed_as_script = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history_benchmarks.h"
 #include "report_benchmarks.h"
 #include "report_index.h"
 #include "standin_benchmarks.h"
@@ -89,6 +90,39 @@ void add_standin_rows(std::vector<table_row>& rows) {
                     0});
 }
 
+void add_history_rows(std::vector<table_row>& rows) {
+    const auto journal = [](std::string_view counter) {
+        return counter_of(std::string(journal_benchmark), counter, "s");
+    };
+    rows.push_back({"history: play of " + std::to_string(journal_files) +
+                        " files with the journal, vs --no-history (wall s)",
+                    journal(with_journal_seconds), journal(without_journal_seconds), rule::at_most,
+                    1.05});
+    for (const auto& query : history_queries) {
+        const std::string benchmark = history_query_benchmark(query);
+        rows.push_back({"history " + std::string(query.words) + ", 1,000,000 rows (wall s)",
+                        counter_of(benchmark, query_wall_seconds, "s"),
+                        {},
+                        rule::at_most,
+                        1.0});
+        rows.push_back({"history " + std::string(query.words) + ", 1,000,000 rows (CPU s)",
+                        counter_of(benchmark, query_cpu_seconds, "s"),
+                        {},
+                        rule::shown,
+                        0});
+    }
+    rows.push_back({"history --html, 1,000,000 rows (wall s)",
+                    counter_of(std::string(page_benchmark), query_wall_seconds, "s"),
+                    {},
+                    rule::shown,
+                    0});
+    rows.push_back({"history --html, 1,000,000 rows (page size)",
+                    counter_of(std::string(page_benchmark), page_bytes, "B"),
+                    {},
+                    rule::at_most,
+                    2.0 * 1024 * 1024});
+}
+
 std::vector<table_row> table_rows() {
     std::vector<table_row> rows{
         {"tick (per call)", time_of("tick"), time_of("tick_limit_empty_call"), rule::at_most, 2.0},
@@ -108,6 +142,7 @@ std::vector<table_row> table_rows() {
     };
     add_report_rows(rows);
     add_standin_rows(rows);
+    add_history_rows(rows);
     return rows;
 }
 

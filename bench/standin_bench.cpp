@@ -7,7 +7,6 @@
 // it to a core that other work keeps busy would measure that work.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "standin_benchmarks.h"
+#include "standin_process.h"
 
 namespace tallyscope::bench {
 
@@ -27,28 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int span_repetitions = 5;
-
-std::string setting(const char* variable, const char* built) {
-    if (const char* value = std::getenv(variable); value && *value) return value;
-    return built;
-}
-
-#if defined(TALLYSCOPE_STANDIN_PROGRAM)
-constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
-#else
-constexpr const char* built_program = "";
-#endif
-#if defined(TALLYSCOPE_MODULE_FILE)
-constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
-#else
-constexpr const char* built_module = "";
-#endif
-
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 void write_script(const fs::path& file, std::uint64_t seconds) {
     std::ofstream out(file);
@@ -60,24 +38,9 @@ void write_script(const fs::path& file, std::uint64_t seconds) {
     out << "quit\n";
 }
 
-double child_cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct timed_run {
-    double wall_seconds;
-    double cpu_seconds;
-};
-
 class standin_runner {
   public:
-    standin_runner(std::string program, std::string module)
-        : program_(std::move(program)), module_(std::move(module)) {
+    standin_runner() {
         folder_ = fs::temp_directory_path() /
                   ("tallyscope-bench-" +
                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -94,21 +57,12 @@ class standin_runner {
     std::optional<timed_run> run(std::uint64_t seconds) {
         const fs::path script = folder_ / ("wait-" + std::to_string(seconds) + ".session");
         write_script(script, seconds);
-        std::string command = "exec " + shell_quoted(program_) + " --profile " +
-                              shell_quoted((folder_ / "profile").string());
-        if (!module_.empty()) command += " --module " + shell_quoted(module_);
-        command += " run " + shell_quoted(script.string()) + " >/dev/null 2>&1";
-        const double cpu_before = child_cpu_seconds();
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-        if (status != 0) return std::nullopt;
-        return timed_run{wall.count(), child_cpu_seconds() - cpu_before};
+        return run_timed(standin_command() + " --profile " +
+                         shell_quoted((folder_ / "profile").string()) + " run " +
+                         shell_quoted(script.string()) + " >/dev/null 2>&1");
     }
 
   private:
-    std::string program_;
-    std::string module_;
     fs::path folder_;
 };
 
@@ -134,12 +88,12 @@ bool run_every_span(standin_runner& runner, run_totals& totals) {
 }
 
 void virtual_time(benchmark::State& state) {
-    const std::string program = setting("TALLYSCOPE_STANDIN", built_program);
+    const std::string program = standin_program();
     if (program.empty() || !fs::exists(program)) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
         return;
     }
-    standin_runner runner(program, setting("TALLYSCOPE_MODULE", built_module));
+    standin_runner runner;
     run_totals totals;
     for (auto _ : state) {
         const double longest_before = totals.span_wall.back();

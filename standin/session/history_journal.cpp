@@ -1,9 +1,15 @@
 #include "history_journal.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "history_database.h"
 #include "platform.h"
@@ -47,30 +53,94 @@ std::optional<Number> number_field(const track& played, std::string_view name) {
     return number;
 }
 
+// The history is opened and the rows are written on a thread of their own, one transaction each,
+// in the order the plays stopped, so that the player never waits for the disk. What goes wrong
+// there is told on the host's thread, at the next play and when the session quits.
 class sqlite_journal final : public history_journal {
   public:
     sqlite_journal(const std::filesystem::path& profile, const std::string& program_command,
                    host_output& output)
         : database_(profile), program_command_(program_command), output_(output) {}
 
+    ~sqlite_journal() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (writer_.joinable()) writer_.join();
+        tell();
+    }
+
     void open() override {
-        if (opened_) return;
-        opened_ = true;
+        if (writer_.joinable()) return;
+        writer_ = std::thread([this] {
+            open_database();
+            write_rows();
+        });
+    }
+
+    bool failed() const override { return failed_; }
+
+    void flush() override {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return queue_.empty() && !writing_; });
+        }
+        tell();
+    }
+
+    void play_started(const track&) override {
+        started_utc_ = host_time_utc();
+        tell();
+    }
+
+    void play_finished(const finished_play& play) override {
+        open();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(row_of(play));
+        }
+        changed_.notify_all();
+        tell();
+    }
+
+  private:
+    // Opening checks the whole database, which takes a while for a long history: the writer's
+    // thread does it before its first row.
+    void open_database() {
+        {
+            std::lock_guard lock(mutex_);
+            writing_ = true;
+        }
         try {
             database_.open_for_writing();
         } catch (const history_error& failure) {
             recover(failure, "cannot use the listening history ");
         }
+        std::lock_guard lock(mutex_);
+        writing_ = false;
+        changed_.notify_all();
     }
 
-    bool failed() const override { return failed_; }
+    void write_rows() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            const history_row row = std::move(queue_.front());
+            queue_.pop_front();
+            writing_ = true;
+            lock.unlock();
+            write(row);
+            lock.lock();
+            writing_ = false;
+            changed_.notify_all();
+        }
+    }
 
-    void play_started(const track&) override { started_utc_ = host_time_utc(); }
-
-    void play_finished(const finished_play& play) override {
-        open();
+    void write(const history_row& row) {
         if (!database_.is_open()) return;
-        const history_row row = row_of(play);
         try {
             database_.append(row);
         } catch (const history_error& failure) {
@@ -83,6 +153,22 @@ class sqlite_journal final : public history_journal {
                 lose(row, again);
             }
         }
+    }
+
+    // A message for the host's thread to pass on.
+    void say(std::string text) {
+        std::lock_guard lock(mutex_);
+        said_.push_back(std::move(text));
+    }
+
+    // Passes on what was said; on the host's thread.
+    void tell() {
+        std::vector<std::string> said;
+        {
+            std::lock_guard lock(mutex_);
+            said.swap(said_);
+        }
+        for (const auto& text : said) output_.message(text);
     }
 
   private:
@@ -127,29 +213,36 @@ class sqlite_journal final : public history_journal {
             return give_up(opening + "; kept it aside as " + path_to_utf8(aside) +
                            ", but cannot start a new one: " + again.what());
         }
-        output_.message(opening + "; kept it aside as " + path_to_utf8(aside) +
-                        " and started a new one");
+        say(opening + "; kept it aside as " + path_to_utf8(aside) + " and started a new one");
     }
 
     void give_up(const std::string& text) {
         failed_ = true;
         database_.close();
-        output_.message(text + "; no plays are recorded in this session");
+        say(text + "; no plays are recorded in this session");
     }
 
     void lose(const history_row& row, const history_error& failure) {
         failed_ = true;
-        output_.message("host: the play of " + row.track + " is not in the listening history " +
-                        path_to_utf8(database_.file()) + ": " + failure.what() +
-                        "; the history is left as it was");
+        say("host: the play of " + row.track + " is not in the listening history " +
+            path_to_utf8(database_.file()) + ": " + failure.what() +
+            "; the history is left as it was");
     }
 
+    // Used on the writer's thread once it runs.
     history_database database_;
     std::string program_command_;
     host_output& output_;
     std::int64_t started_utc_ = 0;
-    bool opened_ = false;
-    bool failed_ = false;
+    std::atomic<bool> failed_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<history_row> queue_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::vector<std::string> said_;
+    std::thread writer_;
 };
 
 }  // namespace

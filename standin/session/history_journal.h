@@ -16,9 +16,12 @@ namespace tallyscope::standin {
 class history_journal : public play_journal {
   public:
     virtual ~history_journal() = default;
-    // Opens the history, once; a history that cannot be used is dealt with and said so here.
+    // Opens the history, once, at the first play that stops, so that a session that plays
+    // nothing makes none; a history that cannot be used is dealt with and said so here.
     virtual void open() = 0;
-    // Whether a row was lost or the history could not be used.
+    // Waits until every play so far is written (or lost), and says what went wrong.
+    virtual void flush() = 0;
+    // Whether a row was lost or the history could not be used; flush first.
     virtual bool failed() const = 0;
 };
 

@@ -98,7 +98,6 @@ void host::start() {
 
     announce();
     restore();
-    if (journal_) journal_->open();
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);
@@ -199,6 +198,7 @@ void host::save_store() {
 void host::quit() {
     require_running("quit");
     player_.shut_down();
+    if (journal_) journal_->flush();
     for (auto& hook : session_->hooks) guard_.run("on_quit", [&] { hook->on_quit(); });
     session_->hooks.clear();
     save();

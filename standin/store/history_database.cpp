@@ -41,13 +41,74 @@ CREATE TABLE plays (
 );
 CREATE INDEX plays_by_start ON plays (started_utc);
 )sql",
+    // A track's fields are kept once, in a table of their own, and a play is a row of a few
+    // numbers: a million plays are read in a fraction of a second. The view shows the rows as the
+    // first schema had them.
+    R"sql(
+CREATE TABLE tracks (
+    id INTEGER PRIMARY KEY,
+    track TEXT NOT NULL,
+    title TEXT,
+    artist TEXT,
+    album TEXT,
+    codec TEXT,
+    bitrate INTEGER,
+    sample_rate INTEGER,
+    channels INTEGER,
+    bits_per_sample INTEGER,
+    length_seconds REAL
+);
+CREATE INDEX tracks_by_name ON tracks (track);
+INSERT INTO tracks (track, title, artist, album, codec, bitrate, sample_rate, channels,
+                    bits_per_sample, length_seconds)
+    SELECT track, title, artist, album, codec, bitrate, sample_rate, channels, bits_per_sample,
+           length_seconds
+    FROM plays
+    GROUP BY track, title, artist, album, codec, bitrate, sample_rate, channels, bits_per_sample,
+             length_seconds
+    ORDER BY MIN(id);
+CREATE TABLE played (
+    id INTEGER PRIMARY KEY,
+    started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL,
+    counted INTEGER NOT NULL,
+    stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL,
+    track_id INTEGER NOT NULL REFERENCES tracks (id),
+    program_command TEXT NOT NULL
+);
+INSERT INTO played
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           (SELECT t.id FROM tracks t WHERE t.track = p.track AND t.title IS p.title
+                AND t.artist IS p.artist AND t.album IS p.album AND t.codec IS p.codec
+                AND t.bitrate IS p.bitrate AND t.sample_rate IS p.sample_rate
+                AND t.channels IS p.channels AND t.bits_per_sample IS p.bits_per_sample
+                AND t.length_seconds IS p.length_seconds),
+           p.program_command
+    FROM plays p;
+DROP TABLE plays;
+ALTER TABLE played RENAME TO plays;
+CREATE INDEX plays_by_start ON plays (started_utc);
+CREATE VIEW play_rows AS
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           t.track, t.title, t.artist, t.album, t.codec, t.bitrate, t.sample_rate, t.channels,
+           t.bits_per_sample, t.length_seconds, p.program_command
+    FROM plays p JOIN tracks t ON t.id = p.track_id;
+)sql",
 };
 
-constexpr std::string_view insert_sql =
-    "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, track, "
-    "title, artist, album, codec, bitrate, sample_rate, channels, bits_per_sample, length_seconds, "
-    "program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-    "?16)";
+constexpr std::string_view find_track_sql =
+    "SELECT id FROM tracks WHERE track = ?1 AND title IS ?2 AND artist IS ?3 AND album IS ?4 AND "
+    "codec IS ?5 AND bitrate IS ?6 AND sample_rate IS ?7 AND channels IS ?8 AND bits_per_sample IS "
+    "?9 AND length_seconds IS ?10";
+constexpr std::string_view insert_track_sql =
+    "INSERT INTO tracks (track, title, artist, album, codec, bitrate, sample_rate, channels, "
+    "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr std::string_view insert_play_sql =
+    "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
+    "track_id, program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+constexpr int log_pages = 10000;
 
 // SQLite's companions of a database file.
 constexpr std::string_view companion_suffixes[] = {"-wal", "-shm"};
@@ -73,9 +134,32 @@ bool exists_unfollowed(const fs::path& file) {
 }  // namespace
 
 struct history_database::statements {
-    explicit statements(sqlite3* database) : insert(database, insert_sql) {}
-    sqlite_statement insert;
+    explicit statements(sqlite3* database)
+        : find_track(database, find_track_sql),
+          insert_track(database, insert_track_sql),
+          insert_play(database, insert_play_sql),
+          begin(database, "BEGIN IMMEDIATE"),
+          commit(database, "COMMIT") {}
+    sqlite_statement find_track, insert_track, insert_play, begin, commit;
 };
+
+namespace {
+
+// The track's fields as parameters 1 to 10.
+void bind_track(sqlite_statement& statement, const history_row& row) {
+    statement.bind(1, std::string_view(row.track));
+    statement.bind(2, row.title);
+    statement.bind(3, row.artist);
+    statement.bind(4, row.album);
+    statement.bind(5, row.codec);
+    statement.bind(6, row.bitrate);
+    statement.bind(7, row.sample_rate);
+    statement.bind(8, row.channels);
+    statement.bind(9, row.bits_per_sample);
+    statement.bind(10, row.length_seconds);
+}
+
+}  // namespace
 
 int history_database::schema_version() noexcept {
     return static_cast<int>(std::size(schema_steps));
@@ -174,8 +258,14 @@ void history_database::open_for_writing() {
         // Nothing is changed before the version shows that the schema is one this program knows.
         const auto version = checked_version();
         first_text(database_, "PRAGMA journal_mode = WAL");
-        // Each row reaches the disk when its transaction ends.
-        execute_sql(database_, "PRAGMA synchronous = FULL");
+        // A row is in the log when its transaction ends, and the log reaches the disk before it
+        // is copied into the database: a killed program loses nothing that was committed, a
+        // machine that stops loses at most the last rows, and neither damages the database.
+        execute_sql(database_, "PRAGMA synchronous = NORMAL");
+        // The log is copied into the database when it holds this many pages (about 40 MB), and
+        // at the close: each copy waits for the disk twice, which a session of many short plays
+        // would otherwise wait for every few hundred rows.
+        execute_sql(database_, "PRAGMA wal_autocheckpoint = " + std::to_string(log_pages));
         upgrade_schema(version);
         statements_ = std::make_unique<statements>(database_);
     } catch (const sqlite_error& failure) {
@@ -192,11 +282,14 @@ bool history_database::open_for_reading() {
     if (!exists_unfollowed(file_)) return false;
     open_connection(file_.string(), SQLITE_OPEN_READWRITE);
     try {
-        // A database that was created but given no schema yet holds nothing.
-        if (checked_version() == 0) {
+        // A database that was created but given no schema yet holds nothing; one of an earlier
+        // schema is brought up to date, as the next play would.
+        const auto version = checked_version();
+        if (version == 0) {
             close();
             return false;
         }
+        if (version < schema_version()) upgrade_schema(version);
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);
@@ -219,27 +312,34 @@ void history_database::open_empty() {
 
 void history_database::append(const history_row& row) {
     if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
-    auto& insert = statements_->insert;
+    statements& run = *statements_;
     try {
+        bind_track(run.find_track, row);
+        const bool known = run.find_track.step();
+        const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
+        run.find_track.reset();
+        // A play of a known track is one statement, and so a transaction of its own; a new
+        // track goes in with its first play.
+        if (!known) {
+            run.begin.run();
+            bind_track(run.insert_track, row);
+            run.insert_track.run();
+        }
+        auto& insert = run.insert_play;
         insert.bind(1, row.started_utc);
         insert.bind(2, row.played_seconds);
         insert.bind(3, std::int64_t{row.counted});
         insert.bind(4, std::string_view(row.stop_reason));
         insert.bind(5, std::string_view(row.start_command));
-        insert.bind(6, std::string_view(row.track));
-        insert.bind(7, row.title);
-        insert.bind(8, row.artist);
-        insert.bind(9, row.album);
-        insert.bind(10, row.codec);
-        insert.bind(11, row.bitrate);
-        insert.bind(12, row.sample_rate);
-        insert.bind(13, row.channels);
-        insert.bind(14, row.bits_per_sample);
-        insert.bind(15, row.length_seconds);
-        insert.bind(16, std::string_view(row.program_command));
+        insert.bind(
+            6, known ? known_id : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
+        insert.bind(7, std::string_view(row.program_command));
         insert.run();
+        if (!known) run.commit.run();
     } catch (const sqlite_error& failure) {
-        insert.reset();
+        for (auto* statement :
+             {&run.find_track, &run.insert_track, &run.insert_play, &run.begin, &run.commit})
+            statement->reset();
         if (!sqlite3_get_autocommit(database_))
             sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw as_history_error(failure);

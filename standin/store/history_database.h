@@ -54,8 +54,8 @@ class history_database {
     // Opens the database to add rows, creating the profile folder and the database when they are
     // missing and bringing the schema up to date; history_error when it cannot.
     void open_for_writing();
-    // Opens the database to read it; false when there is none yet. history_error when there is one
-    // that cannot be read.
+    // Opens the database to read it, bringing an earlier schema up to date; false when there is
+    // none yet. history_error when there is one that cannot be read.
     bool open_for_reading();
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();

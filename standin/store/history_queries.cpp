@@ -1,7 +1,13 @@
 #include "history_queries.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sqlite_statement.h"
 
@@ -9,104 +15,294 @@ namespace tallyscope::standin {
 
 namespace {
 
-constexpr std::string_view in_range = " FROM plays WHERE started_utc >= ?1 AND started_utc < ?2";
-constexpr std::string_view sums_columns =
-    "COUNT(*), SUM(counted), TOTAL(played_seconds), COUNT(DISTINCT track), COUNT(DISTINCT artist)";
-
-// The key of each period, as SQLite's date functions give it.
-constexpr std::array<std::string_view, 4> period_keys = {
-    "date(started_utc, 'unixepoch')",
-    "date(started_utc, 'unixepoch', 'weekday 0', '-6 days')",
-    "strftime('%Y-%m', started_utc, 'unixepoch')",
-    "strftime('%Y', started_utc, 'unixepoch')",
+// A track of the history with what the queries group by, each text as a small number: the
+// same number for the same text.
+struct known_track {
+    int name = -1;    // its path or name
+    int artist = -1;  // -1 for none
+    std::optional<std::string> title, artist_text, album, codec;
+    std::optional<std::int64_t> sample_rate, bits_per_sample;
 };
 
-struct ranking_row {
-    std::string_view key;
-    // What else is shown beside the key: the title and the artist, as columns 1 and 2.
-    std::string_view title, artist;
+class history_tracks {
+  public:
+    explicit history_tracks(const history_database& database) {
+        sqlite_statement statement(database.handle(),
+                                   "SELECT id, track, title, artist, album, codec, sample_rate, "
+                                   "bits_per_sample FROM tracks");
+        while (statement.step()) {
+            const auto id = static_cast<std::size_t>(statement.integer(0));
+            if (id >= tracks_.size()) tracks_.resize(id + 1);
+            known_track& track = tracks_[id];
+            track.name = number_of(names_, statement.text(1));
+            auto text = [&](int column) -> std::optional<std::string> {
+                if (statement.is_null(column)) return std::nullopt;
+                return statement.text(column);
+            };
+            auto number = [&](int column) -> std::optional<std::int64_t> {
+                if (statement.is_null(column)) return std::nullopt;
+                return statement.integer(column);
+            };
+            track.title = text(2);
+            track.artist_text = text(3);
+            track.artist = track.artist_text ? number_of(artists_, *track.artist_text) : -1;
+            track.album = text(4);
+            track.codec = text(5);
+            track.sample_rate = number(6);
+            track.bits_per_sample = number(7);
+        }
+        name_texts_.resize(names_.size());
+        for (const auto& [text, number] : names_)
+            name_texts_[static_cast<std::size_t>(number)] = text;
+    }
+
+    const known_track& operator[](std::int64_t id) const {
+        static const known_track unknown;
+        const auto at = static_cast<std::size_t>(id);
+        return id >= 0 && at < tracks_.size() ? tracks_[at] : unknown;
+    }
+    const std::string& name_text(int name) const {
+        return name_texts_[static_cast<std::size_t>(name)];
+    }
+
+  private:
+    static int number_of(std::unordered_map<std::string, int>& numbers, const std::string& text) {
+        return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
+    }
+
+    std::vector<known_track> tracks_;
+    std::unordered_map<std::string, int> names_, artists_;
+    std::vector<std::string> name_texts_;
 };
-constexpr std::array<ranking_row, 6> ranking_rows = {{
-    {"track", "MAX(title)", "MAX(artist)"},
-    {"artist", "NULL", "NULL"},
-    // An album's artist is the one that all its plays have, if they have one.
-    {"album", "NULL",
-     "CASE WHEN COUNT(artist) = COUNT(*) AND MIN(artist) = MAX(artist) THEN MAX(artist) END"},
-    {"codec", "NULL", "NULL"},
-    {"sample_rate", "NULL", "NULL"},
-    {"bits_per_sample", "NULL", "NULL"},
-}};
 
-// 400 Gregorian years are whole weeks; added to a time, they make every time the host's clock
-// can show positive, so that division finds its day and hour without changing its weekday.
-constexpr std::string_view positive_time = "(started_utc + 146097 * 86400)";
+struct play {
+    std::int64_t started_utc;
+    double seconds;
+    bool counted;
+    std::int64_t track_id;
+};
 
-std::optional<std::string> optional_text(const sqlite_statement& statement, int column) {
-    if (statement.is_null(column)) return std::nullopt;
-    return statement.text(column);
-}
-
-listening_sums read_sums(const sqlite_statement& statement, int first) {
-    return {statement.integer(first), statement.integer(first + 1), statement.real(first + 2),
-            statement.integer(first + 3), statement.integer(first + 4)};
-}
-
-void bind_range(sqlite_statement& statement, const history_range& range) {
+// Calls `each` with every play of the range, in no particular order.
+template <class Each>
+void scan_plays(const history_database& database, const history_range& range, Each each) {
+    sqlite_statement statement(database.handle(),
+                               "SELECT started_utc, played_seconds, counted, track_id FROM plays "
+                               "WHERE started_utc >= ?1 AND started_utc < ?2");
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
+    while (statement.step())
+        each(play{statement.integer(0), statement.real(1), statement.integer(2) != 0,
+                  statement.integer(3)});
 }
+
+// Sums of plays with the distinct tracks and artists among them.
+struct sums_with_sets {
+    listening_sums sums;
+    std::unordered_set<int> tracks, artists;
+
+    void add(const play& played, const known_track& track) {
+        ++sums.plays;
+        sums.counted += played.counted;
+        sums.seconds += played.seconds;
+        if (track.name >= 0) tracks.insert(track.name);
+        if (track.artist >= 0) artists.insert(track.artist);
+    }
+    listening_sums finished() const {
+        listening_sums result = sums;
+        result.tracks = static_cast<std::int64_t>(tracks.size());
+        result.artists = static_cast<std::int64_t>(artists.size());
+        return result;
+    }
+};
+
+constexpr std::int64_t day_seconds = 86400;
+
+std::int64_t floor_divide(std::int64_t value, std::int64_t by) {
+    return value / by - (value % by < 0 ? 1 : 0);
+}
+
+// The period's key: its first day, in days since 1970-01-01, which orders the periods.
+std::int64_t period_start(history_period period, std::int64_t utc) {
+    using namespace std::chrono;
+    const std::int64_t day = floor_divide(utc, day_seconds);
+    switch (period) {
+        case history_period::day:
+            return day;
+        case history_period::week:
+            // 1970-01-01 was a Thursday; weeks start on Monday.
+            return day - (day + 3 - 7 * floor_divide(day + 3, 7));
+        case history_period::month:
+        case history_period::year: {
+            const year_month_day date{sys_days(days(day))};
+            const auto first = period == history_period::month ? date.year() / date.month() / 1
+                                                               : date.year() / January / 1;
+            return sys_days(first).time_since_epoch().count();
+        }
+    }
+    return day;
+}
+
+std::string period_text(history_period period, std::int64_t start) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days(days(start))};
+    char text[32];
+    const int year = static_cast<int>(date.year());
+    const unsigned month = static_cast<unsigned>(date.month()),
+                   day = static_cast<unsigned>(date.day());
+    if (period == history_period::year) {
+        std::snprintf(text, sizeof text, "%04d", year);
+    } else if (period == history_period::month) {
+        std::snprintf(text, sizeof text, "%04d-%02u", year, month);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month, day);
+    }
+    return text;
+}
+
+// What a ranking groups by, for a track: its key, and a number to order numeric keys by.
+struct group_key {
+    std::optional<std::string> text;
+    std::optional<std::int64_t> number;
+
+    bool operator==(const group_key&) const = default;
+};
+
+group_key key_of(history_ranking ranking, const known_track& track, const history_tracks& tracks) {
+    auto numeric = [](const std::optional<std::int64_t>& value) {
+        return value ? group_key{std::to_string(*value), value} : group_key{};
+    };
+    switch (ranking) {
+        case history_ranking::tracks:
+            return {track.name >= 0 ? std::optional<std::string>(tracks.name_text(track.name))
+                                    : std::nullopt,
+                    std::nullopt};
+        case history_ranking::artists:
+            return {track.artist_text, std::nullopt};
+        case history_ranking::albums:
+            return {track.album, std::nullopt};
+        case history_ranking::codecs:
+            return {track.codec, std::nullopt};
+        case history_ranking::sample_rates:
+            return numeric(track.sample_rate);
+        case history_ranking::bit_depths:
+            return numeric(track.bits_per_sample);
+    }
+    return {};
+}
+
+// Groups without a key first, then numbers by value, then texts in byte order, as SQLite orders
+// them.
+bool key_before(const group_key& a, const group_key& b) {
+    if (!a.text || !b.text) return !a.text && b.text;
+    if (a.number && b.number) return *a.number < *b.number;
+    return *a.text < *b.text;
+}
+
+struct ranked_sums {
+    group_key key;
+    sums_with_sets sums;
+    std::optional<std::string> title, artist;
+    // For albums: whether all its plays have the one artist.
+    bool one_artist = true;
+    bool first = true;
+};
 
 }  // namespace
 
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range) {
-    const std::string_view key = period_keys[static_cast<std::size_t>(period)];
+    const history_tracks tracks(database);
+    std::map<std::int64_t, sums_with_sets> periods;
+    sums_with_sets total;
+    // Plays come mostly in the order they were written, so the last period is asked for again.
+    std::int64_t last_start = 0;
+    sums_with_sets* last = nullptr;
+    scan_plays(database, range, [&](const play& played) {
+        const known_track& track = tracks[played.track_id];
+        const std::int64_t start = period_start(period, played.started_utc);
+        if (!last || start != last_start) {
+            last = &periods[start];
+            last_start = start;
+        }
+        last->add(played, track);
+        total.add(played, track);
+    });
     listening_by_period result;
-    sqlite_statement periods(database.handle(),
-                             "SELECT " + std::string(key) + ", " + std::string(sums_columns) +
-                                 std::string(in_range) + " GROUP BY 1 ORDER BY 1");
-    bind_range(periods, range);
-    while (periods.step()) result.periods.push_back({periods.text(0), read_sums(periods, 1)});
-    sqlite_statement total(database.handle(),
-                           "SELECT " + std::string(sums_columns) + std::string(in_range));
-    bind_range(total, range);
-    if (total.step()) result.total = read_sums(total, 0);
+    for (const auto& [start, sums] : periods)
+        result.periods.push_back({period_text(period, start), sums.finished()});
+    result.total = total.finished();
     return result;
 }
 
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit) {
-    const ranking_row& row = ranking_rows[static_cast<std::size_t>(ranking)];
+    const history_tracks tracks(database);
+    // First by track id, then the groups: a group's sums are those of its tracks.
+    std::unordered_map<std::int64_t, sums_with_sets> by_id;
     ranked_listening result;
-    sqlite_statement groups(
-        database.handle(), "SELECT " + std::string(row.key) + ", " + std::string(row.title) + ", " +
-                               std::string(row.artist) + ", " + std::string(sums_columns) +
-                               std::string(in_range) +
-                               " GROUP BY 1 ORDER BY 4 DESC, 6 DESC, 1 LIMIT ?3");
-    bind_range(groups, range);
-    groups.bind(3, limit);
-    while (groups.step())
-        result.groups.push_back({optional_text(groups, 0), optional_text(groups, 1),
-                                 optional_text(groups, 2), read_sums(groups, 3)});
-    sqlite_statement total(database.handle(),
-                           "SELECT TOTAL(played_seconds)" + std::string(in_range));
-    bind_range(total, range);
-    if (total.step()) result.total_seconds = total.real(0);
+    scan_plays(database, range, [&](const play& played) {
+        by_id[played.track_id].add(played, tracks[played.track_id]);
+        result.total_seconds += played.seconds;
+    });
+    std::vector<ranked_sums> groups;
+    std::map<std::pair<bool, std::string>, std::size_t> group_of;
+    for (const auto& [id, sums] : by_id) {
+        const known_track& track = tracks[id];
+        const group_key key = key_of(ranking, track, tracks);
+        const auto [slot, added] =
+            group_of.try_emplace({key.text.has_value(), key.text.value_or("")}, groups.size());
+        if (added) groups.push_back({key, {}, {}, {}, true, true});
+        ranked_sums& group = groups[slot->second];
+        group.sums.sums.plays += sums.sums.plays;
+        group.sums.sums.counted += sums.sums.counted;
+        group.sums.sums.seconds += sums.sums.seconds;
+        group.sums.tracks.insert(sums.tracks.begin(), sums.tracks.end());
+        group.sums.artists.insert(sums.artists.begin(), sums.artists.end());
+        if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
+        if (ranking == history_ranking::tracks) {
+            if (track.artist_text && (!group.artist || *track.artist_text > *group.artist))
+                group.artist = track.artist_text;
+        } else if (ranking == history_ranking::albums) {
+            if (!track.artist_text || (!group.first && group.artist != track.artist_text))
+                group.one_artist = false;
+            group.artist = track.artist_text;
+        }
+        group.first = false;
+    }
+    std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
+        if (a.sums.sums.plays != b.sums.sums.plays) return a.sums.sums.plays > b.sums.sums.plays;
+        if (a.sums.sums.seconds != b.sums.sums.seconds)
+            return a.sums.sums.seconds > b.sums.sums.seconds;
+        return key_before(a.key, b.key);
+    });
+    if (static_cast<std::int64_t>(groups.size()) > limit)
+        groups.resize(static_cast<std::size_t>(limit));
+    for (const auto& group : groups) {
+        const bool shows_title = ranking == history_ranking::tracks;
+        const bool shows_artist = shows_title || ranking == history_ranking::albums;
+        std::optional<std::string> artist;
+        if (shows_artist && (shows_title || group.one_artist)) artist = group.artist;
+        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt, artist,
+                                 group.sums.finished()});
+    }
     return result;
 }
 
 std::vector<hour_sums> listen_by_hour(const history_database& database,
                                       const history_range& range) {
-    const std::string time(positive_time);
-    sqlite_statement hours(database.handle(),
-                           "SELECT (" + time + " / 86400 + 3) % 7, " + time +
-                               " % 86400 / 3600, COUNT(*), TOTAL(played_seconds)" +
-                               std::string(in_range) + " GROUP BY 1, 2 ORDER BY 1, 2");
-    bind_range(hours, range);
+    std::array<hour_sums, 7 * 24> cells{};
+    for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
+    scan_plays(database, range, [&](const play& played) {
+        const std::int64_t day = floor_divide(played.started_utc, day_seconds);
+        const auto weekday = static_cast<int>(day + 3 - 7 * floor_divide(day + 3, 7));
+        const auto hour = static_cast<int>((played.started_utc - day * day_seconds) / 3600);
+        hour_sums& cell = cells[static_cast<std::size_t>(weekday * 24 + hour)];
+        ++cell.plays;
+        cell.seconds += played.seconds;
+    });
     std::vector<hour_sums> result;
-    while (hours.step())
-        result.push_back({static_cast<int>(hours.integer(0)), static_cast<int>(hours.integer(1)),
-                          hours.integer(2), hours.real(3)});
+    for (const auto& cell : cells)
+        if (cell.plays > 0) result.push_back(cell);
     return result;
 }
 

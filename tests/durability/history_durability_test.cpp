@@ -96,11 +96,15 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
         child.wait();
         if (!fs::exists(history())) continue;
         const history_contents killed = read_history(history());
-        // Killed before the first schema step was committed: a database of nothing.
-        if (killed.version == 0 && killed.integrity == "ok") continue;
-        ASSERT_EQ(killed.error, "") << "trial " << trial;
         ASSERT_EQ(killed.integrity, "ok") << "trial " << trial;
-        expect_first_rows(killed);
+        // Killed between the schema's steps, each a transaction of its own: no play yet, and
+        // the next run takes the schema on from where it was.
+        if (killed.version < 2) {
+            EXPECT_TRUE(killed.rows.empty());
+        } else {
+            ASSERT_EQ(killed.error, "") << "trial " << trial;
+            expect_first_rows(killed);
+        }
         most = std::max(most, killed.rows.size());
 
         // The next run goes on with the history as it found it.
@@ -240,11 +244,96 @@ TEST_F(history_durability, of_a_later_program_is_left_alone) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.errors.find("host: cannot use the listening history " + history().string() +
                                  ": its schema has version 99, newer than this standin knows "
-                                 "(1); no plays are recorded in this session\n"),
+                                 "(2); no plays are recorded in this session\n"),
               std::string::npos)
         << result.errors;
     EXPECT_EQ(read_bytes(history()), before);
     EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
+}
+
+// A history of the first schema, where each play held its track's fields, as a program before
+// this one wrote it: brought up to date at the first play, its rows kept.
+TEST_F(history_durability, of_an_earlier_schema_is_brought_up_to_date_with_its_rows) {
+    fs::create_directories(profile_);
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(history().c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database, R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE plays (id INTEGER PRIMARY KEY, started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL, counted INTEGER NOT NULL, stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL, track TEXT NOT NULL, title TEXT, artist TEXT, album TEXT,
+    codec TEXT, bitrate INTEGER, sample_rate INTEGER, channels INTEGER, bits_per_sample INTEGER,
+    length_seconds REAL, program_command TEXT NOT NULL);
+CREATE INDEX plays_by_start ON plays (started_utc);
+INSERT INTO plays VALUES (1, 100, 60, 1, 'eof', 'play', 'a', 'A', 'X', NULL, 'FLAC', 900, 44100,
+                          2, 16, 60, 'run');
+INSERT INTO plays VALUES (2, 200, 5, 0, 'user', 'next', 'b', NULL, NULL, NULL, NULL, NULL, NULL,
+                          NULL, NULL, NULL, 'shell');
+INSERT INTO plays VALUES (3, 300, 60, 1, 'eof', 'default', 'a', 'A', 'X', NULL, 'FLAC', 900,
+                          44100, 2, 16, 60, 'play');
+PRAGMA user_version = 1;
+)sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+
+    // `history` reads it as it is after the upgrade; then a play adds to it.
+    const auto shown =
+        run_standin({"--profile", profile_.string(), "history", "--by", "year", "--format", "csv"},
+                    folder_.path(), "history");
+    EXPECT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_EQ(shown.output,
+              "period,plays,counted,seconds_played,time_played,tracks,artists\r\n"
+              "1970,3,2,125,0:02:05,2,1\r\ntotal,3,2,125,0:02:05,2,1\r\n");
+    const auto result = run(playing_session(1));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const history_contents upgraded = read_history(history());
+    EXPECT_EQ(upgraded.error, "");
+    EXPECT_EQ(upgraded.version, 2);
+    ASSERT_EQ(upgraded.rows.size(), 4u);
+    const std::vector<std::map<std::string, std::string>> kept = {
+        {{"id", "1"},
+         {"started_utc", "100"},
+         {"played_seconds", "60.0"},
+         {"counted", "1"},
+         {"stop_reason", "eof"},
+         {"start_command", "play"},
+         {"track", "a"},
+         {"title", "A"},
+         {"artist", "X"},
+         {"album", ""},
+         {"codec", "FLAC"},
+         {"bitrate", "900"},
+         {"sample_rate", "44100"},
+         {"channels", "2"},
+         {"bits_per_sample", "16"},
+         {"length_seconds", "60.0"},
+         {"program_command", "run"}},
+        {{"id", "2"},
+         {"started_utc", "200"},
+         {"played_seconds", "5.0"},
+         {"counted", "0"},
+         {"stop_reason", "user"},
+         {"start_command", "next"},
+         {"track", "b"},
+         {"title", ""},
+         {"artist", ""},
+         {"album", ""},
+         {"codec", ""},
+         {"bitrate", ""},
+         {"sample_rate", ""},
+         {"channels", ""},
+         {"bits_per_sample", ""},
+         {"length_seconds", ""},
+         {"program_command", "shell"}},
+    };
+    EXPECT_EQ(upgraded.rows[0], kept[0]);
+    EXPECT_EQ(upgraded.rows[1], kept[1]);
+    auto third = kept[0];
+    third["id"] = "3", third["started_utc"] = "300", third["start_command"] = "default";
+    third["program_command"] = "play";
+    EXPECT_EQ(upgraded.rows[2], third);
+    EXPECT_EQ(upgraded.rows[3].at("track"), "t0");
 }
 
 // A real full disk, as for the store: a tmpfs of its own holds the profile, filled to the brim

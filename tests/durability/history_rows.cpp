@@ -48,7 +48,7 @@ history_contents read_history(const std::filesystem::path& file) {
     contents.journal_mode = first("PRAGMA journal_mode");
     contents.version = std::stoll("0" + first("PRAGMA user_version"));
     if (contents.error.empty())
-        contents.rows = query(database, "SELECT * FROM plays ORDER BY id", contents.error);
+        contents.rows = query(database, "SELECT * FROM play_rows ORDER BY id", contents.error);
     sqlite3_close(database);
     return contents;
 }

@@ -29,7 +29,7 @@ file(SHA256 ${store} store_before)
 # The rows themselves, as the sqlite3 program shows them, and the database's mode and version.
 find_program(sqlite3_program sqlite3 REQUIRED)
 execute_process(COMMAND ${sqlite3_program} -header -csv profile/history.sqlite
-                        "SELECT * FROM plays ORDER BY id" "PRAGMA journal_mode" "PRAGMA user_version"
+                        "SELECT * FROM play_rows ORDER BY id" "PRAGMA journal_mode" "PRAGMA user_version"
                 WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/rows.csv COMMAND_ERROR_IS_FATAL ANY)
 
 file(STRINGS ${SOURCE}/queries.txt queries REGEX "^[^#]")

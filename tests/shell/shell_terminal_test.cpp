@@ -4,10 +4,6 @@
 // store, as a second run on the same profile shows.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +14,7 @@
 #include <thread>
 
 #include "temp_folder.h"
+#include "terminal_program.h"
 
 namespace tallyscope::testing {
 namespace {
@@ -26,90 +23,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The shell on `profile`, in a terminal of its own.
-class terminal_shell {
+class terminal_shell : public terminal_program {
   public:
-    explicit terminal_shell(const fs::path& profile) {
-        child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (child_ == 0) {
-            setenv("TERM", "xterm", 1);
-            execl(TALLYSCOPE_STANDIN, "standin", "--profile", profile.c_str(), "shell",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~terminal_shell() {
-        if (child_ > 0 && !exited_) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-        }
-        if (terminal_ >= 0) close(terminal_);
-    }
-    terminal_shell(const terminal_shell&) = delete;
-    terminal_shell& operator=(const terminal_shell&) = delete;
-
-    bool started() const { return child_ > 0; }
-
-    void type(std::string_view keys) {
-        ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-    // Waits for the prompt, then types `line` and Enter; false when no prompt comes.
-    bool enter(std::string_view line) {
-        if (!expect("standin> ")) return false;
-        type(std::string(line) + "\r");
-        return true;
-    }
-
-    // Reads until `text` appears after what earlier expectations consumed; everything up to the
-    // end of `text` is consumed. False when it does not appear within the time.
-    bool expect(std::string_view text, std::chrono::milliseconds within = 20s) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        for (;;) {
-            const auto found = seen_.find(text, consumed_);
-            if (found != std::string::npos) {
-                consumed_ = found + text.size();
-                return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (left <= 0ms || !read_some(left)) return false;
-        }
-    }
-
-    // The text read up to the end of the last expectation that was met.
-    std::string consumed() const { return seen_.substr(0, consumed_); }
-
-    // The exit status once the program has ended, or nothing after `within`.
-    std::optional<int> exit_status(std::chrono::milliseconds within = 20s) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        for (;;) {
-            int status = 0;
-            if (waitpid(child_, &status, WNOHANG) == child_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-            // Keep the terminal drained, so that the program never blocks on a full one.
-            read_some(50ms);
-        }
-    }
-
-  private:
-    bool read_some(std::chrono::milliseconds within) {
-        pollfd ready{terminal_, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(within.count())) <= 0) return true;
-        char buffer[4096];
-        const ssize_t got = read(terminal_, buffer, sizeof buffer);
-        if (got <= 0) return false;  // the program has closed the terminal
-        seen_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    pid_t child_ = -1;
-    int terminal_ = -1;
-    bool exited_ = false;
-    std::string seen_;
-    std::size_t consumed_ = 0;
+    explicit terminal_shell(const fs::path& profile)
+        : terminal_program({TALLYSCOPE_STANDIN, "--profile", profile.string(), "shell"}) {}
 };
 
 // The seconds of the next "session time" line.

@@ -1,0 +1,49 @@
+#pragma once
+// The listening history's costs, as the ratio table reads them: `standin play` of many files
+// with its journal against the same play with --no-history, each query of `standin history` over
+// a history of a million rows, and the size of the page for it.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tallyscope::bench {
+
+inline constexpr int journal_files = 2000;
+inline constexpr std::int64_t history_rows = 1000000;
+
+inline constexpr std::string_view journal_benchmark = "history/play_journal";
+inline constexpr std::string_view with_journal_seconds = "with_history_s";
+inline constexpr std::string_view without_journal_seconds = "without_history_s";
+
+struct history_query {
+    std::string_view name;
+    // The words after `standin history`.
+    std::string_view words;
+};
+
+inline constexpr std::array<history_query, 11> history_queries{{
+    {"by_day", "--by day"},
+    {"by_week", "--by week"},
+    {"by_month", "--by month"},
+    {"by_year", "--by year"},
+    {"top_tracks", "--top tracks 10"},
+    {"top_artists", "--top artists 10"},
+    {"top_albums", "--top albums 10"},
+    {"top_codecs", "--top codecs 10"},
+    {"top_samplerates", "--top samplerates 10"},
+    {"top_bitdepths", "--top bitdepths 10"},
+    {"month_of_days_json", "--since 2025-06-01 --until 2025-06-30 --by day --format json"},
+}};
+
+inline std::string history_query_benchmark(const history_query& query) {
+    return "history/query/" + std::string(query.name);
+}
+inline constexpr std::string_view query_wall_seconds = "wall_s";
+inline constexpr std::string_view query_cpu_seconds = "cpu_s";
+
+inline constexpr std::string_view page_benchmark = "history/page";
+inline constexpr std::string_view page_bytes = "page_bytes";
+
+}  // namespace tallyscope::bench

@@ -1,0 +1,84 @@
+#include "terminal_program.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace tallyscope::testing {
+
+using namespace std::chrono_literals;
+
+terminal_program::terminal_program(const std::vector<std::string>& command) {
+    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (child_ == 0) {
+        setenv("TERM", "xterm", 1);
+        std::vector<char*> argv;
+        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+}
+
+terminal_program::~terminal_program() {
+    if (child_ > 0 && !exited_) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+}
+
+void terminal_program::type(std::string_view keys) {
+    EXPECT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+bool terminal_program::enter(std::string_view line) {
+    if (!expect("standin> ")) return false;
+    type(std::string(line) + "\r");
+    return true;
+}
+
+bool terminal_program::expect(std::string_view text, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const auto found = seen_.find(text, consumed_);
+        if (found != std::string::npos) {
+            consumed_ = found + text.size();
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left <= 0ms || !read_some(left)) return false;
+    }
+}
+
+std::optional<int> terminal_program::exit_status(std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        int status = 0;
+        if (waitpid(child_, &status, WNOHANG) == child_) {
+            exited_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        // Keep the terminal drained, so that the program never blocks on a full one.
+        read_some(50ms);
+    }
+}
+
+bool terminal_program::read_some(std::chrono::milliseconds within) {
+    pollfd ready{terminal_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(within.count())) <= 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(terminal_, buffer, sizeof buffer);
+    if (got <= 0) return false;  // the program has closed the terminal
+    seen_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+}  // namespace tallyscope::testing

@@ -1,0 +1,54 @@
+#pragma once
+// A program of the build run in a pseudo-terminal of its own, as a user at a terminal runs it:
+// the test types keys and reads what the program shows there. The program is ended by its process
+// id when the guard goes, also when the test fails.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyscope::testing {
+
+class terminal_program {
+  public:
+    // Starts `command` (the program's path, then its arguments) with TERM=xterm.
+    explicit terminal_program(const std::vector<std::string>& command);
+    ~terminal_program();
+    terminal_program(const terminal_program&) = delete;
+    terminal_program& operator=(const terminal_program&) = delete;
+
+    bool started() const { return child_ > 0; }
+
+    void type(std::string_view keys);
+
+    // Waits for the prompt "standin> ", then types `line` and Enter; false when no prompt comes.
+    bool enter(std::string_view line);
+
+    // Reads until `text` appears after what earlier expectations consumed; everything up to the
+    // end of `text` is consumed. False when it does not appear within the time.
+    bool expect(std::string_view text,
+                std::chrono::milliseconds within = std::chrono::milliseconds(20000));
+
+    // The text read up to the end of the last expectation that was met, and all read so far.
+    std::string consumed() const { return seen_.substr(0, consumed_); }
+    const std::string& seen() const { return seen_; }
+
+    // The exit status once the program has ended, or nothing after `within`.
+    std::optional<int> exit_status(
+        std::chrono::milliseconds within = std::chrono::milliseconds(20000));
+
+  private:
+    bool read_some(std::chrono::milliseconds within);
+
+    pid_t child_ = -1;
+    int terminal_ = -1;
+    bool exited_ = false;
+    std::string seen_;
+    std::size_t consumed_ = 0;
+};
+
+}  // namespace tallyscope::testing

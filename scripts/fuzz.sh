@@ -19,7 +19,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/fuzz
-targets=(restore text_to_number title_format script)
+targets=(restore text_to_number title_format script shell_line)
 
 echo "=== fuzz: configure and build"
 CC=clang-14 CXX=clang++-14 cmake -S "$repo/fuzz" -B "$dir" -G Ninja -DTALLYSCOPE_FUZZ=ON \
@@ -36,14 +36,19 @@ for session in "$repo"/tests/*/*.session; do
     cp "$session" "$dir/seeds/script/"
 done
 shopt -u nullglob
+# The shell reads the lines of scripts as typed.
+mkdir -p "$dir/seeds/shell_line"
+cp "$dir"/seeds/script/* "$dir/seeds/shell_line/"
 
 # Options by target beyond the common ones.
 declare -A extra=(
     [restore]="-max_len=8192 -dict=$dir/seeds/restore.dict"
+    [shell_line]="-max_len=65536"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/fuzz/lsan.supp}
 
 run_target() {
     local target=$1

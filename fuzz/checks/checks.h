@@ -5,4 +5,5 @@
 #include "number_check.h"
 #include "restore_check.h"
 #include "script_check.h"
+#include "shell_line_check.h"
 #include "title_format_check.h"

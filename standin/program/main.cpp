@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include <string_view>
 
 #include "text_conversions.h"
+#else
+#include <csignal>
 #endif
 
 #include "program.h"
@@ -18,7 +19,8 @@ namespace {
 
 int run(const std::vector<std::string>& words) {
     tallyscope::standin::stdio_output output;
-    return tallyscope::standin::program_main(words, output, std::cout);
+    const int status = tallyscope::standin::program_main(words, output, output.text());
+    return output.finish(status);
 }
 
 }  // namespace
@@ -42,6 +44,9 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 int main(int argc, char** argv) {
+    // A closed pipe is a failed write to be told apart, not the end of the session, whose store
+    // is still to be saved.
+    std::signal(SIGPIPE, SIG_IGN);
     return run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 

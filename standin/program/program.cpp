@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -146,15 +145,22 @@ std::optional<std::string> read_text(const std::string& file, host_output& outpu
         output.message("standin: cannot read " + file + ": it is a folder");
         return std::nullopt;
     }
+    // Read to its end or not at all: a script cut short by a failing disk does not run either.
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::error_code error(errno, std::generic_category());
-        output.message("standin: cannot read " + file + ": " + error.message());
+    std::string text;
+    char piece[4096];
+    while (in) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad() || !in.eof()) {
+        const int code = errno;
+        output.message("standin: cannot read " + file + ": " +
+                       (code ? std::generic_category().message(code) : "a read failed"));
         return std::nullopt;
     }
-    return text.str();
+    return text;
 }
 
 // The profile folder of --profile, else the default one; nothing when there is none.

@@ -7,6 +7,11 @@ tokenized_line tokenize_line(std::string_view line) {
     std::string word;
     bool in_word = false;
     bool quoted = false;
+    // No command takes a NUL byte, nor could a message show one.
+    if (line.find('\0') != std::string_view::npos) {
+        result.error = "the line holds a NUL byte";
+        return result;
+    }
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {

@@ -2,7 +2,7 @@
 // A session script line cut into words. Words are separated by spaces or tabs; a `#` outside
 // quotes starts a comment that runs to the end of the line; double quotes hold spaces and `#`
 // within a word ("two words", name="two words"), and inside them \" stands for a quote and \\ for
-// a backslash.
+// a backslash. A line that holds a NUL byte is not understood.
 
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "componentversion.h"
 #include "main_menu.h"
 #include "memory_stream.h"
+#include "store_reader.h"
 #include "string_base.h"
 #include "text_conversions.h"
 
@@ -82,11 +83,8 @@ std::unique_ptr<host::module_session> host::load_module() {
     return session;
 }
 
-void host::start() {
-    if (running()) throw command_failed("a session is running already");
-    settings_.version_text = settings_.next_version_text;
+void host::begin_module() {
     session_ = load_module();
-
     foobar2000_client& client = *session_->client;
     const std::string path = path_to_utf8(session_->file);
     guard_.run("set_library_path",
@@ -95,9 +93,30 @@ void host::start() {
     service_factory_base* services = nullptr;
     guard_.run("get_service_list", [&] { services = client.get_service_list(); });
     registry_.take_module_services(services);
+}
 
+void host::unload_module() {
+    const bool gone = session_->library->unload();
+    session_.reset();
+    if (!gone)
+        message(
+            "the module stayed in memory after it was unloaded, so its state carries over to "
+            "the next start");
+}
+
+void host::start() {
+    if (running()) throw command_failed("a session is running already");
+    settings_.version_text = settings_.next_version_text;
+    begin_module();
     announce();
-    restore();
+    if (!restore()) {
+        // The module took part of a store that then failed to read: it starts again, from the
+        // defaults, before anything else reaches it.
+        guard_.run("services_init", [&] { session_->client->services_init(false); });
+        registry_.drop_module_services();
+        unload_module();
+        begin_module();
+    }
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
         session_->hooks.push_back(entry.service);
@@ -122,46 +141,64 @@ void host::announce() {
     }
 }
 
-void host::restore() {
-    const std::string shown = path_to_utf8(store_.file());
-    byte_vector stored;
-    try {
-        stored = store_.load();
-    } catch (const file_error& failure) {
-        message("cannot read the configuration store " + shown + ": " + failure.what());
-        if (!options_.save_store) {
-            message("going on with the defaults; a look leaves the store as it was");
-            return;
-        }
-        try {
-            message("kept it aside as " + path_to_utf8(store_.keep_aside()) +
-                    "; going on with the defaults");
-        } catch (const file_error& also) {
-            store_protected_ = true;
-            message("cannot move it aside either (" + std::string(also.what()) +
-                    "); going on with the defaults, and it will not be overwritten at quit");
-        }
+void host::keep_unreadable_store_aside(const std::string& reason) {
+    message("cannot read the configuration store " + path_to_utf8(store_.file()) + ": " + reason);
+    if (!options_.save_store) {
+        message("going on with the defaults; a look leaves the store as it was");
         return;
     }
-    memory_reader reader(stored);
+    try {
+        kept_aside_ = store_.keep_aside();
+        message("kept it aside as " + path_to_utf8(kept_aside_) + "; going on with the defaults");
+    } catch (const file_error& also) {
+        store_protected_ = true;
+        message("cannot move it aside either (" + std::string(also.what()) +
+                "); going on with the defaults, and it will not be overwritten at quit");
+    }
+}
+
+bool host::restore() {
+    const std::string shown = path_to_utf8(store_.file());
+    store_found_ = true;
+    kept_aside_.clear();
+    std::unique_ptr<store_reader> reader;
+    try {
+        reader = store_.open();
+    } catch (const file_error& failure) {
+        keep_unreadable_store_aside(failure.what());
+        return true;
+    }
+    store_found_ = reader != nullptr;
+    if (!reader) return true;
     abort_callback_dummy abort;
-    if (guard_.run("set_config", [&] { session_->client->set_config(reader, abort); })) return;
-    if (stored.empty()) return;
+    const bool restored =
+        guard_.run("set_config", [&] { session_->client->set_config(*reader, abort); });
+    const bool empty = reader->size() == 0;
+    if (const std::string failure = reader->failure(); !failure.empty()) {
+        const bool module_took_some = reader->position() > 0;
+        reader.reset();  // the file is closed before it is moved
+        keep_unreadable_store_aside(failure);
+        return !module_took_some;
+    }
+    if (restored || empty) return true;
+    reader.reset();
     if (!options_.save_store) {
         message("the configuration store " + shown +
                 " could not be restored; going on with what was restored, and a look leaves the "
                 "store as it was");
-        return;
+        return true;
     }
     try {
+        kept_aside_ = store_.keep_aside();
         message("the configuration store " + shown + " could not be restored; kept it aside as " +
-                path_to_utf8(store_.keep_aside()) + " and going on with what was restored");
+                path_to_utf8(kept_aside_) + " and going on with what was restored");
     } catch (const file_error& failure) {
         store_protected_ = true;
         message("the configuration store " + shown + " could not be restored, nor moved aside (" +
                 failure.what() +
                 "); going on with what was restored, and it will not be overwritten at quit");
     }
+    return true;
 }
 
 void host::save() {
@@ -183,10 +220,20 @@ void host::save() {
     }
     try {
         store_.save(writer.content());
+        // A later save that fails (one asked for mid-session) leaves this store as it was.
+        store_found_ = true;
+        kept_aside_.clear();
     } catch (const file_error& failure) {
         save_failed_ = true;
-        message("could not save the configuration store " + shown + ": " + failure.what() +
-                "; the old store is left as it was");
+        // Say what stands where the store was.
+        const std::string left =
+            !kept_aside_.empty()
+                ? "there is no store now: the one found at start is kept aside as " +
+                      path_to_utf8(kept_aside_)
+            : store_found_ ? "the old store is left as it was"
+                           : "there was no store before, and there is none now";
+        message("could not save the configuration store " + shown + ": " + failure.what() + "; " +
+                left);
     }
 }
 
@@ -210,12 +257,7 @@ void host::quit() {
                             " timer(s) set after its quit hook; the host drops them");
         system_.drop_timers();
     }
-    const bool gone = session_->library->unload();
-    session_.reset();
-    if (!gone)
-        message(
-            "the module stayed in memory after it was unloaded, so its state carries over to "
-            "the next start");
+    unload_module();
 }
 
 void host::restart() {

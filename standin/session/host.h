@@ -120,8 +120,13 @@ class host {
     void require_running(const char* what) const;
     // The module file loaded, with its entry table checked; start_error when it is not a module.
     std::unique_ptr<module_session> load_module();
+    // The module loaded, its services on and its service list taken; and the way back.
+    void begin_module();
+    void unload_module();
     void announce();
-    void restore();
+    // False when the module took part of a store that then failed to read, and must start again.
+    bool restore();
+    void keep_unreadable_store_aside(const std::string& reason);
     void save();
     void message(const std::string& text) { output_.message("host: " + text); }
 
@@ -145,6 +150,9 @@ class host {
     std::unique_ptr<module_session> session_;
     // A store that could not be read, and was not moved aside, is never overwritten.
     bool store_protected_ = false;
+    // What the session found of the store at start: one at all, and where it was kept aside.
+    bool store_found_ = false;
+    std::filesystem::path kept_aside_;
     bool save_failed_ = false;
 };
 

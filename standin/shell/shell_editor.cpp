@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
+#include <string_view>
 
 #include "shell_signals.h"
 
@@ -20,6 +23,24 @@ int characters(std::string_view text) {
     int count = 0;
     for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count;
+}
+
+// The bytes of the characters read, in the locale they were read in. Every character counts, a
+// NUL among them: libedit's own narrow line would end at the first NUL while its length went on.
+std::string narrow(std::wstring_view line) {
+    std::string text;
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    for (const wchar_t c : line) {
+        const std::size_t size = std::wcrtomb(bytes, c, &state);
+        if (size == static_cast<std::size_t>(-1)) {
+            state = {};
+            text += '?';
+        } else {
+            text.append(bytes, size);
+        }
+    }
+    return text;
 }
 
 // Clears the row of the cursor on the terminal; a terminal without cursor control gets a new row.
@@ -77,40 +98,54 @@ unsigned char line_editor::complete_key(editline* editor, int) {
 int line_editor::next_key(wchar_t& key) {
     std::mbstate_t state{};
     for (;;) {
-        if (hooks_.ending()) return -1;
-        if (shell_signals::take_resized()) el_resize(editor_);
-        const watched_descriptor beside = hooks_.watched ? hooks_.watched() : watched_descriptor{};
-        pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
-        const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
-        if (ready < 0 && errno != EINTR) return -1;
-        if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            hooks_.idle();
-            if (redraw_) {
-                redraw_ = false;
-                el_set(editor_, EL_REFRESH);
-            }
-            continue;
-        }
         char byte = 0;
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return got == 0 ? 0 : -1;
+        if (held_byte_) {
+            byte = *held_byte_;
+            held_byte_.reset();
+        } else {
+            if (hooks_.ending()) return -1;
+            if (shell_signals::take_resized()) el_resize(editor_);
+            const watched_descriptor beside =
+                hooks_.watched ? hooks_.watched() : watched_descriptor{};
+            pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
+            const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
+            if (ready < 0 && errno != EINTR) return -1;
+            if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                hooks_.idle();
+                if (redraw_) {
+                    redraw_ = false;
+                    el_set(editor_, EL_REFRESH);
+                }
+                continue;
+            }
+            const ssize_t got = read(STDIN_FILENO, &byte, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 && std::mbsinit(&state)) return got == 0 ? 0 : -1;
+            if (got <= 0) {
+                // The input ends within a character: what was read of it is a character not read.
+                key = L'?';
+                return 1;
+            }
+        }
+        const bool within_character = !std::mbsinit(&state);
         const std::size_t decoded = std::mbrtowc(&key, &byte, 1, &state);
         if (decoded == static_cast<std::size_t>(-2)) continue;  // more bytes of one character
         if (decoded == static_cast<std::size_t>(-1)) {
-            state = {};
             key = L'?';
+            // A byte that cuts a character short (a line break, say) is read again on its own.
+            if (within_character) held_byte_ = byte;
         }
         return 1;
     }
 }
 
 unsigned char line_editor::complete_here() {
-    const LineInfo* line = el_line(editor_);
-    const std::string_view before(line->buffer,
-                                  static_cast<std::size_t>(line->cursor - line->buffer));
+    // The wide line, as for read_line: the narrow one misplaces its cursor past a NUL.
+    const LineInfoW* line = el_wline(editor_);
+    const std::string before = narrow(
+        std::wstring_view(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer)));
     const completion found = hooks_.complete(before);
-    const std::string_view typed = before.substr(before.size() - found.replaced);
+    const std::string_view typed = std::string_view(before).substr(before.size() - found.replaced);
     if (!found.text.empty() && found.text != typed) {
         el_deletestr(editor_, characters(typed));
         el_insertstr(editor_, found.text.c_str());
@@ -129,13 +164,13 @@ std::optional<std::string> line_editor::read_line(const std::string& prompt) {
     editing_ = terminal_;
     redraw_ = false;
     int count = 0;
-    const char* line = el_gets(editor_, &count);
+    const wchar_t* line = el_wgets(editor_, &count);
     editing_ = false;
     if (hooks_.ending() || !line || count <= 0) {
         if (terminal_) std::fputs("\n", stderr);
         return std::nullopt;
     }
-    std::string text(line, static_cast<std::size_t>(count));
+    std::string text = narrow(std::wstring_view(line, static_cast<std::size_t>(count)));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }

@@ -67,6 +67,8 @@ class line_editor {
     bool terminal_;
     bool editing_ = false;  // a line is being read
     bool redraw_ = false;   // output cleared the line, which is to be drawn again
+    // A byte read that broke off a character before it, and is to be read again on its own.
+    std::optional<char> held_byte_;
     std::string prompt_;
     editline* editor_ = nullptr;
     history* history_ = nullptr;

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "durable_file.h"
-#include "memory_stream.h"
+#include "store_reader.h"
 
 namespace tallyscope::standin {
 
@@ -18,14 +19,16 @@ class config_store {
     config_store(const std::filesystem::path& profile, std::string_view module_name);
 
     const std::filesystem::path& file() const noexcept { return file_; }
-    // The stored stream; empty when there is no store yet. file_error when there is one that
-    // cannot be read.
-    byte_vector load() const;
+    // The stored stream, read from the file as the module takes it; nothing when there is no
+    // store yet. file_error when there is one that cannot be read: not a regular file, a link
+    // that leads nowhere, a file that the system will not open.
+    std::unique_ptr<store_reader> open() const;
     // Moves the store aside as NAME.cfg.bad-N, with the first N from 1 that is free, before
     // anything can overwrite it; returns the new name. file_error when it cannot be moved.
     std::filesystem::path keep_aside() const;
     // Replaces the store with `content` through a temporary file that is flushed and renamed, so
-    // that a failure leaves the old store as it was; file_error says what failed.
+    // that a failure leaves the old store as it was; file_error says what failed. A store that is
+    // a link stays one: the file it leads to is replaced, through a temporary file beside it.
     void save(std::span<const std::uint8_t> content) const;
 
   private:

@@ -3,7 +3,10 @@
 // line and nothing else, and the messages of the host and of the program, which go to standard
 // error.
 
+#include <cstdio>
 #include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <string_view>
 
 namespace tallyscope::standin {
@@ -18,14 +21,51 @@ class host_output {
     ~host_output() = default;
 };
 
+// A write that fails is not retried; the run goes on, and finish() reports it. A stream whose
+// reader went away (a closed pipe, as in `standin demo | head`) takes nothing more, quietly.
 class stdio_output final : public host_output {
   public:
     void console_line(std::string_view text) override;
     // Flushes the console first, so that the two streams interleave in order on a terminal.
     void message(std::string_view text) override;
+    // Standard output for text beside the console (the help, a history, the reports as JSON),
+    // watched as the console is.
+    std::ostream& text() noexcept { return text_; }
+    // Flushes both streams; returns the exit status of a run that ended with `status`: 1 instead
+    // of 0 when anything written to either stream was lost, after a message saying so where one
+    // can still be written. Everything written to the streams outside this object counts too.
+    int finish(int status);
 
   private:
+    class text_buffer final : public std::streambuf {
+      public:
+        explicit text_buffer(stdio_output& owner) : owner_(owner) {}
+
+      protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize size) override;
+
+      private:
+        stdio_output& owner_;
+    };
+
+    struct stream_state {
+        std::FILE* file;
+        const char* name;
+        int error = 0;        // the first failure's errno, or -1 when it gave none
+        bool closed = false;  // its reader went away
+    };
+    // Writes `text`, unless the stream takes nothing more.
+    static void write(stream_state& stream, std::string_view text);
+    static void write_line(stream_state& stream, std::string_view text);
+    static void flush(stream_state& stream);
+    static void note_failure(stream_state& stream, int code);
+
     std::mutex mutex_;  // a menu command may print from a worker thread
+    stream_state output_{stdout, "the standard output"};
+    stream_state errors_{stderr, "the standard error"};
+    text_buffer text_buffer_{*this};
+    std::ostream text_{&text_buffer_};
 };
 
 }  // namespace tallyscope::standin

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -71,6 +72,52 @@ const failed_save failed_saves[] = {
 INSTANTIATE_TEST_SUITE_P(cases, failing_save, ::testing::ValuesIn(failed_saves),
                          testing::case_name{});
 
+// A save that fails where there is no old store to be left as it was: the message says what is
+// there instead.
+struct store_at_start {
+    std::string name;
+    std::function<void(const fs::path& store)> prepare;
+    std::string left;  // STORE stands for the store's path
+};
+
+void PrintTo(const store_at_start& row, std::ostream* out) { *out << row.name; }
+
+class failing_save_without_old_store : public profile_fixture,
+                                       public ::testing::WithParamInterface<store_at_start> {};
+
+TEST_P(failing_save_without_old_store, says_what_is_left) {
+    GetParam().prepare(store_);
+    const run_result failed = run(counting_session, failing_disk("write", ".cfg.tmp"));
+    EXPECT_EQ(failed.status, 1) << failed.errors;
+    std::string left = GetParam().left;
+    for (std::size_t at; (at = left.find("STORE")) != std::string::npos;)
+        left.replace(at, 5, store_.string());
+    EXPECT_NE(failed.errors.find("host: could not save the configuration store " + store_.string() +
+                                 ": cannot write the temporary file: No space left on device; " +
+                                 left + "\n"),
+              std::string::npos)
+        << failed.errors;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store_)));
+}
+
+const store_at_start stores_at_start[] = {
+    {"none", [](const fs::path&) {}, "there was no store before, and there is none now"},
+    {"cut_short_and_kept_aside",
+     [](const fs::path& store) {
+         fs::create_directories(store.parent_path());
+         // One record's head, whose payload of 100 bytes is missing.
+         byte_string head(20, 0);
+         head[16] = 100;
+         write_bytes(store, head);
+     },
+     "there is no store now: the one found at start is kept aside as STORE.bad-1"},
+    {"unreadable_and_kept_aside", [](const fs::path& store) { fs::create_directories(store); },
+     "there is no store now: the one found at start is kept aside as STORE.bad-1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(cases, failing_save_without_old_store,
+                         ::testing::ValuesIn(stores_at_start), testing::case_name{});
+
 // A real full disk: a tmpfs of 64 KiB, mounted in a mount namespace of the test's own, holds the
 // profile and is filled to the brim before a session that has to save.
 class full_disk : public profile_fixture {};
@@ -124,7 +171,8 @@ struct unreadable_store {
     // Turns the whole store at the path into an unreadable one.
     std::function<void(const fs::path& store)> spoil;
     std::vector<std::string> environment;
-    std::vector<std::string> messages;  // STORE stands for the store's path
+    // STORE stands for the store's path, STORE_FOLDER for its folder's.
+    std::vector<std::string> messages;
     int status;
     bool needs_permissions;  // file permissions, which do not stop root
 };
@@ -132,6 +180,8 @@ struct unreadable_store {
 void PrintTo(const unreadable_store& row, std::ostream* out) { *out << row.name; }
 
 std::string with_store(std::string text, const fs::path& store) {
+    for (std::size_t at; (at = text.find("STORE_FOLDER")) != std::string::npos;)
+        text.replace(at, 12, store.parent_path().string());
     for (std::size_t at; (at = text.find("STORE")) != std::string::npos;)
         text.replace(at, 5, store.string());
     return text;
@@ -157,6 +207,27 @@ std::string what_is_at(const fs::path& path) {
            (store_fault(content).empty() ? "a whole store" : "not a store");
 }
 
+// Every counter of `stream` set far beyond what sessions reach, so that a store restored from it
+// shows, however little of it was restored.
+constexpr std::uint8_t mark = 0x7F;
+
+byte_string marked(byte_string stream) {
+    for (std::size_t at = 0; at + 20 <= stream.size();) {
+        std::uint32_t size = 0;
+        for (std::size_t i = 4; i-- > 0;) size = size << 8 | stream[at + 16 + i];
+        if (size == 4) stream[at + 23] = mark;
+        at += 20 + size;
+    }
+    return stream;
+}
+
+bool holds_marked_counters(const byte_string& stream) {
+    const auto records = split_records(stream);
+    return !records || std::any_of(records->begin(), records->end(), [](const record& r) {
+        return r.payload.size() == 4 && r.payload[3] == mark;
+    });
+}
+
 class unreadable : public profile_fixture, public ::testing::WithParamInterface<unreadable_store> {
   protected:
     // A folder made read-only must be writable again for the test folder to go.
@@ -173,6 +244,7 @@ TEST_P(unreadable, says_why_and_overwrites_nothing) {
         GTEST_SKIP() << "running as root, where file permissions do not keep the host from "
                         "reading or moving a file; the injected refusals cover the same paths";
     ASSERT_EQ(run("start\n").status, 0);
+    write_bytes(store_, marked(read_bytes(store_)));
     row.spoil(store_);
     const fs::path aside = store_.string() + ".bad-1";
     const std::string spoilt = what_is_at(store_);
@@ -185,9 +257,11 @@ TEST_P(unreadable, says_why_and_overwrites_nothing) {
             << result.errors;
     open_folder_again();
     if (row.status == 0) {
-        // Kept aside as it was, and a whole new store written at quit.
+        // Kept aside as it was, and a whole new store written at quit, of a session that began
+        // from the defaults.
         EXPECT_EQ(what_is_at(aside), spoilt);
         EXPECT_EQ(what_is_at(store_), "a file of 2779 bytes, a whole store");
+        EXPECT_FALSE(holds_marked_counters(read_bytes(store_)));
     } else {
         EXPECT_EQ(what_is_at(store_), spoilt);
         EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
@@ -213,6 +287,32 @@ const unreadable_store unreadable_stores[] = {
      },
      {},
      {"host: cannot read the configuration store STORE: Too many levels of symbolic links",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    {"a_link_that_leads_nowhere",
+     [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_symlink(store.parent_path() / "unmounted" / store.filename(), store);
+     },
+     {},
+     {"host: cannot read the configuration store STORE: it is a link to STORE_FOLDER/unmounted/"
+      "foo_tallyscope.dll.cfg, which leads nowhere",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    {"read_error_at_the_first_byte",
+     [](const fs::path&) {},
+     failing_disk("read", ".cfg"),
+     {"host: cannot read the configuration store STORE: cannot read it: Input/output error",
+      "host: kept it aside as STORE.bad-1; going on with the defaults"},
+     0,
+     false},
+    // The module has taken part of the store when the disk fails: it starts again from nothing.
+    {"read_error_after_1000_bytes",
+     [](const fs::path&) {},
+     failing_disk("read", ".cfg", "1000"),
+     {"host: cannot read the configuration store STORE: cannot read it: Input/output error",
       "host: kept it aside as STORE.bad-1; going on with the defaults"},
      0,
      false},

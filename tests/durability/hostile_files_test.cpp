@@ -1,10 +1,12 @@
 // Files of a profile that are not what the program left there: a lock file or a temporary store
-// file that is a link, a FIFO or a folder, a lock file that this user may not write. Whatever
-// stands there, no file outside the profile changes, the store is not lost, and the program never
-// waits for ever.
+// file that is a link, a FIFO or a folder, a lock file that this user may not write, a store that
+// is a link or far larger than memory. Whatever stands there, no file outside the profile
+// changes, the store is not lost, and the program never waits for ever.
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -178,6 +180,74 @@ INSTANTIATE_TEST_SUITE_P(cases, leftover_temporary_file,
                          ::testing::Values(link_to_a_file, link_to_the_store, link_to_nowhere,
                                            fifo),
                          testing::case_name{});
+
+// A store that is a link to a readable store, kept elsewhere: it is read through the link and
+// saved through it, the new store beside the one it leads to, so that the link stays a link.
+TEST_F(hostile_fixture, a_store_that_is_a_link_is_saved_through_it) {
+    const fs::path elsewhere = folder_ / "elsewhere" / "tallies.cfg";
+    fs::create_directory(elsewhere.parent_path());
+    fs::rename(store_, elsewhere);
+    fs::create_symlink(elsewhere, store_);
+
+    const run_result result = run(counting_session);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(kind_at(store_), "a link to " + elsewhere.string());
+    const byte_string after = read_bytes(elsewhere);
+    EXPECT_EQ(store_fault(after), "");
+    EXPECT_EQ(counter(after, sessions_guid), counter(before_, sessions_guid) + 1);
+    EXPECT_EQ(kind_at(store_.string() + ".tmp"), "nothing");
+    EXPECT_EQ(kind_at(elsewhere.string() + ".tmp"), "nothing");
+}
+
+// A store that is a link to a drive that is not there, twice: each link is kept aside as it is,
+// under a name of its own, however the first one kept aside leads nowhere too.
+TEST_F(hostile_fixture, links_that_lead_nowhere_are_each_kept_aside) {
+    const fs::path unmounted = folder_ / "unmounted";
+    for (const std::string n : {"1", "2"}) {
+        fs::remove(store_);
+        fs::create_symlink(unmounted / ("tallies-" + n + ".cfg"), store_);
+        const run_result result = run(counting_session);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_NE(result.errors.find("host: kept it aside as " + store_.string() + ".bad-" + n +
+                                     "; going on with the defaults\n"),
+                  std::string::npos)
+            << result.errors;
+    }
+    EXPECT_EQ(kind_at(store_.string() + ".bad-1"),
+              "a link to " + (unmounted / "tallies-1.cfg").string());
+    EXPECT_EQ(kind_at(store_.string() + ".bad-2"),
+              "a link to " + (unmounted / "tallies-2.cfg").string());
+    EXPECT_EQ(kind_at(store_), "a file");
+}
+
+// A store far larger than memory (a sparse file of 1 TiB: the whole store, then records of a
+// variable the module does not know, each of 4 GiB): the host hands it over as it reads it, the
+// module skips what it does not know, and the session goes on from the tallies in it.
+TEST_F(hostile_fixture, a_store_larger_than_memory_is_read_as_a_stream) {
+    constexpr std::uint64_t unknown_size = 0xFFFFFFFF;
+    constexpr std::uint64_t unknown_records = 256;
+    {
+        std::fstream out(store_, std::ios::binary | std::ios::in | std::ios::out);
+        for (std::uint64_t n = 0; n < unknown_records; ++n) {
+            char head[20] = {'u', 'n', 'k', 'n', 'o', 'w', 'n'};
+            for (int i = 16; i < 20; ++i) head[i] = static_cast<char>(0xFF);
+            out.seekp(static_cast<std::streamoff>(before_.size() + n * (20 + unknown_size)));
+            out.write(head, sizeof head);
+        }
+        out.seekp(static_cast<std::streamoff>(before_.size() +
+                                              unknown_records * (20 + unknown_size) - 1));
+        out.put('\0');
+        if (!out) GTEST_SKIP() << "no sparse file of 1 TiB on this file system";
+    }
+    ASSERT_EQ(fs::file_size(store_), before_.size() + unknown_records * (20 + unknown_size));
+
+    const run_result result = run(counting_session);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("host: cannot"), std::string::npos) << result.errors;
+    const byte_string after = read_bytes(store_);
+    EXPECT_EQ(store_fault(after), "");
+    EXPECT_EQ(counter(after, sessions_guid), counter(before_, sessions_guid) + 1);
+}
 
 }  // namespace
 }  // namespace tallyscope::durability

@@ -18,5 +18,6 @@ std::span<const regression_input> restore_regressions();
 std::span<const regression_input> text_to_number_regressions();
 std::span<const regression_input> script_regressions();
 std::span<const regression_input> title_format_regressions();
+std::span<const regression_input> shell_line_regressions();  // where the shell is built
 
 }  // namespace tallyscope::reliability

@@ -33,6 +33,9 @@ const regression_folder folders[] = {
     {"script", script_regressions, [](byte_span input) { return check_script(as_text(input)); }},
     {"title_format", title_format_regressions,
      [](byte_span input) { return check_title_format(as_text(input)); }},
+#if defined(TALLYSCOPE_SHELL_LINE_CHECK)
+    {"shell_line", shell_line_regressions, check_shell_line},
+#endif
 };
 
 struct regression_case {

@@ -13,6 +13,7 @@
 
 #include "../support/recorded_output.h"
 #include "host.h"
+#include "memory_stream.h"
 #include "script_runner.h"
 
 namespace tallyscope::standin {

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include "memory_stream.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -25,6 +28,20 @@ class config_store_test : public ::testing::Test {
         return byte_vector((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // The store as the module reads it, a piece at a time; nothing when there is none.
+    static std::optional<byte_vector> load(const config_store& store) {
+        const auto reader = store.open();
+        if (!reader) return std::nullopt;
+        abort_callback_dummy abort;
+        byte_vector content;
+        std::uint8_t piece[3];
+        while (const std::size_t got = reader->read(piece, sizeof piece, abort))
+            content.insert(content.end(), piece, piece + got);
+        EXPECT_EQ(reader->failure(), "");
+        EXPECT_EQ(reader->position(), content.size());
+        return content;
+    }
+
     fs::path profile_;
 };
 
@@ -33,9 +50,9 @@ TEST_F(config_store_test, lives_in_the_configuration_folder_of_the_profile) {
     EXPECT_EQ(store.file(), profile_ / "configuration" / "foo_tallyscope.dll.cfg");
 }
 
-TEST_F(config_store_test, a_missing_store_loads_as_an_empty_stream) {
+TEST_F(config_store_test, a_missing_store_is_none) {
     const config_store store(profile_, "foo_tallyscope.dll");
-    EXPECT_TRUE(store.load().empty());
+    EXPECT_EQ(load(store), std::nullopt);
 }
 
 TEST_F(config_store_test, saves_exactly_the_bytes_and_loads_them_back) {
@@ -43,9 +60,9 @@ TEST_F(config_store_test, saves_exactly_the_bytes_and_loads_them_back) {
     const byte_vector content{0, 1, 2, 0xFF, 0, 10, 13};
     store.save(content);
     EXPECT_EQ(read(store.file()), content);
-    EXPECT_EQ(store.load(), content);
+    EXPECT_EQ(load(store), content);
     store.save(byte_vector{7});
-    EXPECT_EQ(store.load(), byte_vector{7});
+    EXPECT_EQ(load(store), byte_vector{7});
     EXPECT_FALSE(fs::exists(profile_ / "configuration" / "foo_tallyscope.dll.cfg.tmp"));
 }
 
@@ -79,7 +96,25 @@ TEST_F(config_store_test, a_failing_save_leaves_the_old_store_as_it_was) {
 TEST_F(config_store_test, a_store_that_is_not_a_file_cannot_be_loaded) {
     const config_store store(profile_, "foo_tallyscope.dll");
     fs::create_directories(store.file());
-    EXPECT_THROW(store.load(), file_error);
+    EXPECT_THROW(store.open(), file_error);
+}
+
+// Skipping moves in the file: what is skipped is never read, and no skip goes past the end.
+TEST_F(config_store_test, skips_without_reading_and_stops_at_the_end) {
+    const config_store store(profile_, "foo_tallyscope.dll");
+    store.save(byte_vector{1, 2, 3, 4, 5, 6});
+    const auto reader = store.open();
+    ASSERT_NE(reader, nullptr);
+    abort_callback_dummy abort;
+    std::uint8_t byte = 0;
+    EXPECT_EQ(reader->skip(2, abort), 2u);
+    EXPECT_EQ(reader->read(&byte, 1, abort), 1u);
+    EXPECT_EQ(byte, 3);
+    EXPECT_EQ(reader->skip(10, abort), 3u);
+    EXPECT_EQ(reader->read(&byte, 1, abort), 0u);
+    EXPECT_EQ(reader->skip(1, abort), 0u);
+    EXPECT_EQ(reader->position(), 6u);
+    EXPECT_EQ(reader->failure(), "");
 }
 
 }  // namespace

@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian 12's packages. Safe to rerun: when
-# everything is already there it touches nothing and takes well under a second.
+# Installs build and test dependencies from Debian 12's packages, by named sets:
+#   scripts/setup.sh                 every set (what scripts/test.sh needs)
+#   scripts/setup.sh build standin   the sets named (scripts/demo.sh: what the demo needs)
+# Safe to rerun: when everything is already there it touches nothing and takes well under a
+# second.
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build g++ pkg-config git zip
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 clang-format-14 libclang-rt-14-dev valgrind
-    g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth
-    libtag1-dev libedit-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libpng-dev chromium
-    flac lame vorbis-tools wavpack sox opus-tools time
-    libsdbus-c++-dev dbus-daemon dbus-bin mpv mpv-mpris playerctl
-)
+# Each set is a list of packages; add a package to the set whose part of the project uses it.
+# build: the compiler and the build tools.
+set_build=(build-essential cmake ninja-build g++ pkg-config)
+# standin: what the stand-in builds on (audio files, the shell, the listening history, JSON,
+# following a player over D-Bus).
+set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev)
+# install: the man page that `cmake --install` puts in place, made from standin --help.
+set_install=(help2man)
+# tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
+# and a bus with a real player for following one.
+set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools
+    sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl)
+# bench: the benchmarks.
+# bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
+set_bench=(libbenchmark-dev time)
+# checks: formatting, fuzzing and memcheck (scripts/format.sh, fuzz.sh, valgrind.sh).
+set_checks=(git clang-14 clang-format-14 libclang-rt-14-dev valgrind)
+# windows: the 32-bit Windows build and its tests under Wine, on a virtual display.
+set_windows=(g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
+all_sets=(build standin install tests bench checks windows)
+
+sets=("$@")
+if ((${#sets[@]} == 0)); then
+    sets=("${all_sets[@]}")
+fi
+packages=()
+for set in "${sets[@]}"; do
+    if [[ ! " ${all_sets[*]} " == *" $set "* ]]; then
+        echo "setup.sh: no set \"$set\"; the sets are: ${all_sets[*]}" >&2
+        exit 2
+    fi
+    list="set_${set}[@]"
+    packages+=("${!list}")
+done
 
 installed() {
     [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == "install ok installed" ]]
@@ -22,7 +50,9 @@ for package in "${packages[@]}"; do
     installed "$package" || missing+=("$package")
 done
 need_i386=0
-dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+if [[ " ${packages[*]} " == *":i386 "* ]]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+fi
 
 if ((${#missing[@]} == 0 && need_i386 == 0)); then
     exit 0

@@ -38,7 +38,10 @@ std::optional<std::vector<std::string>> read_lines(std::span<const std::uint8_t>
                             [] { return false; },
                             [](std::string_view) { return completion{}; },
                             {}});
-        while (auto line = editor.read_line("standin> ")) lines.push_back(std::move(*line));
+        for (auto line = editor.read_line("standin> ");
+             line.how != line_editor::read_result::end::input_ended;
+             line = editor.read_line("standin> "))
+            lines.push_back(std::move(line.text));
     }
     ::dup2(saved, STDIN_FILENO);
     ::close(saved);

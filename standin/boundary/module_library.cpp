@@ -7,7 +7,11 @@
 #include <dlfcn.h>
 #endif
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -87,9 +91,48 @@ std::filesystem::path executable_directory() {
 
 #else
 
+namespace {
+
+// The kinds of Windows module, by the machine field of their file header.
+struct windows_machine {
+    std::uint16_t machine;
+    std::string_view name;
+};
+constexpr windows_machine windows_machines[] = {
+    {0x014c, "a 32-bit Windows module"},
+    {0x8664, "a 64-bit Windows module"},
+};
+
+// Why `file` cannot load here when it is a Windows module (the "MZ" file that a DLL is), with what
+// to load instead; nothing when it is not one.
+std::optional<std::string> windows_module_reason(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char start[0x40] = {};
+    if (!in.read(reinterpret_cast<char*>(start), sizeof start) || start[0] != 'M' ||
+        start[1] != 'Z')
+        return std::nullopt;
+    // The offset of the "PE\0\0" header, then the machine right after it.
+    std::uint32_t header = 0;
+    for (int i = 3; i >= 0; --i) header = header << 8 | static_cast<std::uint32_t>(start[0x3c + i]);
+    unsigned char pe[6] = {};
+    std::string_view kind = "a Windows module";
+    if (in.seekg(header) && in.read(reinterpret_cast<char*>(pe), sizeof pe) && pe[0] == 'P' &&
+        pe[1] == 'E' && pe[2] == 0 && pe[3] == 0) {
+        const auto machine = static_cast<std::uint16_t>(pe[4] | static_cast<unsigned>(pe[5]) << 8);
+        for (const auto& row : windows_machines)
+            if (row.machine == machine) kind = row.name;
+    }
+    return "it is " + std::string(kind) +
+           ", which runs only in the Windows host; this stand-in loads the Linux build of the "
+           "module, which `cmake --preset default && cmake --build build/default` puts beside it";
+}
+
+}  // namespace
+
 module_library::module_library(const std::filesystem::path& file) : file_(file) {
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
+        if (auto reason = windows_module_reason(file)) throw load_error(*reason);
         const char* error = dlerror();
         std::string reason = error ? error : "the library could not be loaded";
         // The system's text names the file first; the caller names it already.

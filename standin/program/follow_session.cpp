@@ -97,6 +97,9 @@ class follow_session {
                                "drive playback (menu, from-worker and answer are)");
         };
         added.read_input = input_readable();
+        added.interrupt_ends = true;  // as its help says: SIGINT ends following
+        added.fed_as_script = false;
+        added.keep_history = false;
         return added;
     }
 

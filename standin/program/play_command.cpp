@@ -1,7 +1,8 @@
 #include "play_command.h"
 
 #include <array>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "audio_file.h"
+#include "text_conversions.h"
 #endif
 
 namespace tallyscope::standin {
@@ -26,22 +28,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a path asks to play: its files, or why it gives none.
-struct expanded_path {
-    std::vector<std::string> files;
-    std::string problem;
-};
-
-expanded_path expand(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_directory(fs::path(path), error)) return {{path}, {}};
-    // The names as the system gives them, which on the systems that read audio files are the
-    // bytes the host shows.
-    auto found = audio::find_audio_files(fs::path(path), error);
-    if (error) return {{}, "cannot list the folder: " + error.message()};
-    if (found.empty()) return {{}, "the folder holds no audio files"};
-    return {std::move(found), {}};
+// Why the file `path` cannot be opened for reading; empty when it can.
+std::string open_problem(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "cannot open: " + std::error_code(errno, std::generic_category()).message();
+    std::fclose(file);
+    return {};
 }
+
+}  // namespace
+
+play_list gather_files(std::span<const std::string> paths, host_output& output) {
+    play_list list;
+    std::vector<std::string> unopenable;  // the messages of paths that cannot be opened
+    const auto skip_folder = [&](const std::string& folder, const std::string& problem) {
+        output.message("standin: skipped " + folder + ": " + problem);
+        ++list.skipped_folders;
+    };
+    for (const auto& path : paths) {
+        std::error_code error;
+        if (!fs::is_directory(fs::path(path), error)) {
+            // Read when its turn comes, which names what is wrong with it.
+            list.files.push_back(path);
+            if (auto problem = open_problem(path); !problem.empty())
+                unopenable.push_back("standin: cannot play " + path + ": " + problem);
+            else
+                list.any_readable = true;
+            continue;
+        }
+        std::vector<audio::unlisted_folder> unlisted;
+        const auto found = audio::find_audio_files(fs::path(path), error, unlisted);
+        if (error) {
+            skip_folder(path, "cannot list the folder: " + error.message());
+            continue;
+        }
+        for (const auto& folder : unlisted)
+            skip_folder(path_to_utf8(folder.folder),
+                        "cannot list the folder: " + folder.error.message());
+        if (found.empty() && unlisted.empty()) skip_folder(path, "the folder holds no audio files");
+        for (const auto& file : found) list.files.push_back(path_to_utf8(file));
+        list.any_readable = list.any_readable || !found.empty();
+    }
+    if (!list.any_readable) {
+        for (const auto& message : unopenable) output.message(message);
+        output.message("standin: nothing to play; no session was started");
+    }
+    return list;
+}
+
+namespace {
 
 class play_run {
   public:
@@ -98,21 +133,11 @@ class play_run {
 
 }  // namespace
 
-int play_files(const host_options& options, std::span<const std::string> paths,
-               host_output& output) {
-    std::vector<std::string> files;
-    std::size_t skipped = 0;
-    for (const auto& path : paths) {
-        auto expanded = expand(path);
-        if (!expanded.problem.empty()) {
-            output.message("standin: skipped " + path + ": " + expanded.problem);
-            ++skipped;
-        }
-        files.insert(files.end(), std::make_move_iterator(expanded.files.begin()),
-                     std::make_move_iterator(expanded.files.end()));
-    }
-
-    play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size());
+int play_files(const host_options& options, const play_list& list, host_output& output) {
+    const std::vector<std::string>& files = list.files;
+    std::size_t skipped = list.skipped_folders;
+    play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size(),
+                           list.skipped_folders);
     play_run run(options, progress);
     host& session_host = run.session_host();
     try {
@@ -137,7 +162,11 @@ int play_files(const host_options& options, std::span<const std::string> paths,
 
 #else
 
-int play_files(const host_options&, std::span<const std::string>, host_output& output) {
+play_list gather_files(std::span<const std::string> paths, host_output&) {
+    return {{paths.begin(), paths.end()}, 0, true};
+}
+
+int play_files(const host_options&, const play_list&, host_output& output) {
     output.message(
         "standin: play is not available in this build: it was made without TagLib, which reads "
         "the audio files");

@@ -10,8 +10,9 @@ std::string clock_text(std::uint64_t seconds) {
            two_digits(seconds % 60);
 }
 
-play_progress::play_progress(host_output& output, std::FILE* terminal, std::size_t total)
-    : output_(output), terminal_(terminal), total_(total) {}
+play_progress::play_progress(host_output& output, std::FILE* terminal, std::size_t total,
+                             std::size_t skipped_folders)
+    : output_(output), terminal_(terminal), total_(total), skipped_folders_(skipped_folders) {}
 
 void play_progress::console_line(std::string_view text) {
     clear();
@@ -24,8 +25,13 @@ void play_progress::message(std::string_view text) {
 }
 
 std::string play_progress::text() const {
+    const std::string folders =
+        skipped_folders_ == 0 ? ""
+                              : ", " + std::to_string(skipped_folders_) +
+                                    (skipped_folders_ == 1 ? " folder" : " folders") + " skipped";
     return "standin: " + std::to_string(done_) + " of " + std::to_string(total_) + " files, " +
-           std::to_string(skipped_) + " skipped, " + clock_text(seconds_) + " played";
+           std::to_string(skipped_) + " skipped" + folders + ", " + clock_text(seconds_) +
+           " played";
 }
 
 void play_progress::draw() {

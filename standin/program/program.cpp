@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
 
+#include "command_line.h"
 #include "demo_script.h"
 #include "follow_session.h"
 #if defined(TALLYSCOPE_HAVE_SQLITE)
@@ -24,21 +26,14 @@
 #include "script_runner.h"
 #include "shell_session.h"
 #include "text_conversions.h"
+#include "text_wrap.h"
+#include "user_folders.h"
 
 namespace tallyscope::standin {
 
 namespace {
 
 constexpr int usage_status = 2;
-
-struct program_options {
-    std::optional<std::string> profile;
-    std::optional<std::string> module;
-    std::optional<std::string> host_version;
-    std::optional<std::string> real_time;  // a switch: present or not
-    // Present (and empty) when given: the option takes no value.
-    std::optional<std::string> no_history;
-};
 
 struct program_command {
     std::string_view name;
@@ -48,53 +43,21 @@ struct program_command {
                host_output& output, std::ostream& out);
     std::string_view help;
     bool more_arguments = false;  // any number beyond argument_count
+    // Words after the command that begin with - and are no option of the program's are its own
+    // options, passed to it with its arguments.
+    bool own_options = false;
 };
 
-struct option_row {
-    std::string_view name;
-    std::string_view value;  // empty for a switch, which takes no value
-    std::optional<std::string> program_options::*field;
-    std::string_view help;
-};
-
-// Where the profile is when no --profile is given, and what it is made from (see default_profile).
 #if defined(_WIN32)
-#define STANDIN_DEFAULT_PROFILE "%APPDATA%\\tallyscope-standin"
 #define STANDIN_PROFILE_VARIABLES "APPDATA"
 #else
-#define STANDIN_DEFAULT_PROFILE \
-    "$XDG_CONFIG_HOME/tallyscope-standin, or ~/.config/tallyscope-standin"
 #define STANDIN_PROFILE_VARIABLES "XDG_CONFIG_HOME or HOME"
 #endif
 
-constexpr option_row option_rows[] = {
-    {"--profile", "DIR", &program_options::profile,
-     "The profile folder; its configuration store is DIR/configuration/foo_tallyscope.dll.cfg. "
-     "Default: " STANDIN_DEFAULT_PROFILE ". The module is told the path exactly as given."},
-    {"--module", "PATH", &program_options::module,
-     "The module file to load. Default: foo_tallyscope.dll beside the standin program."},
-    {"--host-version", "TEXT", &program_options::host_version,
-     "The version text the host reports. Default: " TALLYSCOPE_STANDIN_VERSION "."},
-    {"--real-time", "", &program_options::real_time,
-     "Host time is real time: wait N takes N seconds. On Windows the module then talks to the "
-     "system itself: its timer ticks through the message loop, its confirmation boxes are real "
-     "windows, and the clock and the version record are the system's (clock and os fail)."},
-    {"--no-history", "", &program_options::no_history,
-     "Records nothing of this command in the profile's listening history, DIR/history.sqlite."},
-};
-
+// The profile when no --profile is given; empty when the environment names no folder for it.
 std::string default_profile() {
-#if defined(_WIN32)
-    // Through the wide environment: the narrow one holds only what the ANSI code page can.
-    if (const wchar_t* appdata = _wgetenv(L"APPDATA"); appdata && *appdata)
-        return path_to_utf8(std::filesystem::path(appdata) / "tallyscope-standin");
-#else
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return (std::filesystem::path(config) / "tallyscope-standin").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (std::filesystem::path(home) / ".config" / "tallyscope-standin").string();
-#endif
-    return {};
+    const auto folder = user_folder_path(user_folder::configuration, "tallyscope-standin");
+    return folder ? path_to_utf8(*folder) : std::string();
 }
 
 host_options options_for(const program_options& options, const std::string& profile,
@@ -105,7 +68,7 @@ host_options options_for(const program_options& options, const std::string& prof
     result.profile_folder = path_from_utf8(profile);
     result.profile_path = profile;
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
-    result.real_time = options.real_time.has_value();
+    result.real_time = options.real_time;
     result.program_command = command;
     result.keep_history = !options.no_history;
     return result;
@@ -126,7 +89,8 @@ std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_outp
 }
 
 int run_parsed(const program_options& options, const std::string& profile, std::string_view text,
-               std::string_view file_name, std::string_view command, host_output& output) {
+               std::string_view file_name, std::string_view command, host_output& output,
+               std::span<const script_comment> narration = {}) {
     const parsed_script script = parse_script(text);
     if (!script.errors.empty()) {
         report_script_errors(output, script, file_name);
@@ -135,10 +99,19 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
     host session_host(options_for(options, profile, command), output);
-    return run_script(session_host, script, file_name);
+    return run_script(session_host, script, file_name, narration);
 }
 
 std::optional<std::string> read_text(const std::string& file, host_output& output) {
+    if (file == "-") {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        if (std::cin.bad()) {
+            output.message("standin: cannot read " + std::string(standard_input_name));
+            return std::nullopt;
+        }
+        return text.str();
+    }
     std::error_code status_error;
     const std::filesystem::path path = path_from_utf8(file);
     if (std::filesystem::is_directory(path, status_error)) {
@@ -177,16 +150,19 @@ int run_command(const program_options& options, std::span<const std::string> arg
     if (!profile) return usage_status;
     const auto text = read_text(arguments[0], output);
     if (!text) return usage_status;
-    return run_parsed(options, *profile, *text, arguments[0], "run", output);
+    return run_parsed(options, *profile, *text,
+                      arguments[0] == "-" ? standard_input_name : arguments[0], "run", output);
 }
 
 int play_command(const program_options& options, std::span<const std::string> arguments,
                  host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    const play_list list = gather_files(arguments, output);
+    if (!list.any_readable) return 1;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return play_files(options_for(options, *profile, "play"), arguments, output);
+    return play_files(options_for(options, *profile, "play"), list, output);
 }
 
 int shell_command(const program_options& options, std::span<const std::string>, host_output& output,
@@ -319,6 +295,8 @@ class temporary_profile {
 
 int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
                  std::ostream&) {
+    const auto narration =
+        options.quiet ? std::vector<script_comment>() : script_comments(demo_script);
     if (options.profile) {
         const host_options chosen = options_for(options, *options.profile, "demo");
         const config_store store(chosen.profile_folder,
@@ -329,82 +307,76 @@ int demo_command(const program_options& options, std::span<const std::string>, h
                            path_to_utf8(store.file()) + " exists already");
             return usage_status;
         }
-        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output);
+        return run_parsed(options, *options.profile, demo_script, "demo", "demo", output,
+                          narration);
     }
     const temporary_profile profile;
     if (profile.folder().empty()) {
         output.message("standin: cannot create a temporary profile folder");
         return 1;
     }
-    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output);
+    return run_parsed(options, path_to_utf8(profile.folder()), demo_script, "demo", "demo", output,
+                      narration);
 }
 
 constexpr program_command program_commands[] = {
     {"run", "FILE", 1, run_command,
-     "Runs the session script FILE against the module, with the profile's configuration store."},
+     "Runs the session script FILE against the module, with the profile's configuration store. "
+     "A FILE of - reads the script from standard input."},
     {"demo", "", 0, demo_command,
      "Runs the built-in demonstration session on a fresh temporary profile (or on --profile DIR, "
-     "which must not hold a store yet)."},
+     "which must not hold a store yet). The comments of its script are written to standard error "
+     "as it reaches them, to tell what happens; --quiet leaves them out."},
     {"play", "PATH...", 1, play_command,
      "Plays audio files, and the audio files in folders at any depth, to their end one after "
      "another in host time, then writes the nine reports. Exit status 3 when a path gave a file "
-     "that could not be played (standard error says which and why) and the rest played.",
+     "that could not be played (standard error says which and why) and the rest played; status 1, "
+     "and no session, when none of the paths can be read.",
      true},
     {"shell", "", 0, shell_command,
      "An interactive session in real time: script commands typed with line editing, history and "
      "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
-     "quit, Ctrl-D or Ctrl-C ends the session and saves the store."},
+     "quit, Ctrl-D, a hang-up or SIGTERM ends the session and saves the store. Ctrl-C drops the "
+     "line being typed, stops a wait and answers No to a question."},
     {"follow", "[--player NAME] [--save-every SECONDS]", 0, follow_command,
      "A session in real time that follows an MPRIS player on the session bus (the first one, or "
      "the one whose bus name ends in NAME) and counts what it plays. Typed lines take menu, "
      "answer and help; standin send runs menu commands from elsewhere. The store is saved every "
      "SECONDS (300) and at the end: SIGTERM, SIGINT, SIGHUP or the end of the input.",
-     true},
+     true, true},
     {"send", "[MENU-PATH [yes|no]]", 0, send_command,
      "Runs the menu command at MENU-PATH in the running standin follow, over the session bus, "
      "and writes its console lines to standard output; yes or no answers the confirmation box it "
      "shows (No when not given). Without a path, shows the follower's menu.",
      true},
-    {"report", report_usage, 0, report_command, report_help, true},
-    {"history", history_usage, 0, history_command, history_help, true},
+    {"report", report_usage, 0, report_command, report_help, true, true},
+    {"history", history_usage, 0, history_command, history_help, true, true},
 };
 
-// `text` as lines of at most 78 characters, each indented by six spaces.
-void write_wrapped(std::ostream& out, std::string_view text) {
-    constexpr std::size_t width = 78;
-    constexpr std::string_view indent = "      ";
-    std::string line(indent);
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        const std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
-            out << line << "\n";
-            line = indent;
-        }
-        if (line.size() > indent.size()) line += ' ';
-        line += word;
-    }
-    out << line << "\n";
+const program_command* find_program_command(std::string_view name) {
+    for (const auto& row : program_commands)
+        if (row.name == name) return &row;
+    return nullptr;
 }
 
 void write_entry(std::ostream& out, std::string_view heading, std::string_view text) {
     out << "  " << heading << "\n";
-    write_wrapped(out, text);
+    for (const auto& line : wrap_text(text, help_width - 1, "      ", "      "))
+        out << line << "\n";
 }
 
 void write_help(std::ostream& help) {
-    help << "usage: standin [OPTION VALUE]... COMMAND [ARGUMENT]...\n\n"
+    help << "usage: standin [OPTION]... COMMAND [ARGUMENT]...\n\n"
             "Runs the Tallyscope module foo_tallyscope.dll in a stand-in for its player\n"
             "host. The console goes to standard output, one line per line; the host's own\n"
-            "messages go to standard error.\n\nOptions (before the command; also as "
-            "--option=VALUE):\n";
-    for (const auto& row : option_rows)
-        write_entry(help,
-                    std::string(row.name) + (row.value.empty() ? "" : " ") + std::string(row.value),
-                    row.help);
-    write_entry(help, "--help", "Shows this text.");
-    write_entry(help, "--version", "Shows the stand-in's version.");
+            "messages go to standard error.\n\nOptions (before or after the command; also as "
+            "--option=VALUE; -- ends them):\n";
+    for (const auto& row : option_rows()) {
+        std::string heading = row.short_name ? std::string{'-', row.short_name, ',', ' '} : "";
+        heading += row.name;
+        if (!row.value.empty()) heading += " " + std::string(row.value);
+        write_entry(help, heading, row.help);
+    }
     help << "\nCommands:\n";
     for (const auto& row : program_commands)
         write_entry(
@@ -412,7 +384,8 @@ void write_help(std::ostream& help) {
             std::string(row.name) + (row.arguments.empty() ? "" : " ") + std::string(row.arguments),
             row.help);
     help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
-    for (const auto& row : script_command_rows()) write_entry(help, command_usage(row), row.help);
+    for (const auto& row : script_command_rows())
+        write_entry(help, command_usage(row), command_help(row));
     help << "\nExit status: 0 when all went well, 1 when the session could not do what it\n"
             "was asked (see standard error), 2 for a usage error or a script line that\n"
             "cannot be read, 3 when play skipped a path and played the rest.\n";
@@ -421,61 +394,40 @@ void write_help(std::ostream& help) {
 }  // namespace
 
 int program_main(std::span<const std::string> words, host_output& output, std::ostream& help) {
-    program_options options;
-    std::size_t next = 0;
-    for (; next < words.size() && words[next].starts_with("-"); ++next) {
-        const std::string& word = words[next];
-        if (word == "--help" || word == "-h") {
-            write_help(help);
-            return 0;
-        }
-        if (word == "--version") {
-            help << "standin " TALLYSCOPE_STANDIN_VERSION "\n";
-            return 0;
-        }
-        const std::size_t equals = word.find('=');
-        const std::string_view name = std::string_view(word).substr(0, equals);
-        const auto row = std::find_if(std::begin(option_rows), std::end(option_rows),
-                                      [&](const option_row& r) { return r.name == name; });
-        if (row == std::end(option_rows)) {
-            output.message("standin: unknown option " + std::string(name) +
-                           " (see standin --help)");
-            return usage_status;
-        }
-        if (row->value.empty()) {
-            if (equals != std::string::npos) {
-                output.message("standin: " + std::string(name) + " takes no value");
-                return usage_status;
-            }
-            options.*(row->field) = std::string();
-            continue;
-        }
-        if (equals == std::string::npos && next + 1 >= words.size()) {
-            output.message("standin: " + std::string(name) + " needs a " + std::string(row->value));
-            return usage_status;
-        }
-        options.*(row->field) =
-            equals == std::string::npos ? words[++next] : word.substr(equals + 1);
+    const command_line line = read_command_line(words, [](std::string_view name) {
+        const program_command* row = find_program_command(name);
+        return row && row->own_options;
+    });
+    if (!line.error.empty()) {
+        output.message(line.error);
+        return usage_status;
     }
-    if (next >= words.size()) {
+    if (line.options.help) {
+        write_help(help);
+        return 0;
+    }
+    if (line.options.version) {
+        help << "standin " TALLYSCOPE_STANDIN_VERSION "\n";
+        return 0;
+    }
+    if (line.operands.empty()) {
         output.message("standin: no command given (see standin --help)");
         return usage_status;
     }
-    const auto command =
-        std::find_if(std::begin(program_commands), std::end(program_commands),
-                     [&](const program_command& row) { return row.name == words[next]; });
-    if (command == std::end(program_commands)) {
-        output.message("standin: unknown command " + words[next] + " (see standin --help)");
+    const std::string& name = line.operands.front();
+    const program_command* command = find_program_command(name);
+    if (!command) {
+        output.message("standin: unknown command " + name + " (see standin --help)");
         return usage_status;
     }
-    const auto arguments = words.subspan(next + 1);
+    const auto arguments = std::span<const std::string>(line.operands).subspan(1);
     if (arguments.size() < command->argument_count ||
         (arguments.size() > command->argument_count && !command->more_arguments)) {
-        output.message("standin: usage: standin [OPTION VALUE]... " + std::string(command->name) +
+        output.message("standin: usage: standin [OPTION]... " + std::string(command->name) +
                        (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
         return usage_status;
     }
-    return command->run(options, arguments, output, help);
+    return command->run(line.options, arguments, output, help);
 }
 
 }  // namespace tallyscope::standin

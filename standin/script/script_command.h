@@ -64,6 +64,9 @@ struct script_command {
     const command_row* row;
     std::vector<argument> args;
     std::size_t line;  // 1-based; the line that asked for it when the parser added it
+    // Added by the parser (a start before a command that needs a session, a quit at the end):
+    // messages about it name the line, not the command, which the line does not show.
+    bool implied;
 };
 
 // What a command runs against.
@@ -83,5 +86,8 @@ std::span<const command_row> script_command_rows();
 const command_row* find_command_row(std::string_view name);
 // "wait SECONDS", "play NAME [default|play|...]".
 std::string command_usage(const command_row& row);
+// What the command does: its row's help, and for each choice that may be given by its number, the
+// range of the numbers.
+std::string command_help(const command_row& row);
 
 }  // namespace tallyscope::standin

@@ -568,4 +568,13 @@ std::string command_usage(const command_row& row) {
     return usage;
 }
 
+std::string command_help(const command_row& row) {
+    std::string help(row.help);
+    for (const auto& param : row.args)
+        if (param.kind == arg_kind::choice && param.numbered)
+            help += " " + std::string(param.name) + " may also be given by its number, 0 to " +
+                    std::to_string(param.choices.size() - 1) + ".";
+    return help;
+}
+
 }  // namespace tallyscope::standin

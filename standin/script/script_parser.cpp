@@ -27,6 +27,11 @@ conversion wrong(const command_parameter& param, std::string_view expected,
                               ", not \"" + word + "\""};
 }
 
+// For a word that can be one of two words only, whose parameter is named by them ("yes|no").
+conversion not_either(std::string_view expected, const std::string& word) {
+    return {std::nullopt, "expected " + std::string(expected) + ", not \"" + word + "\""};
+}
+
 std::optional<std::uint64_t> whole_number(std::string_view word, std::uint64_t max) {
     if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
@@ -102,18 +107,19 @@ conversion to_choice(const command_parameter& param, const std::string& word, co
         if (param.choices[i] == word) return {std::uint64_t{i}, {}};
     if (param.numbered)
         if (auto index = whole_number(word, param.choices.size() - 1)) return {*index, {}};
-    return wrong(param, choice_list(param) + (param.numbered ? " (or its number from 0)" : ""),
-                 word);
+    const std::string numbers =
+        " (or its number, 0 to " + std::to_string(param.choices.size() - 1) + ")";
+    return wrong(param, choice_list(param) + (param.numbered ? numbers : ""), word);
 }
 
-conversion to_on_off(const command_parameter& param, const std::string& word, const parse_state&) {
+conversion to_on_off(const command_parameter&, const std::string& word, const parse_state&) {
     if (word == "on" || word == "off") return {word == "on", {}};
-    return wrong(param, "on or off", word);
+    return not_either("on or off", word);
 }
 
-conversion to_yes_no(const command_parameter& param, const std::string& word, const parse_state&) {
+conversion to_yes_no(const command_parameter&, const std::string& word, const parse_state&) {
     if (word == "yes" || word == "no") return {word == "yes", {}};
-    return wrong(param, "yes or no", word);
+    return not_either("yes or no", word);
 }
 
 // A name defined before wins over a file of that name (audio_track.h).
@@ -257,7 +263,7 @@ std::string follow_session(const command_row& row, std::size_t line, parse_state
             state.running = false;
             break;
         case session_use::needs_running:
-            if (!state.running) commands.push_back({find_command_row("start"), {}, line});
+            if (!state.running) commands.push_back({find_command_row("start"), {}, line, true});
             state.running = true;
             break;
         case session_use::needs_stopped:
@@ -284,7 +290,7 @@ void parse_line(std::string_view content, std::size_t line, parse_state& state,
         script.errors.push_back({line, "unknown command \"" + tokens.words.front() + "\""});
         return;
     }
-    script_command command{row, {}, line};
+    script_command command{row, {}, line, false};
     std::string error = read_arguments(*row, tokens.words, state, command);
     if (error.empty()) error = follow_session(*row, line, state, script.commands);
     if (!error.empty()) {
@@ -301,13 +307,14 @@ parsed_script parse_script(std::string_view text) {
     parsed_script script;
     parse_state state;
     std::size_t line = 0;
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
     while (!text.empty()) {
         ++line;
         const std::size_t end = text.find('\n');
         parse_line(text.substr(0, end), line, state, script);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
-    if (state.running) script.commands.push_back({find_command_row("quit"), {}, line});
+    if (state.running) script.commands.push_back({find_command_row("quit"), {}, line, true});
     return script;
 }
 

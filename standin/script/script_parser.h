@@ -27,6 +27,9 @@ struct parsed_script {
     std::vector<script_error> errors;
 };
 
+// A UTF-8 byte-order mark at the start of `text` is read as if it were not there, as editors on
+// Windows write one.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 parsed_script parse_script(std::string_view text);
 
 // What the parser follows from line to line: whether a session runs, and the tracks defined so far.

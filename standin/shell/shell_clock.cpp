@@ -20,6 +20,7 @@ int real_time_clock::milliseconds_to_next() const {
 void real_time_clock::let_second_pass() {
     for (int left = milliseconds_to_next(); left > 0; left = milliseconds_to_next()) {
         if (shell_signals::ending()) throw command_failed("interrupted");
+        if (shell_signals::take_interrupted()) throw wait_interrupted();
         poll(nullptr, 0, left);  // returns early when a signal arrives
     }
     host_time_.let_second_pass();

@@ -7,9 +7,16 @@
 
 #include <chrono>
 
+#include "command_failed.h"
 #include "time_source.h"
 
 namespace tallyscope::standin {
+
+// A wait that Ctrl-C stopped.
+class wait_interrupted final : public command_failed {
+  public:
+    wait_interrupted() : command_failed("stopped by Ctrl-C") {}
+};
 
 class real_time_clock final : public time_source {
   public:
@@ -19,7 +26,8 @@ class real_time_clock final : public time_source {
     // Milliseconds until the next second falls due; 0 when one is due now.
     int milliseconds_to_next() const;
     // Waits until the next second is due (at once when it is), then lets it pass. When a signal
-    // asks the shell to end while it waits: command_failed, and no second passes.
+    // asks the shell to end while it waits: command_failed; when Ctrl-C interrupts the wait:
+    // wait_interrupted. No second passes then.
     void let_second_pass() override;
 
   private:

@@ -8,6 +8,7 @@
 #include "audio_track.h"
 #include "script_command.h"
 #include "script_tokens.h"
+#include "track_field_names.h"
 
 namespace tallyscope::standin {
 
@@ -145,6 +146,11 @@ candidates argument_candidates(std::string_view name, std::size_t argument, std:
         case arg_kind::track:
             add_words(out, sources.tracks);
             add_files(out, typed);
+            break;
+        case arg_kind::field:
+            // The name and its "=", after which the value is typed.
+            for (const auto field : track_field_names)
+                out.push_back({std::string(field) + "=", false});
             break;
         default:
             break;

@@ -1,8 +1,8 @@
 #pragma once
 // Tab completion in the shell: the word before the cursor completed as a command name, as the
 // argument the command's row expects there (one of its choices, on/off, yes/no, a menu path, a
-// track name or the path of an audio file), or after `help` as a command name. Words that hold
-// spaces are put in quotes, as the script language reads them.
+// track name, the path of an audio file or a track field's name), or after `help` as a command
+// name. Words that hold spaces are put in quotes, as the script language reads them.
 
 #include <cstddef>
 #include <string>

@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "shell_signals.h"
 
@@ -53,12 +54,16 @@ void clear_row() {
 
 }  // namespace
 
+bool line_editor::terminal_present() noexcept {
+    return isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+}
+
 line_editor::line_editor(hooks actions)
-    : hooks_(std::move(actions)), terminal_(isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+    : hooks_(std::move(actions)), terminal_(terminal_present()) {
     editor_ = el_init("standin", stdin, stderr, stderr);
     history_ = history_init();
     HistEvent event;
-    history(history_, &event, H_SETSIZE, 1000);
+    history(history_, &event, H_SETSIZE, history_lines);
     history(history_, &event, H_SETUNIQUE, 1);
     el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_EDITOR, "emacs");
@@ -69,6 +74,8 @@ line_editor::line_editor(hooks actions)
     el_wset(editor_, EL_ADDFN, L"standin-complete",
             L"Completes a command, a choice, a menu path or a track", &line_editor::complete_key);
     el_set(editor_, EL_BIND, "^I", "standin-complete", nullptr);
+    // Ctrl-R searches the history backwards as the search text is typed.
+    el_set(editor_, EL_BIND, "^R", "em-inc-search-prev", nullptr);
     // The user's own settings (~/.editrc) come last.
     el_source(editor_, nullptr);
 }
@@ -104,6 +111,10 @@ int line_editor::next_key(wchar_t& key) {
             held_byte_.reset();
         } else {
             if (hooks_.ending()) return -1;
+            if (shell_signals::take_interrupted()) {
+                cancelled_ = true;
+                return -1;
+            }
             if (shell_signals::take_resized()) el_resize(editor_);
             const watched_descriptor beside =
                 hooks_.watched ? hooks_.watched() : watched_descriptor{};
@@ -159,25 +170,52 @@ unsigned char line_editor::complete_here() {
     return CC_REDISPLAY;
 }
 
-std::optional<std::string> line_editor::read_line(const std::string& prompt) {
+line_editor::read_result line_editor::read_line(const std::string& prompt) {
     prompt_ = prompt;
     editing_ = terminal_;
     redraw_ = false;
+    cancelled_ = false;
+    // A Ctrl-C that came while nothing was being read has nothing left to interrupt.
+    shell_signals::take_interrupted();
     int count = 0;
     const wchar_t* line = el_wgets(editor_, &count);
     editing_ = false;
+    if (cancelled_ && !hooks_.ending()) {
+        if (terminal_) std::fputs("^C\n", stderr);
+        return {read_result::end::cancelled, {}};
+    }
     if (hooks_.ending() || !line || count <= 0) {
         if (terminal_) std::fputs("\n", stderr);
-        return std::nullopt;
+        return {read_result::end::input_ended, {}};
     }
     std::string text = narrow(std::wstring_view(line, static_cast<std::size_t>(count)));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
+    return {read_result::end::line, std::move(text)};
 }
 
 void line_editor::remember(const std::string& line) {
     HistEvent event;
     history(history_, &event, H_ENTER, line.c_str());
+}
+
+std::optional<std::string> line_editor::load_history(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return std::nullopt;
+    HistEvent event;
+    errno = 0;
+    if (history(history_, &event, H_LOAD, file.c_str()) >= 0) return std::nullopt;
+    return errno ? std::error_code(errno, std::generic_category()).message()
+                 : std::string("it is not a history file");
+}
+
+std::optional<std::string> line_editor::save_history(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return error.message();
+    HistEvent event;
+    errno = 0;
+    if (history(history_, &event, H_SAVE, file.c_str()) >= 0) return std::nullopt;
+    return std::error_code(errno ? errno : EIO, std::generic_category()).message();
 }
 
 void line_editor::before_output() {

@@ -1,11 +1,13 @@
 #pragma once
-// The shell's line editor, on libedit: emacs-style editing, a history of the lines entered, Tab
-// completion, and a wait for keys that hands the time in between to the session, so that host
+// The shell's line editor, on libedit: emacs-style editing, a history of the lines entered (kept in
+// a file between sessions, searched backwards with Ctrl-R), Tab completion, Ctrl-C that drops the
+// line being typed, and a wait for keys that hands the time in between to the session, so that host
 // time passes while the user types. Output that the session writes while a line is being edited
 // clears that line first; the editor draws the line again once the output is done. The editor
 // reads standard input and writes the prompt and the line to standard error, so that standard
 // output holds only the console.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,18 +40,30 @@ class line_editor {
         std::function<watched_descriptor()> watched;
     };
 
+    // The number of lines the history keeps, in memory and in its file.
+    static constexpr int history_lines = 1000;
+
     explicit line_editor(hooks actions);
     ~line_editor();
     line_editor(const line_editor&) = delete;
     line_editor& operator=(const line_editor&) = delete;
 
-    // The next line, without its line break, after `prompt` (shown only on a terminal); nothing at
-    // the end of the input or when the session must end.
-    std::optional<std::string> read_line(const std::string& prompt);
+    struct read_result {
+        enum class end { line, cancelled, input_ended } how;
+        std::string text;  // the line, without its line break
+    };
+    // The next line after `prompt` (shown only on a terminal); cancelled when Ctrl-C dropped it;
+    // input_ended at the end of the input or when the session must end.
+    read_result read_line(const std::string& prompt);
     // Adds a line to the history.
     void remember(const std::string& line);
+    // Reads the history kept in `file`, which is written there by save_history. A file that does
+    // not exist yet is an empty history. Returns what went wrong, or nothing.
+    std::optional<std::string> load_history(const std::filesystem::path& file);
+    std::optional<std::string> save_history(const std::filesystem::path& file);
     // Standard input and standard error are a terminal: the line is edited there.
     bool on_terminal() const noexcept { return terminal_; }
+    static bool terminal_present() noexcept;
     // The session is about to write a line.
     void before_output();
 
@@ -65,8 +79,9 @@ class line_editor {
 
     hooks hooks_;
     bool terminal_;
-    bool editing_ = false;  // a line is being read
-    bool redraw_ = false;   // output cleared the line, which is to be drawn again
+    bool editing_ = false;    // a line is being read
+    bool redraw_ = false;     // output cleared the line, which is to be drawn again
+    bool cancelled_ = false;  // Ctrl-C dropped the line being read
     // A byte read that broke off a character before it, and is to be read again on its own.
     std::optional<char> held_byte_;
     std::string prompt_;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,15 @@
 #include "confirmations.h"
 #include "platform_control.h"
 #include "script_parser.h"
+#include "script_runner.h"
 #include "script_tokens.h"
 #include "shell_clock.h"
 #include "shell_completion.h"
 #include "shell_editor.h"
 #include "shell_signals.h"
 #include "text_conversions.h"
+#include "text_wrap.h"
+#include "user_folders.h"
 
 namespace tallyscope::standin {
 
@@ -54,7 +59,8 @@ constexpr shell_row shell_rows[] = {
     {"help", "help [COMMAND]", "Lists the commands, or says what COMMAND does."},
     {"quit", "quit",
      "Ends the session (playback stops, the quit hooks run, the store is saved) and leaves the "
-     "shell. So do the end of the input (Ctrl-D), Ctrl-C, a hang-up and SIGTERM."},
+     "shell. So do the end of the input (Ctrl-D), a hang-up and SIGTERM. Ctrl-C drops the line "
+     "being typed, stops a wait and answers No to a question."},
 };
 
 const shell_row* find_shell_row(std::string_view name) {
@@ -63,12 +69,21 @@ const shell_row* find_shell_row(std::string_view name) {
     return nullptr;
 }
 
+// Where the shell keeps the lines typed at a terminal between sessions; nothing when the
+// environment names no folder for it.
+std::optional<std::filesystem::path> history_file() {
+    const auto folder = user_folder_path(user_folder::state, "tallyscope-standin");
+    if (!folder) return std::nullopt;
+    return *folder / "history";
+}
+
 }  // namespace
 
 class shell_session {
   public:
     shell_session(const host_options& options, host_output& output, shell_additions additions)
         : additions_(std::move(additions)),
+          signals_(line_editor::terminal_present() && !additions_.interrupt_ends),
           editor_({[this] { return wait_limit(); }, [this] { idle(); },
                    [] { return shell_signals::ending(); },
                    [this](std::string_view before) { return complete(before); },
@@ -90,20 +105,52 @@ class shell_session {
             output_.message("standin: " + std::string(additions_.command) + ": " + failure.what());
             return 1;
         }
+        const bool keeps_history =
+            additions_.keep_history && additions_.read_input && editor_.on_terminal();
+        const auto history = keeps_history ? history_file() : std::nullopt;
+        if (history)
+            if (const auto problem = editor_.load_history(*history))
+                output_.message("standin: cannot read the shell's history " +
+                                path_to_utf8(*history) + ": " + *problem);
         if (editor_.on_terminal() && additions_.read_input) output_.message(additions_.greeting);
         if (!additions_.read_input) {
             while (!shell_signals::ending()) wait_without_input();
         }
         while (additions_.read_input && !shell_signals::ending() && !input_ended_) {
-            const auto line = editor_.read_line("standin> ");
-            if (!line || !run_line(*line)) break;
+            const auto line = read_input_line("standin> ");
+            if (line.how == line_editor::read_result::end::input_ended) break;
+            if (line.how == line_editor::read_result::end::line && !run_line(line.text)) break;
             idle();
         }
         if (host_.running()) host_.quit();
-        return host_.save_failed() || host_.history_failed() || host_.module_faults() ? 1 : 0;
+        if (history)
+            if (const auto problem = editor_.save_history(*history))
+                output_.message("standin: cannot keep the shell's history in " +
+                                path_to_utf8(*history) + ": " + *problem);
+        if (host_.save_failed() || host_.history_failed() || host_.module_faults()) return 1;
+        // Fed from a file or a pipe, the shell ends as a script run ends.
+        if (!fed_as_script()) return 0;
+        if (unreadable_lines_) return 2;
+        return failed_commands_ ? 1 : 0;
     }
 
   private:
+    // The next line of the input, counted.
+    line_editor::read_result read_input_line(const std::string& prompt) {
+        auto line = editor_.read_line(prompt);
+        if (line.how == line_editor::read_result::end::line) ++line_number_;
+        return line;
+    }
+
+    // "standin: " before a message about the current line; read from a file or a pipe, the line's
+    // number too, as a script run names it.
+    std::string place() const {
+        return fed_as_script() ? script_place(standard_input_name, line_number_)
+                               : std::string("standin: ");
+    }
+
+    bool fed_as_script() const { return additions_.fed_as_script && !editor_.on_terminal(); }
+
     int wait_limit() const {
         const int own = additions_.wait_limit ? additions_.wait_limit() : -1;
         const int clock = clock_.milliseconds_to_next();
@@ -146,7 +193,8 @@ class shell_session {
         }
         if (name == "quit" && tokens.words.size() == 1) return false;
         if (const std::string refused = refusal(name); !refused.empty()) {
-            output_.message("standin: " + name + ": " + refused);
+            output_.message(place() + name + ": " + refused);
+            ++failed_commands_;
             return true;
         }
         return report_parsed(line);
@@ -155,20 +203,26 @@ class shell_session {
     bool report_parsed(const std::string& line) {
         parsed_script parsed;
         state_.running = host_.running();
-        parse_line(line, ++line_number_, state_, parsed);
-        for (const auto& error : parsed.errors) output_.message("standin: " + error.text);
+        parse_line(line, line_number_, state_, parsed);
+        for (const auto& error : parsed.errors) output_.message(place() + error.text);
+        unreadable_lines_ += parsed.errors.size();
         for (const auto& command : parsed.commands) {
             // A module's fault at quit gives the host's own box handler back.
             platform_control::set_message_box_handler(&shell_session::answer_box, this);
             running_command_ = true;
+            const std::string failed = place() + command_label(command);
             try {
                 command.row->run(context_, command);
+            } catch (const wait_interrupted& stopped) {
+                // The terminal showed ^C where the cursor was.
+                if (editor_.on_terminal()) output_.message("");
+                output_.message(failed + stopped.what());
             } catch (const command_failed& failure) {
-                output_.message("standin: " + std::string(command.row->name) + ": " +
-                                failure.what());
+                output_.message(failed + failure.what());
+                ++failed_commands_;
             } catch (const start_error& failure) {
-                output_.message("standin: " + std::string(command.row->name) + ": " +
-                                failure.what());
+                output_.message(failed + failure.what());
+                ++failed_commands_;
             }
             running_command_ = false;
         }
@@ -178,24 +232,36 @@ class shell_session {
     void show_help(const std::vector<std::string>& words) {
         if (words.size() > 1) {
             if (const shell_row* row = find_shell_row(words[1])) {
-                output_.message(std::string(row->usage) + ": " + std::string(row->help));
+                write_help_text(std::string(row->usage) + ": " + std::string(row->help), "", "  ");
             } else if (const command_row* script_row = find_command_row(words[1])) {
-                output_.message(command_usage(*script_row) + ": " + std::string(script_row->help));
+                write_help_text(command_usage(*script_row) + ": " + command_help(*script_row), "",
+                                "  ");
             } else {
-                output_.message("standin: help: no command \"" + words[1] + "\"");
+                output_.message(place() + "help: no command \"" + words[1] + "\"");
+                ++failed_commands_;
             }
             return;
         }
-        output_.message(
+        write_help_text(
             "Commands (help COMMAND says more; Tab completes commands, their choices, "
-            "menu paths and tracks; a track may be an audio file's path):");
-        for (const auto& row : shell_rows) output_.message("  " + std::string(row.usage));
+            "menu paths, track fields and tracks; a track may be an audio file's path):",
+            "", "");
+        for (const auto& row : shell_rows) write_help_text(row.usage, "  ", "      ");
         for (const auto& row : script_command_rows())
             if (!find_shell_row(row.name) && refusal(row.name).empty())
-                output_.message("  " + command_usage(row));
-        output_.message(
-            "Host time passes in real time: the module's clock ticks every second, "
-            "and wait N waits N seconds.");
+                write_help_text(command_usage(row), "  ", "      ");
+        write_help_text(
+            "Host time passes in real time: the module's clock ticks every second, and wait N "
+            "waits N seconds. Ctrl-R searches the lines typed before, in this session and earlier "
+            "ones.",
+            "", "");
+    }
+
+    // `text` on lines that fit the terminal's 80 columns.
+    void write_help_text(std::string_view text, std::string_view first_indent,
+                         std::string_view indent) {
+        for (const auto& line : wrap_text(text, help_width, first_indent, indent))
+            output_.message(line);
     }
 
     completion complete(std::string_view before_cursor) {
@@ -228,12 +294,13 @@ class shell_session {
             return button;
         };
         for (;;) {
-            const auto answer = self.editor_.read_line(question);
-            if (!answer) {
+            const auto answer = self.read_input_line(question);
+            if (answer.how == line_editor::read_result::end::input_ended) {
                 self.input_ended_ = true;
                 return answered(IDNO);
             }
-            const auto first = tokenize_line(*answer).words;
+            if (answer.how == line_editor::read_result::end::cancelled) return answered(IDNO);
+            const auto first = tokenize_line(answer.text).words;
             const std::string word = first.empty() ? std::string() : lower_case(first.front());
             if (word == "y" || word == "yes") return answered(IDYES);
             if (word == "n" || word == "no") return answered(IDNO);
@@ -249,7 +316,9 @@ class shell_session {
     real_time_clock clock_;
     script_context context_{host_};
     parse_state state_;
-    std::size_t line_number_ = 0;
+    std::size_t line_number_ = 0;       // of the lines read so far
+    std::size_t unreadable_lines_ = 0;  // lines that could not be read as commands
+    std::size_t failed_commands_ = 0;
     bool asking_ = false;           // a confirmation box waits for its answer
     bool input_ended_ = false;      // while a box waited for its answer
     bool running_command_ = false;  // a typed command runs

@@ -1,9 +1,11 @@
 #pragma once
 // `standin shell`: a host session typed line by line in real time. The lines are the commands of
-// session scripts, with line editing, history and Tab completion; the module's clock ticks every
-// real second and a playing track moves on in real time, also while the user types. A
-// confirmation box is asked in the terminal. `help` lists the commands; `quit`, the end of the
-// input (Ctrl-D), Ctrl-C, a hang-up and SIGTERM end the session and save the store.
+// session scripts, with line editing, history (kept between sessions) and Tab completion; the
+// module's clock ticks every real second and a playing track moves on in real time, also while
+// the user types. A confirmation box is asked in the terminal. `help` lists the commands; `quit`,
+// the end of the input (Ctrl-D), a hang-up and SIGTERM end the session and save the store. At a
+// terminal Ctrl-C drops the line being typed, stops a wait and answers No to a question; fed from
+// a file or a pipe, it ends the session as SIGTERM does.
 //
 // Another real-time session (`standin follow`) is the shell with additions: work of its own done
 // between commands and while the shell waits (a bus to serve), and fewer commands to type.
@@ -38,6 +40,13 @@ struct shell_additions {
     // False: nothing is read (standard input is no terminal, pipe or file); the session runs
     // until a signal ends it.
     bool read_input = true;
+    // True: Ctrl-C ends the session as SIGTERM does, also at a terminal.
+    bool interrupt_ends = false;
+    // The lines typed at a terminal are kept between sessions (run_shell).
+    bool keep_history = true;
+    // Fed from a file or a pipe, each message about a line names it, and the exit status is a
+    // script run's (run_shell).
+    bool fed_as_script = true;
 };
 
 class shell_session;
@@ -65,7 +74,9 @@ class interactive_session {
 
 // Runs the shell with a host made of `options`. Returns 0, or 1 when the module could not be
 // loaded, the store could not be saved or the module broke the contract; a command that fails is
-// reported and the shell goes on. In a build without line editing (Windows, or no libedit) it
+// reported and the shell goes on. Fed from a file or a pipe, it names the line of each error as
+// `run` does and returns as `run` would: 2 when a line could not be read, else 1 when a command
+// failed. In a build without line editing (Windows, or no libedit) it
 // says so and returns 1.
 int run_shell(const host_options& options, host_output& output);
 

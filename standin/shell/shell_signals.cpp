@@ -10,9 +10,11 @@ namespace tallyscope::standin {
 namespace {
 
 volatile std::sig_atomic_t end_requested = 0;
+volatile std::sig_atomic_t interrupted = 0;
 volatile std::sig_atomic_t size_changed = 0;
 
 extern "C" void on_ending_signal(int) { end_requested = 1; }
+extern "C" void on_interrupt_signal(int) { interrupted = 1; }
 extern "C" void on_resize_signal(int) { size_changed = 1; }
 
 struct taken_signal {
@@ -20,7 +22,7 @@ struct taken_signal {
     void (*handler)(int);
 };
 constexpr taken_signal taken_signals[] = {
-    {SIGINT, on_ending_signal},
+    {SIGINT, on_interrupt_signal},
     {SIGHUP, on_ending_signal},
     {SIGTERM, on_ending_signal},
     {SIGWINCH, on_resize_signal},
@@ -30,12 +32,15 @@ struct sigaction earlier[std::size(taken_signals)];
 
 }  // namespace
 
-shell_signals::shell_signals() {
+shell_signals::shell_signals(bool interrupt_cancels) {
     end_requested = 0;
+    interrupted = 0;
     size_changed = 0;
     for (std::size_t i = 0; i < std::size(taken_signals); ++i) {
         struct sigaction action {};
         action.sa_handler = taken_signals[i].handler;
+        if (taken_signals[i].number == SIGINT && !interrupt_cancels)
+            action.sa_handler = on_ending_signal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = 0;  // no SA_RESTART: a wait for input or time returns at once
         sigaction(taken_signals[i].number, &action, &earlier[i]);
@@ -48,6 +53,12 @@ shell_signals::~shell_signals() {
 }
 
 bool shell_signals::ending() noexcept { return end_requested != 0; }
+
+bool shell_signals::take_interrupted() noexcept {
+    if (!interrupted) return false;
+    interrupted = 0;
+    return true;
+}
 
 bool shell_signals::take_resized() noexcept {
     if (!size_changed) return false;

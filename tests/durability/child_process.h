@@ -2,13 +2,27 @@
 // The built standin program run as a process of its own, so that a test can kill it, run two at
 // once or give it an environment of its own.
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <memory>
+
+namespace tallyscope::windows_tests {
+class windows_process;
+}
+#else
+#include <sys/types.h>
+#endif
+
 namespace tallyscope::durability {
+
+#if defined(_WIN32)
+using process_id = unsigned long;
+#else
+using process_id = pid_t;
+#endif
 
 class child_process {
   public:
@@ -25,7 +39,8 @@ class child_process {
     // A child still running is killed.
     ~child_process();
 
-    pid_t id() const noexcept { return id_; }
+    process_id id() const noexcept { return id_; }
+    // Ends it as SIGKILL does (on Windows TerminateProcess, with the status SIGKILL gives).
     void kill();
     // The exit status, or 128 plus the signal that ended it.
     int wait();
@@ -36,7 +51,10 @@ class child_process {
   private:
     std::filesystem::path output_;
     std::filesystem::path errors_;
-    pid_t id_ = -1;
+#if defined(_WIN32)
+    std::unique_ptr<windows_tests::windows_process> process_;
+#endif
+    process_id id_ = static_cast<process_id>(-1);
     bool ended_ = false;
     int status_ = 0;
 };

@@ -23,7 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::microseconds;
 
+// Under Wine each start of the program costs a tenth of a second more: fewer kills there.
+#if defined(_WIN32)
+constexpr int trials = 40;
+#else
 constexpr int trials = 200;
+#endif
 // Each run saves at every restart and at its end.
 constexpr int restarts = 30;
 constexpr int killed_status = 128 + 9;

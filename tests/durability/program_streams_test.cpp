@@ -119,8 +119,9 @@ TEST_F(program_streams, a_closed_pipe_ends_the_output_quietly_and_the_store_is_s
     EXPECT_EQ(store_fault(read_bytes(store_)), "");
 }
 
-// Lines that no command takes, typed into the shell or read from a script: each is reported with
-// what it holds shown escaped, nothing past it is read, and nothing else is echoed.
+// Lines that no command takes, fed to the shell or read from a script: each is reported with its
+// line and what it holds shown escaped, nothing past it is read, and nothing else is echoed; the
+// shell then ends as a script run does.
 struct hostile_line_row {
     std::string name;
     std::string command;  // shell (the input is typed) or run (the input is the script)
@@ -159,12 +160,13 @@ const hostile_line_row hostile_lines[] = {
     // see (a tail of a megabyte crashed the plain build).
     {"shell_nul_with_a_long_tail", "shell",
      "library-add 1\na" + std::string(1, '\0') + std::string(5000, 'x') + "\n",
-     "standin: the line holds a NUL byte", 0},
+     "standin: standard input:2: the line holds a NUL byte", 2},
     {"shell_nul_with_a_short_tail", "shell", "library-add 1\n2" + std::string(2, '\0') + "\n",
-     "standin: the line holds a NUL byte", 0},
+     "standin: standard input:2: the line holds a NUL byte", 2},
     {"shell_escape_sequence", "shell", "help \x1b[31mred\n",
-     "standin: help: no command \"\\x1b[31mred\"", 0},
-    {"shell_invalid_utf8", "shell", "help \xff\xfe\x80\n", "standin: help: no command \"???\"", 0},
+     "standin: standard input:1: help: no command \"\\x1b[31mred\"", 1},
+    {"shell_invalid_utf8", "shell", "help \xff\xfe\x80\n",
+     "standin: standard input:1: help: no command \"???\"", 1},
     {"script_nul", "run", "start" + std::string(1, '\0') + "xxxx\n",
      "standin: FILE:1: the line holds a NUL byte", 2},
     {"script_escape_sequence", "run", "\x1b[2Jclear\n",

@@ -68,7 +68,7 @@ std::optional<std::vector<record>> split_records(const byte_string& stream) {
         record next;
         std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), 16, next.guid.begin());
         const auto payload = stream.begin() + static_cast<std::ptrdiff_t>(at + record_head);
-        next.payload.assign(payload, payload + size);
+        next.payload.assign(payload, payload + static_cast<std::ptrdiff_t>(size));
         records.push_back(std::move(next));
         at += record_head + size;
     }

@@ -61,7 +61,9 @@ TEST_F(two_standins, profiles_that_share_their_configuration_folder_are_one_prof
     const byte_string before = read_bytes(store_);
     const fs::path other = folder_ / "other";
     fs::create_directory(other);
-    fs::create_directory_symlink(store_.parent_path(), other / "configuration");
+    std::error_code linked;
+    fs::create_directory_symlink(store_.parent_path(), other / "configuration", linked);
+    if (linked) GTEST_SKIP() << "no link to a folder can be made here: " << linked.message();
 
     child_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
     ASSERT_TRUE(holds_profile(first));

@@ -142,7 +142,7 @@ TEST_F(play_command, skips_what_it_cannot_play_and_says_why) {
                   "links",
                   "standin: skipped music/not a song.mp3: not an audio file",
                   "standin: skipped gone.flac: cannot open: No such file or directory",
-                  "standin: 7 of 7 files, 5 skipped, 0:00:03 played",
+                  "standin: 7 of 7 files, 5 skipped, 1 folder skipped, 0:00:03 played",
               }));
     EXPECT_EQ(report(result.out, "======== session codecs ========"), two_pcm_tracks_codecs);
     EXPECT_NE(result.out.find("======== status ========\n"), std::string::npos);
@@ -177,7 +177,50 @@ TEST_F(play_command, plays_everything_with_status_0_and_without_a_path_is_a_usag
     const auto usage = run_standin(work_.path(), "play");
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(program_lines(usage.err),
-              std::vector<std::string>{"standin: usage: standin [OPTION VALUE]... play PATH..."});
+              std::vector<std::string>{"standin: usage: standin [OPTION]... play PATH..."});
+}
+
+TEST_F(play_command, names_a_subfolder_it_may_not_list_and_counts_it_skipped) {
+    fs::create_directories(work_ / "music/locked");
+    write_file(work_ / "music/locked/hidden.wav", "RIFF");
+    fs::permissions(work_ / "music/locked", fs::perms::none);
+    if (geteuid() == 0) {
+        fs::permissions(work_ / "music/locked", fs::perms::owner_all);
+        GTEST_SKIP() << "running as root, which lists a folder without read permission";
+    }
+
+    const auto result = run_standin(work_.path(), "play music");
+    fs::permissions(work_ / "music/locked", fs::perms::owner_all);
+
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(program_lines(result.err),
+              (std::vector<std::string>{
+                  "standin: skipped music/locked: cannot list the folder: Permission denied",
+                  "standin: 2 of 2 files, 0 skipped, 1 folder skipped, 0:00:03 played",
+              }));
+}
+
+TEST_F(play_command, with_nothing_it_can_read_starts_no_session) {
+    fs::create_directory(work_ / "empty");
+    const auto result = run_standin(work_.path(), "play musik/a.wav empty \"no such folder\"");
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(program_lines(result.err),
+              (std::vector<std::string>{
+                  "standin: skipped empty: the folder holds no audio files",
+                  "standin: cannot play musik/a.wav: cannot open: No such file or directory",
+                  "standin: cannot play no such folder: cannot open: No such file or directory",
+                  "standin: nothing to play; no session was started",
+              }));
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(work_ / "profile"));
+}
+
+TEST_F(play_command, takes_its_options_after_the_paths) {
+    const auto result = run_standin(work_.path(), "play music/a.wav --profile=other");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(work_ / "other/configuration/foo_tallyscope.dll.cfg"));
+    EXPECT_FALSE(fs::exists(work_ / "profile"));
 }
 
 TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {

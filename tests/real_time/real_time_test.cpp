@@ -179,14 +179,19 @@ class real_boxes : public real_time {
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             if (box) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
         });
+        const auto opened = steady_clock::now();
         session_host.run_menu_command(reset_total_times, false);
+        const auto open_seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(steady_clock::now() - opened).count();
         user.join();
         answer_message_boxes(session_host.answers());
         EXPECT_EQ(output_.console, std::vector<std::string>{"Aborted!"});
         output_.console.clear();
         const unsigned after = ticks(session_host);
         EXPECT_GE(after, before + 2) << "ticks while the box was open: " << after - before;
-        EXPECT_LE(after, before + 3);
+        // Once a second: no more ticks than seconds passed (Wine takes a while to take a box
+        // away once it is answered, and the timer goes on meanwhile).
+        EXPECT_LE(after, before + static_cast<unsigned>(open_seconds) + 1);
     }
 };
 

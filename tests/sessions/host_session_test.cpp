@@ -222,10 +222,42 @@ TEST_F(host_session_test, refuses_files_that_are_not_proper_modules) {
                 << failure.what();
         }
         EXPECT_FALSE(session_host.running());
+        output_.messages.clear();
         EXPECT_EQ(run_script(session_host, parse_script("wait 1\n"), "test"), 1) << c.module;
+        // The start was implied by the line, which the message names without it.
+        ASSERT_FALSE(output_.messages.empty());
+        EXPECT_TRUE(
+            output_.messages.back().starts_with("standin: test:1: cannot load the module ") ||
+            output_.messages.back().starts_with("standin: test:1: the module "))
+            << output_.messages.back();
     }
     EXPECT_FALSE(fs::exists(store_file()));
 }
+
+#if !defined(_WIN32)
+TEST_F(host_session_test, says_that_a_windows_module_runs_only_in_the_windows_host) {
+    // The start of a 32-bit Windows DLL: "MZ", the offset of the "PE" header, the i386 machine.
+    std::string image(0x40, '\0');
+    image[0] = 'M';
+    image[1] = 'Z';
+    image[0x3c] = 0x40;
+    image += std::string("PE\0\0\x4c\x01", 6) + std::string(0x100, '\0');
+    const fs::path dll = folder_ / "foo_tallyscope.dll";
+    std::ofstream(dll, std::ios::binary) << image;
+    options_.module_file = dll;
+    host session_host(options_, output_);
+    try {
+        session_host.start();
+        ADD_FAILURE() << "a Windows module was loaded";
+    } catch (const start_error& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "cannot load the module " + dll.string() +
+                      ": it is a 32-bit Windows module, which runs only in the Windows host; this "
+                      "stand-in loads the Linux build of the module, which `cmake --preset "
+                      "default && cmake --build build/default` puts beside it");
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace tallyscope::standin

@@ -5,6 +5,7 @@
 #   EXPECTED   the expected transcript
 #   STATUS     the expected exit status (default 0)
 #   ERRORS     optional: a file of lines that must each appear in standard error
+#   ABSENT     optional: a file of lines none of which may appear in standard error
 #   WORK       a folder for the run, emptied first; the profile is WORK/profile
 #   NO_DISPLAY the program runs without a display (DISPLAY unset), where Wine shows no window
 cmake_minimum_required(VERSION 3.25)
@@ -52,6 +53,16 @@ if(ERRORS)
       message("standard error:")
       show(${WORK}/stderr.txt)
       message(FATAL_ERROR "standard error lacks the line\n  ${line}\nof ${ERRORS}")
+    endif()
+  endforeach()
+endif()
+if(ABSENT)
+  file(READ ${WORK}/stderr.txt errors)
+  file(STRINGS ${ABSENT} unwanted)
+  foreach(line IN LISTS unwanted)
+    string(FIND "${errors}" "${line}\n" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "standard error holds the line\n  ${line}\nof ${ABSENT}")
     endif()
   endforeach()
 endif()

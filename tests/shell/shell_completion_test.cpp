@@ -73,6 +73,12 @@ TEST(shell_completion, completes_commands_choices_menu_paths_and_tracks) {
          {"Session times", "Status"}},
         {"queue intro Tw", 2, "\"Two Words\" ", {}},
         {"play in", 2, "intro ", {}},
+        // After `track NAME`, the names of the fields, each with its "=".
+        {"track a ra", 2, "rating=", {}},
+        {"track a codec=FLAC len", 3, "length_seconds=", {}},
+        {"track a __", 2, "__", {"__bitspersample=", "__channels="}},
+        {"track a rating=4", 0, "", {}},
+        {"track tr", 0, "", {}},
     };
     const auto from = sources();
     for (const auto& c : cases) expect_completion(c, from);

@@ -13,10 +13,12 @@ namespace tallyscope::testing {
 
 using namespace std::chrono_literals;
 
-terminal_program::terminal_program(const std::vector<std::string>& command) {
+terminal_program::terminal_program(const std::vector<std::string>& command,
+                                   const std::vector<std::string>& environment) {
     child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (child_ == 0) {
         setenv("TERM", "xterm", 1);
+        for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv;
         for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
@@ -31,6 +33,16 @@ terminal_program::~terminal_program() {
         waitpid(child_, nullptr, 0);
     }
     if (terminal_ >= 0) close(terminal_);
+}
+
+void terminal_program::send_signal(int number) const { kill(child_, number); }
+
+void terminal_program::settle(std::chrono::milliseconds period) {
+    const auto end = std::chrono::steady_clock::now() + period;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now())
+        if (!read_some(std::chrono::duration_cast<std::chrono::milliseconds>(end - now))) break;
+    consumed_ = seen_.size();
 }
 
 void terminal_program::type(std::string_view keys) {

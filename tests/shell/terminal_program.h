@@ -15,13 +15,16 @@ namespace tallyscope::testing {
 
 class terminal_program {
   public:
-    // Starts `command` (the program's path, then its arguments) with TERM=xterm.
-    explicit terminal_program(const std::vector<std::string>& command);
+    // Starts `command` (the program's path, then its arguments) with TERM=xterm and the variables
+    // of `environment` ("NAME=value").
+    explicit terminal_program(const std::vector<std::string>& command,
+                              const std::vector<std::string>& environment = {});
     ~terminal_program();
     terminal_program(const terminal_program&) = delete;
     terminal_program& operator=(const terminal_program&) = delete;
 
     bool started() const { return child_ > 0; }
+    void send_signal(int number) const;
 
     void type(std::string_view keys);
 
@@ -32,6 +35,9 @@ class terminal_program {
     // end of `text` is consumed. False when it does not appear within the time.
     bool expect(std::string_view text,
                 std::chrono::milliseconds within = std::chrono::milliseconds(20000));
+
+    // Reads all that comes within `period`, and consumes it.
+    void settle(std::chrono::milliseconds period);
 
     // The text read up to the end of the last expectation that was met, and all read so far.
     std::string consumed() const { return seen_.substr(0, consumed_); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,8 +38,8 @@ TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
         {{"--colour", "run", "x"}, "standin: unknown option --colour (see standin --help)"},
         {{"--profile"}, "standin: --profile needs a DIR"},
         {{"fly"}, "standin: unknown command fly (see standin --help)"},
-        {{"run"}, "standin: usage: standin [OPTION VALUE]... run FILE"},
-        {{"demo", "now"}, "standin: usage: standin [OPTION VALUE]... demo"},
+        {{"run"}, "standin: usage: standin [OPTION]... run FILE"},
+        {{"demo", "now"}, "standin: usage: standin [OPTION]... demo"},
         {{"--profile", profile, "run", "/no/such.session"},
          "standin: cannot read /no/such.session: No such file or directory"},
         {{"--profile=" + profile, "demo"},
@@ -56,14 +57,30 @@ TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(program, run_reads_a_script_of_dash_from_standard_input) {
+    std::istringstream script(
+        "\xEF\xBB\xBF"
+        "dance\n");
+    std::streambuf* const earlier = std::cin.rdbuf(script.rdbuf());
+    recorded_output output;
+    std::ostringstream help;
+    const std::vector<std::string> words{"run", "-", "--profile", "unused"};
+    const int status = program_main(words, output, help);
+    std::cin.rdbuf(earlier);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(output.messages,
+              std::vector<std::string>{"standin: standard input:1: unknown command \"dance\""});
+}
+
 TEST(program, help_explains_every_option_command_and_script_command) {
     recorded_output output;
     std::ostringstream help;
     const std::vector<std::string> words{"--profile", "elsewhere", "--help", "run"};
     EXPECT_EQ(program_main(words, output, help), 0);
     const std::string text = help.str();
-    for (const char* part : {"--profile DIR", "--module PATH", "--host-version TEXT", "--version",
-                             "\n  run FILE\n", "\n  demo\n"})
+    for (const char* part :
+         {"--profile DIR", "--module PATH", "--host-version TEXT", "\n  -V, --version\n",
+          "\n  -h, --help\n", "\n  run FILE\n", "\n  demo\n"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     for (const auto& row : script_command_rows())
         EXPECT_NE(text.find("\n  " + command_usage(row) + "\n"), std::string::npos) << row.name;

@@ -54,6 +54,16 @@ TEST(script_parser, starts_a_session_where_one_is_needed_and_quits_at_the_end) {
     EXPECT_EQ(script.commands[5].line, 5u);
 }
 
+TEST(script_parser, reads_a_script_with_a_byte_order_mark_as_one_without) {
+    const auto script = parse_script("\xEF\xBB\xBFwait 3\n");
+    ASSERT_TRUE(script.errors.empty()) << script.errors.front().text;
+    EXPECT_EQ(names_of(script), (std::vector<std::string>{"start", "wait", "quit"}));
+    // Only at the start: elsewhere the mark is part of the word it begins.
+    const auto later = parse_script("wait 3\n\xEF\xBB\xBFwait 3\n");
+    ASSERT_EQ(later.errors.size(), 1u);
+    EXPECT_EQ(later.errors.front().line, 2u);
+}
+
 TEST(script_parser, an_explicit_start_and_restart_need_no_implicit_one) {
     const auto script = parse_script("start\nrestart\nquit\nrestart\n");
     ASSERT_TRUE(script.errors.empty());
@@ -119,8 +129,8 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
         {"menu /Status", "menu: PATH must be menu names below Help joined by /, not \"/Status\""},
         {"menu a//b", "menu: PATH must be menu names below Help joined by /, not \"a//b\""},
         {"from-worker", "from-worker: expected PATH (usage: from-worker PATH)"},
-        {"answer maybe", "answer: yes|no must be yes or no, not \"maybe\""},
-        {"services of", "services: on|off must be on or off, not \"of\""},
+        {"answer maybe", "answer: expected yes or no, not \"maybe\""},
+        {"services of", "services: expected on or off, not \"of\""},
         {"set loudness on",
          "set: OPTION must be cursor-follows-playback, playback-follows-cursor, always-on-top or "
          "stop-after-current, not \"loudness\""},
@@ -132,13 +142,13 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
         {"queue a ghost", "queue: no track \"ghost\" is defined on an earlier line"},
         {"play a skip",
          "play: COMMAND must be default, play, next, previous, settrack, random or resume (or its "
-         "number from 0), not \"skip\""},
+         "number, 0 to 6), not \"skip\""},
         {"play a 7",
          "play: COMMAND must be default, play, next, previous, settrack, random or resume (or its "
-         "number from 0), not \"7\""},
+         "number, 0 to 6), not \"7\""},
         {"stop 4",
-         "stop: REASON must be user, eof, starting-another or shutting-down (or its number from "
-         "0), not \"4\""},
+         "stop: REASON must be user, eof, starting-another or shutting-down (or its number, 0 to "
+         "3), not \"4\""},
         {"track b rating",
          "track: FIELD=VALUE must be a field name of letters, digits and _, then "
          "= and the value, not \"rating\""},

@@ -56,8 +56,10 @@ std::string file_text(const fs::path& file) {
 
 windows_process::windows_process(const fs::path& program,
                                  const std::vector<std::wstring>& arguments, const fs::path& folder,
-                                 const std::wstring& name, const environment_changes& environment)
-    : output_(folder / (name + L".stdout")), errors_(folder / (name + L".stderr")) {
+                                 const std::wstring& name, const environment_changes& environment,
+                                 const fs::path& output)
+    : output_(output.empty() ? folder / (name + L".stdout") : output),
+      errors_(folder / (name + L".stderr")) {
     const HANDLE out = output_file(output_);
     const HANDLE err = output_file(errors_);
     STARTUPINFOW startup{};

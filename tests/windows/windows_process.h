@@ -17,11 +17,12 @@ using environment_changes = std::map<std::wstring, std::optional<std::wstring>>;
 
 class windows_process {
   public:
-    // Starts `program` with `arguments`; standard output and error go to `name`.stdout and
-    // `name`.stderr in `folder`, which is also the folder it runs in.
+    // Starts `program` with `arguments`; standard output and error go to `name`.stdout (or
+    // `output`, when given) and `name`.stderr in `folder`, which is also the folder it runs in.
     windows_process(const std::filesystem::path& program,
                     const std::vector<std::wstring>& arguments, const std::filesystem::path& folder,
-                    const std::wstring& name, const environment_changes& environment = {});
+                    const std::wstring& name, const environment_changes& environment = {},
+                    const std::filesystem::path& output = {});
     windows_process(const windows_process&) = delete;
     windows_process& operator=(const windows_process&) = delete;
     // A process still running is ended.

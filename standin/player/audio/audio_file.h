@@ -41,12 +41,7 @@ struct read_result {
 // carry the mark, whatever the file's name, so refusing a file that is no audio costs the same
 // whatever its size. The extension decides only for tracker modules, whose readers check their
 // marks themselves.
-// How closely a stream's length and bitrate are measured: `exact` asks TagLib for its accurate
-// reading, which may read more of the file; `estimated` for its fast one, from the headers.
-// bench/README.md gives what each costs and where they differ.
-enum class measure { exact, estimated };
-
-read_result read_audio_file(const std::filesystem::path& file, measure how = measure::exact);
+read_result read_audio_file(const std::filesystem::path& file);
 
 // True when the file name has the extension of a readable audio format (any letter case). Looks at
 // the name only.
@@ -56,11 +51,20 @@ bool looks_like_audio_file(const std::filesystem::path& file);
 // paths compare name by name, level by level, by the bytes of the names, so a folder's files stay
 // together. Symbolic links to files count, and so do links named like audio files whose target
 // cannot be reached (dangling, or in a loop), so that reading them names the reason; links to
-// folders are not followed, and subfolders that cannot be read are skipped. When `folder` itself
-// cannot be listed, `error` says why and the result is empty.
-std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
-                                          std::error_code& error);
+// folders are not followed. A subfolder that cannot be listed is passed over and named in
+// `unlisted` with the reason, in sorted order. When `folder` itself cannot be listed, `error` says
+// why and the result is empty.
+struct unlisted_folder {
+    std::filesystem::path folder;
+    std::error_code error;
+};
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
+                                                    std::error_code& error,
+                                                    std::vector<unlisted_folder>& unlisted);
+// As above, without the subfolders that could not be listed.
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
+                                                    std::error_code& error);
 // As above, but a folder that cannot be listed raises std::filesystem::filesystem_error.
-std::vector<std::string> find_audio_files(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder);
 
 }  // namespace tallyscope::audio

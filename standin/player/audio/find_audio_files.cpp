@@ -17,14 +17,6 @@ bool is_file_or_broken_link(const std::filesystem::directory_entry& entry) {
     return !std::filesystem::exists(entry.path(), error);
 }
 
-// Paths in the order of their names compared one by one: the folder separator sorts before every
-// other byte, so "a/1.flac" comes before "a.flac" (the name "a" before "a.flac").
-bool name_by_name(const std::string& a, const std::string& b) {
-    const auto rank = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return rank(x) < rank(y); });
-}
-
 }  // namespace
 
 bool looks_like_audio_file(const std::filesystem::path& file) {
@@ -34,27 +26,60 @@ bool looks_like_audio_file(const std::filesystem::path& file) {
                        [&](const format_row& row) { return has_extension(row, extension); });
 }
 
-std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
-                                          std::error_code& error) {
+namespace {
+
+// The audio files in `folder` and, at any depth, in its subfolders into `found`; each subfolder
+// that cannot be listed into `unlisted`. False, with `error` set, when `folder` itself cannot be
+// listed or its listing breaks off.
+bool list_folder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& found,
+                 std::vector<unlisted_folder>& unlisted, std::error_code& error) {
     namespace fs = std::filesystem;
-    std::vector<std::string> found;
-    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
-                                             error);
-    if (error) return found;
-    for (auto end = fs::recursive_directory_iterator(); entries != end;) {
-        if (looks_like_audio_file(entries->path()) && is_file_or_broken_link(*entries)) {
-            found.push_back(entries->path().native());
+    fs::directory_iterator entries(folder, error);
+    if (error) return false;
+    for (const fs::directory_iterator end; entries != end;) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code kind_error;
+        // Links to folders are not followed.
+        if (entry.is_directory(kind_error) && !entry.is_symlink(kind_error)) {
+            std::error_code sub_error;
+            if (!list_folder(entry.path(), found, unlisted, sub_error))
+                unlisted.push_back({entry.path(), sub_error});
+        } else if (looks_like_audio_file(entry.path()) && is_file_or_broken_link(entry)) {
+            found.push_back(entry.path());
         }
-        // Unreadable subfolders are skipped already; any other failure (a folder that vanishes
-        // while being listed) makes the listing incomplete, which is reported rather than hidden.
+        // A failure in the middle (a folder that vanishes while being listed) makes the listing
+        // incomplete, which is reported rather than hidden.
         entries.increment(error);
-        if (error) return {};
+        if (error) return false;
     }
-    std::sort(found.begin(), found.end(), name_by_name);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
+                                                    std::error_code& error,
+                                                    std::vector<unlisted_folder>& unlisted) {
+    std::vector<std::filesystem::path> found;
+    unlisted.clear();
+    if (!list_folder(folder, found, unlisted, error)) {
+        unlisted.clear();
+        return {};
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(
+        unlisted.begin(), unlisted.end(),
+        [](const unlisted_folder& a, const unlisted_folder& b) { return a.folder < b.folder; });
     return found;
 }
 
-std::vector<std::string> find_audio_files(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
+                                                    std::error_code& error) {
+    std::vector<unlisted_folder> unlisted;
+    return find_audio_files(folder, error, unlisted);
+}
+
+std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder) {
     std::error_code error;
     auto found = find_audio_files(folder, error);
     if (error) throw std::filesystem::filesystem_error("cannot list the folder", folder, error);

@@ -41,7 +41,12 @@ struct read_result {
 // carry the mark, whatever the file's name, so refusing a file that is no audio costs the same
 // whatever its size. The extension decides only for tracker modules, whose readers check their
 // marks themselves.
-read_result read_audio_file(const std::filesystem::path& file);
+// How closely a stream's length and bitrate are measured: `exact` asks TagLib for its accurate
+// reading, which may read more of the file; `estimated` for its fast one, from the headers.
+// bench/README.md gives what each costs and where they differ.
+enum class measure { exact, estimated };
+
+read_result read_audio_file(const std::filesystem::path& file, measure how = measure::exact);
 
 // True when the file name has the extension of a readable audio format (any letter case). Looks at
 // the name only.

@@ -66,7 +66,8 @@ play_list gather_files(std::span<const std::string> paths, host_output& output) 
             skip_folder(path_to_utf8(folder.folder),
                         "cannot list the folder: " + folder.error.message());
         if (found.empty() && unlisted.empty()) skip_folder(path, "the folder holds no audio files");
-        for (const auto& file : found) list.files.push_back(path_to_utf8(file));
+        // The names as the system gives them, the bytes the host shows.
+        list.files.insert(list.files.end(), found.begin(), found.end());
         list.any_readable = list.any_readable || !found.empty();
     }
     if (!list.any_readable) {

@@ -15,10 +15,10 @@ using testing::temp_folder;
 using testing::write_file;
 
 // The names below the folder, in the order found.
-std::vector<std::string> relative(const std::vector<fs::path>& found, const fs::path& folder) {
+std::vector<std::string> relative(const std::vector<std::string>& found, const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& file : found)
-        names.push_back(file.lexically_relative(folder).generic_string());
+        names.push_back(fs::path(file).lexically_relative(folder).generic_string());
     return names;
 }
 

@@ -63,13 +63,15 @@ struct unlisted_folder {
     std::filesystem::path folder;
     std::error_code error;
 };
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error,
-                                                    std::vector<unlisted_folder>& unlisted);
+// The paths are texts as the system gives them: a list of many thousand files costs no more than
+// their names.
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error,
+                                          std::vector<unlisted_folder>& unlisted);
 // As above, without the subfolders that could not be listed.
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error);
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error);
 // As above, but a folder that cannot be listed raises std::filesystem::filesystem_error.
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder);
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder);
 
 }  // namespace tallyscope::audio

@@ -28,10 +28,18 @@ bool looks_like_audio_file(const std::filesystem::path& file) {
 
 namespace {
 
+// Paths in the order of their names compared one by one: the folder separator sorts before every
+// other byte, so "a/1.flac" comes before "a.flac" (the name "a" before "a.flac").
+bool name_by_name(const std::string& a, const std::string& b) {
+    const auto rank = [](char c) { return c == '/' ? 0 : int(static_cast<unsigned char>(c)) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
 // The audio files in `folder` and, at any depth, in its subfolders into `found`; each subfolder
 // that cannot be listed into `unlisted`. False, with `error` set, when `folder` itself cannot be
 // listed or its listing breaks off.
-bool list_folder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& found,
+bool list_folder(const std::filesystem::path& folder, std::vector<std::string>& found,
                  std::vector<unlisted_folder>& unlisted, std::error_code& error) {
     namespace fs = std::filesystem;
     fs::directory_iterator entries(folder, error);
@@ -45,7 +53,7 @@ bool list_folder(const std::filesystem::path& folder, std::vector<std::filesyste
             if (!list_folder(entry.path(), found, unlisted, sub_error))
                 unlisted.push_back({entry.path(), sub_error});
         } else if (looks_like_audio_file(entry.path()) && is_file_or_broken_link(entry)) {
-            found.push_back(entry.path());
+            found.push_back(entry.path().native());
         }
         // A failure in the middle (a folder that vanishes while being listed) makes the listing
         // incomplete, which is reported rather than hidden.
@@ -57,29 +65,29 @@ bool list_folder(const std::filesystem::path& folder, std::vector<std::filesyste
 
 }  // namespace
 
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error,
-                                                    std::vector<unlisted_folder>& unlisted) {
-    std::vector<std::filesystem::path> found;
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error,
+                                          std::vector<unlisted_folder>& unlisted) {
+    std::vector<std::string> found;
     unlisted.clear();
     if (!list_folder(folder, found, unlisted, error)) {
         unlisted.clear();
         return {};
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), name_by_name);
     std::sort(
         unlisted.begin(), unlisted.end(),
         [](const unlisted_folder& a, const unlisted_folder& b) { return a.folder < b.folder; });
     return found;
 }
 
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder,
-                                                    std::error_code& error) {
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder,
+                                          std::error_code& error) {
     std::vector<unlisted_folder> unlisted;
     return find_audio_files(folder, error, unlisted);
 }
 
-std::vector<std::filesystem::path> find_audio_files(const std::filesystem::path& folder) {
+std::vector<std::string> find_audio_files(const std::filesystem::path& folder) {
     std::error_code error;
     auto found = find_audio_files(folder, error);
     if (error) throw std::filesystem::filesystem_error("cannot list the folder", folder, error);

@@ -1,9 +1,10 @@
 // The two once-a-second paths: the clock's tick, called by the system through its timer
 // procedure pointer, and the playback-time notification, called by the host through the play
-// callback's interface. The tick is set against an empty procedure reached the same way; the
-// notification against a handler reached the same way that does only what the notification
-// cannot do without, adding its second to a double in memory: called back to back, each call's
-// addition waits for the one before, and that latency is the floor.
+// callback's interface. Each is set against a procedure or handler reached the same way that does
+// only what it cannot do without: the tick adds its second to the session's seconds and the
+// total's count through the one pointer a timer procedure can reach, the notification adds its
+// second to a double in memory. Called back to back, each call's addition waits for the one
+// before, and that latency is the floor.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,18 @@ namespace tallyscope::bench {
 
 namespace {
 
-void CALLBACK empty_tick(HWND, UINT, UINT_PTR, DWORD) {}
+struct tick_counts {
+    double seconds = 0;
+    std::uint64_t count = 0;
+};
+tick_counts floor_counts;
+tick_counts* floor_target = &floor_counts;
+
+void CALLBACK adding_tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!floor_target) return;
+    floor_target->seconds += 1.0;
+    ++floor_target->count;
+}
 
 class adding_play_callback final : public service_static<play_callback_static> {
   public:
@@ -67,7 +79,10 @@ void tick(benchmark::State& state) {
     session.on_quit();
 }
 
-void tick_limit_empty_call(benchmark::State& state) { call_timer_procedure(state, &empty_tick); }
+void tick_limit_adding_procedure(benchmark::State& state) {
+    call_timer_procedure(state, &adding_tick);
+    benchmark::DoNotOptimize(floor_counts.count);
+}
 
 void playback_time(benchmark::State& state) {
     bench_host host;
@@ -98,7 +113,7 @@ void playback_time_limit_adding_handler(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(tick)->Apply(repeated);
-BENCHMARK(tick_limit_empty_call)->Apply(repeated);
+BENCHMARK(tick_limit_adding_procedure)->Apply(repeated);
 BENCHMARK(playback_time)->Apply(repeated);
 BENCHMARK(playback_time_limit_adding_handler)->Apply(repeated);
 BENCHMARK(playback_time_through_edge)->Apply(repeated);

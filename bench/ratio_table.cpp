@@ -178,7 +178,8 @@ void add_history_rows(std::vector<table_row>& rows) {
 
 std::vector<table_row> table_rows() {
     std::vector<table_row> rows{
-        {"tick (per call)", time_of("tick"), time_of("tick_limit_empty_call"), rule::at_most, 2.0},
+        {"tick (per call)", time_of("tick"), time_of("tick_limit_adding_procedure"), rule::at_most,
+         1.2},
         {"playback time notification (per call, vs a handler adding to a double)",
          time_of("playback_time"), time_of("playback_time_limit_adding_handler"), rule::at_most,
          1.2},

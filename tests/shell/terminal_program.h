@@ -44,8 +44,10 @@ class terminal_program {
     const std::string& seen() const { return seen_; }
 
     // The exit status once the program has ended, or nothing after `within`.
+    // The bound is generous: under valgrind on a small machine a quit that saves, unloads and
+    // checks for leaks takes tens of seconds; it only ends a test that would fail anyway.
     std::optional<int> exit_status(
-        std::chrono::milliseconds within = std::chrono::milliseconds(20000));
+        std::chrono::milliseconds within = std::chrono::milliseconds(90000));
 
   private:
     bool read_some(std::chrono::milliseconds within);

@@ -1,8 +1,7 @@
 #include "history_command.h"
 
-#include <charconv>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -37,86 +36,44 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
-std::int64_t day_start(const std::string& date, std::string_view option) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
+// Seconds since 1970 at the start of the day DATE, which the parser found to be one.
+std::int64_t day_start(const std::string& date) {
     using namespace std::chrono;
-    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                std::chrono::day(day)};
-    if (!shaped || !parsed.ok())
-        throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
-    return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
+    return duration_cast<seconds>(sys_days(*read_date(date)).time_since_epoch()).count();
 }
 
-std::int64_t positive_number(const std::string& word) {
-    std::int64_t number = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, number);
-    if (error != std::errc() || stop != end || number < 1 || number > 1000000)
-        throw usage_error("--top takes a number of rows from 1 to 1000000, not " + word);
-    return number;
-}
-
-template <class Named>
-auto named(Named find, const std::string& word, std::string_view option, std::string_view choices) {
-    const auto found = find(word);
-    if (!found)
-        throw usage_error(std::string(option) + " takes " + std::string(choices) + ", not " + word);
-    return *found;
-}
-
-history_words parse_words(std::span<const std::string> words) {
+history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
     history_request& request = parsed.request;
-    for (std::size_t next = 0; next < words.size(); ++next) {
-        const std::string& word = words[next];
-        const std::size_t equals = word.find('=');
-        const std::string option = word.substr(0, equals);
-        std::optional<std::string> attached;
-        if (word.starts_with("--") && equals != std::string::npos)
-            attached = word.substr(equals + 1);
-        auto value = [&](std::string_view what) {
-            if (attached) return *std::exchange(attached, std::nullopt);
-            if (next + 1 >= words.size()) throw usage_error(option + " needs " + std::string(what));
-            return words[++next];
-        };
+    for (const auto& given : arguments.options) {
+        const std::string& option = given.option->name;
+        const auto& values = given.values;
         if (option == "--by") {
-            request.sections.push_back(
-                {named(period_named, value("a period"), option, "day, week, month or year"),
-                 std::nullopt, 0});
+            request.sections.push_back({*period_named(values[0]), std::nullopt, 0});
         } else if (option == "--top") {
-            const auto ranking = named(ranking_named, value("what to rank"), option,
-                                       "tracks, artists, albums, codecs, samplerates or bitdepths");
-            request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
+            request.sections.push_back(
+                {std::nullopt, *ranking_named(values[0]), std::stoll(values[1])});
         } else if (option == "--since") {
-            request.since = value("a date");
-            request.range.since_utc = day_start(*request.since, option);
+            request.since = values[0];
+            request.range.since_utc = day_start(values[0]);
         } else if (option == "--until") {
-            request.until = value("a date");
-            request.range.until_utc = day_start(*request.until, option) + 86400;
+            request.until = values[0];
+            request.range.until_utc = day_start(values[0]) + 86400;
         } else if (option == "--format") {
-            const std::string name = value("a format");
-            std::size_t i = 0;
-            while (i < std::size(format_names) && format_names[i] != name) ++i;
-            if (i == std::size(format_names))
-                throw usage_error("--format takes text, csv or json, not " + name);
-            parsed.format = static_cast<history_format>(i);
+            const auto name =
+                std::find(std::begin(format_names), std::end(format_names), values[0]);
+            parsed.format = static_cast<history_format>(name - std::begin(format_names));
             parsed.format_given = true;
         } else if (option == "--html") {
-            parsed.page = value("a file");
-        } else {
-            throw usage_error("history: unknown option " + word);
+            parsed.page = values[0];
         }
-        if (attached) throw usage_error(option + " takes one value");
     }
     if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.format == history_format::csv && request.sections.size() > 1)
+        throw usage_error("--format csv writes one table: give one --by or one --top");
     return parsed;
 }
 
@@ -142,13 +99,13 @@ void complete_for_page(history_request& request) {
 
 }  // namespace
 
-int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
+int show_history(const std::filesystem::path& profile, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
     history_words parsed;
     try {
-        parsed = parse_words(words);
+        parsed = parse_words(arguments);
     } catch (const usage_error& failure) {
-        output.message("standin: " + std::string(failure.what()) + " (see standin --help)");
+        output.message(usage_message(find_command("history"), failure.what()));
         return usage_status;
     }
     history_request& request = parsed.request;
@@ -156,10 +113,6 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
         complete_for_page(request);
     } else if (request.sections.empty()) {
         request.sections.push_back({history_period::month, std::nullopt, 0});
-    }
-    if (parsed.format == history_format::csv && request.sections.size() != 1) {
-        output.message("standin: --format csv writes one table: give one --by or one --top");
-        return usage_status;
     }
 
     history_database database(profile);

@@ -1,6 +1,5 @@
 #include "report_command.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "command_failed.h"
@@ -35,48 +34,20 @@ class console_keeper final : public host_output {
     std::vector<std::string>* kept_ = nullptr;
 };
 
-// A report's menu name, matched without regard to case, with - standing for a space.
-std::string normal_name(std::string_view name) {
-    std::string normal = lower_case(name);
-    std::replace(normal.begin(), normal.end(), '-', ' ');
-    return normal;
-}
-
-const std::string_view* report_named(std::string_view name) {
-    const auto found = std::find_if(module_reports.begin(), module_reports.end(), [&](auto report) {
-        return normal_name(report) == normal_name(name);
-    });
-    return found == module_reports.end() ? nullptr : &*found;
-}
-
 }  // namespace
 
-int show_reports(const host_options& options, std::span<const std::string> words,
+int show_reports(const host_options& options, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
-    bool as_json = false;
+    const bool as_json = arguments.last("--format") == "json";
     std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word == "--format" || word.starts_with("--format=")) {
-            const std::string format = word == "--format"
-                                           ? (i + 1 < words.size() ? words[++i] : std::string())
-                                           : word.substr(9);
-            if (format != "text" && format != "json") {
-                output.message("standin: --format takes text or json" +
-                               (format.empty() ? std::string() : ", not " + format));
-                return usage_status;
-            }
-            as_json = format == "json";
-        } else if (const auto* report = report_named(word)) {
-            names.push_back(*report);
-        } else {
-            std::string known;
-            for (const auto each : module_reports)
-                known += (known.empty() ? "" : ", ") + std::string(each);
+    for (const auto& word : arguments.operands) {
+        const auto* report = report_named(word);
+        if (!report) {
             output.message("standin: report: no report is named " + word +
-                           " (the reports: " + known + ")");
+                           " (the reports: " + known_reports() + ")");
             return usage_status;
         }
+        names.push_back(*report);
     }
     if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
 

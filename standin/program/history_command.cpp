@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -37,16 +36,24 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Seconds since 1970 at the start of the day DATE: exactly YYYY-MM-DD, a day of the calendar.
 std::int64_t day_start(const std::string& date, std::string_view option) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
+    bool shaped = date.size() == 10;
+    for (std::size_t i = 0; shaped && i < date.size(); ++i)
+        shaped = i == 4 || i == 7 ? date[i] == '-' : is_digit(date[i]);
+    auto number = [&](std::size_t from, std::size_t size) {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + size; ++i)
+            value = value * 10 + static_cast<unsigned>(date[i] - '0');
+        return value;
+    };
     using namespace std::chrono;
-    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                std::chrono::day(day)};
+    const year_month_day parsed =
+        shaped ? year_month_day{std::chrono::year(static_cast<int>(number(0, 4))),
+                                std::chrono::month(number(5, 2)), std::chrono::day(number(8, 2))}
+               : year_month_day{};
     if (!shaped || !parsed.ok())
         throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
     return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
@@ -108,6 +115,7 @@ history_words parse_words(std::span<const std::string> words) {
             parsed.format_given = true;
         } else if (option == "--html") {
             parsed.page = value("a file");
+            if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
         } else {
             throw usage_error("history: unknown option " + word);
         }
@@ -187,12 +195,14 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
 
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
-        const std::filesystem::path file(*parsed.page);
-        auto temporary = file;
-        temporary += ".tmp";
+        if (*parsed.page == "-") {
+            out << page;
+            out.flush();
+            return 0;
+        }
         try {
-            replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+            replace_named_file(*parsed.page,
+                               {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace tallyscope::standin {
 
@@ -196,15 +195,19 @@ std::string usage_message(const command_spec* command, std::string_view problem)
 }
 
 std::optional<std::chrono::year_month_day> read_date(std::string_view text) {
-    const std::string date(text);
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
-        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) != 3)
-        return std::nullopt;
-    const std::chrono::year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                             std::chrono::day(day)};
+    bool shaped = text.size() == 10;
+    for (std::size_t i = 0; shaped && i < text.size(); ++i)
+        shaped = i == 4 || i == 7 ? text[i] == '-' : text[i] >= '0' && text[i] <= '9';
+    if (!shaped) return std::nullopt;
+    const auto number = [&](std::size_t from, std::size_t size) {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + size; ++i)
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        return value;
+    };
+    const std::chrono::year_month_day parsed{std::chrono::year(static_cast<int>(number(0, 4))),
+                                             std::chrono::month(number(5, 2)),
+                                             std::chrono::day(number(8, 2))};
     if (!parsed.ok()) return std::nullopt;
     return parsed;
 }

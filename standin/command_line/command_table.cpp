@@ -164,7 +164,8 @@ std::vector<command_spec> make_commands() {
            0,
            {one_of("PERIOD", {"day", "week", "month", "year"})},
            {},
-           "A table of plays, time played and distinct tracks and artists per period."},
+           "A table of plays, time played and distinct tracks and artists per period, every "
+           "period from the first with plays to the last."},
           {"--top",
            0,
            {one_of("WHAT", {"tracks", "artists", "albums", "codecs", "samplerates", "bitdepths"}),
@@ -173,6 +174,11 @@ std::vector<command_spec> make_commands() {
            "A table of the top COUNT by plays, with their share of the time played."},
           {"--since", 0, {date("DATE")}, {}, "Only plays from DATE on."},
           {"--until", 0, {date("DATE")}, {}, "Only plays up to DATE, included."},
+          {"--utc",
+           0,
+           {},
+           {},
+           "Times and days in UTC, instead of the local time zone (TZ, else the system's)."},
           {"--format",
            0,
            {format_of({"text", "csv", "json"})},
@@ -185,7 +191,8 @@ std::vector<command_spec> make_commands() {
            "Writes one self-contained page of charts and tables to FILE instead."}},
          "Shows the profile's listening history (DIR/history.sqlite, one row for every track the "
          "stand-in played). Each --by and --top adds a table, --by month when none is given. "
-         "Times are UTC. It only reads the history, which another standin may be writing "
+         "Times are local, days split at local midnights. It only reads the history, which another "
+         "standin may be writing "
          "meanwhile.",
          {"standin history", "standin history --by week --top artists 5 --since 2026-01-01",
           "standin history --html listening.html"}},

@@ -36,15 +36,15 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE, which the parser found to be one.
-std::int64_t day_start(const std::string& date) {
-    using namespace std::chrono;
-    return duration_cast<seconds>(sys_days(*read_date(date)).time_since_epoch()).count();
+// The day DATE, which the parser found to be one.
+std::chrono::local_days day_named(const std::string& date) {
+    return std::chrono::local_days(std::chrono::sys_days(*read_date(date)).time_since_epoch());
 }
 
 history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
     history_request& request = parsed.request;
+    std::optional<std::chrono::local_days> since, until;
     for (const auto& given : arguments.options) {
         const std::string& option = given.option->name;
         const auto& values = given.values;
@@ -55,20 +55,26 @@ history_words parse_words(const command_arguments& arguments) {
                 {std::nullopt, *ranking_named(values[0]), std::stoll(values[1])});
         } else if (option == "--since") {
             request.since = values[0];
-            request.range.since_utc = day_start(values[0]);
+            since = day_named(values[0]);
         } else if (option == "--until") {
             request.until = values[0];
-            request.range.until_utc = day_start(values[0]) + 86400;
+            until = day_named(values[0]);
         } else if (option == "--format") {
             const auto name =
                 std::find(std::begin(format_names), std::end(format_names), values[0]);
             parsed.format = static_cast<history_format>(name - std::begin(format_names));
             parsed.format_given = true;
+        } else if (option == "--utc") {
+            request.utc_asked = true;
         } else if (option == "--html") {
             parsed.page = values[0];
         }
     }
-    if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
+    request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
+    // Both days are included: the range ends where the day after --until begins.
+    if (since) request.range.since_utc = request.zone.start_of(*since);
+    if (until) request.range.until_utc = request.zone.start_of(*until + std::chrono::days(1));
+    if (since && until && *since > *until)
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
@@ -130,7 +136,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range);
+        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
     } catch (const sqlite_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        (failure.damaged() ? "damaged: " : "") + failure.what() +
@@ -140,12 +146,14 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
 
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
-        const std::filesystem::path file(*parsed.page);
-        auto temporary = file;
-        temporary += ".tmp";
+        if (*parsed.page == "-") {
+            out << page;
+            out.flush();
+            return 0;
+        }
         try {
-            replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+            replace_named_file(*parsed.page,
+                               {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());

@@ -22,7 +22,8 @@ inline constexpr const char* report_help =
     "Writes the named reports of the module (all nine when none is named; a NAME such as "
     "\"Total times\" or total-times, in any letter case) from the profile's store, and leaves "
     "the store exactly as it was: nothing is saved. The module still counts the look as a session "
-    "in memory, so the session reports show one. --format json writes one JSON object per report "
+    "in memory, so the session reports show one. While standin follow holds the profile, the "
+    "follower's module writes them, as they stand. --format json writes one JSON object per report "
     "under its heading, keyed by its labels: counts as integers, decimals as numbers, durations "
     "as seconds beside their text, nan and inf as null with their text kept.";
 

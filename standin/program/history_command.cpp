@@ -1,5 +1,9 @@
 #include "history_command.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -155,6 +159,14 @@ void complete_for_page(history_request& request) {
             request.sections.push_back({std::nullopt, ranking, limit});
 }
 
+// The terminal's width where standard output is a terminal wider than a table's own.
+std::size_t table_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        return std::max<std::size_t>(text_width, size.ws_col);
+    return text_width;
+}
+
 }  // namespace
 
 int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
@@ -219,7 +231,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     }
     switch (parsed.format) {
         case history_format::text:
-            out << history_as_text(tables);
+            out << history_as_text(tables, table_width());
             break;
         case history_format::csv:
             out << history_as_csv(tables.front());

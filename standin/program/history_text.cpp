@@ -46,7 +46,8 @@ std::string table_text(const history_table& table, std::size_t line_width) {
     while (total_width() > line_width) {
         std::size_t widest = widths.size();
         for (std::size_t i = 0; i < shown.size(); ++i)
-            if (table.columns[shown[i]].kind == cell_kind::text && widths[i] > narrowest_text &&
+            if (table.columns[shown[i]].kind == cell_kind::text &&
+                table.columns[shown[i]].may_narrow && widths[i] > narrowest_text &&
                 (widest == widths.size() || widths[i] > widths[widest]))
                 widest = i;
         if (widest == widths.size()) break;

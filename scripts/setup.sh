@@ -11,7 +11,8 @@ set -euo pipefail
 set_build=(build-essential cmake ninja-build g++ pkg-config)
 # standin: what the stand-in builds on (audio files, the shell, the listening history, JSON,
 # following a player over D-Bus).
-set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata)
+set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata
+  libutf8proc-dev)
 # tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
 # and a bus with real players for following one (mpv, and VLC, which runs as another user).
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools

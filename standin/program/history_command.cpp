@@ -1,5 +1,8 @@
 #include "history_command.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -11,6 +14,7 @@
 #include "history_page.h"
 #include "sqlite_statement.h"
 #include "text_conversions.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -41,10 +45,18 @@ std::chrono::local_days day_named(const std::string& date) {
     return std::chrono::local_days(std::chrono::sys_days(*read_date(date)).time_since_epoch());
 }
 
+// The filter that the option `--artist`, `--album` or `--title` gives; none for another word.
+const filter_field* filter_named(std::string_view option) {
+    for (const auto& field : filter_fields)
+        if (option.starts_with("--") && option.substr(2) == field.name) return &field;
+    return nullptr;
+}
+
 history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
     history_request& request = parsed.request;
     std::optional<std::chrono::local_days> since, until;
+    std::optional<std::int64_t> limit;
     for (const auto& given : arguments.options) {
         const std::string& option = given.option->name;
         const auto& values = given.values;
@@ -53,6 +65,10 @@ history_words parse_words(const command_arguments& arguments) {
         } else if (option == "--top") {
             request.sections.push_back(
                 {std::nullopt, *ranking_named(values[0]), std::stoll(values[1])});
+        } else if (option == "--plays") {
+            request.sections.push_back({std::nullopt, std::nullopt, default_play_limit, true});
+        } else if (option == "--limit") {
+            limit = std::stoll(values[0]);
         } else if (option == "--since") {
             request.since = values[0];
             since = day_named(values[0]);
@@ -64,11 +80,23 @@ history_words parse_words(const command_arguments& arguments) {
                 std::find(std::begin(format_names), std::end(format_names), values[0]);
             parsed.format = static_cast<history_format>(name - std::begin(format_names));
             parsed.format_given = true;
+        } else if (const auto* field = filter_named(option)) {
+            request.filters_given.*field->text = values[0];
+            request.range.filters.*field->text = folded_text(values[0]);
+            if ((request.range.filters.*field->text)->empty())
+                throw usage_error(option + " takes a text to look for, not \"" + values[0] + "\"");
         } else if (option == "--utc") {
             request.utc_asked = true;
         } else if (option == "--html") {
             parsed.page = values[0];
         }
+    }
+    if (limit) {
+        auto plays = std::find_if(request.sections.begin(), request.sections.end(),
+                                  [](const history_section& s) { return s.plays; });
+        if (plays == request.sections.end()) throw usage_error("--limit goes with --plays");
+        for (; plays != request.sections.end(); ++plays)
+            if (plays->plays) plays->limit = *limit;
     }
     request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
     // Both days are included: the range ends where the day after --until begins.
@@ -101,6 +129,14 @@ void complete_for_page(history_request& request) {
     for (const auto& [ranking, limit] : shown)
         if (!has([&](const history_section& s) { return s.ranking == ranking; }))
             request.sections.push_back({std::nullopt, ranking, limit});
+}
+
+// The terminal's width where standard output is a terminal wider than a table's own.
+std::size_t table_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        return std::max<std::size_t>(text_width, size.ws_col);
+    return text_width;
 }
 
 }  // namespace
@@ -163,7 +199,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     }
     switch (parsed.format) {
         case history_format::text:
-            out << history_as_text(tables);
+            out << history_as_text(tables, table_width());
             break;
         case history_format::csv:
             out << history_as_csv(tables.front());

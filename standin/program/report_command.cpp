@@ -1,5 +1,6 @@
 #include "report_command.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "command_failed.h"
@@ -10,8 +11,6 @@
 namespace tallyscope::standin {
 
 namespace {
-
-constexpr int usage_status = 2;
 
 // Passes the host's messages on, and the console lines too unless they are being kept.
 class console_keeper final : public host_output {
@@ -36,21 +35,25 @@ class console_keeper final : public host_output {
 
 }  // namespace
 
-int show_reports(const host_options& options, const command_arguments& arguments,
-                 host_output& output, std::ostream& out) {
-    const bool as_json = arguments.last("--format") == "json";
-    std::vector<std::string_view> names;
+std::optional<report_request> read_report_request(const command_arguments& arguments,
+                                                  host_output& output) {
+    report_request request;
+    request.as_json = arguments.last("--format") == "json";
     for (const auto& word : arguments.operands) {
         const auto* report = report_named(word);
         if (!report) {
             output.message("standin: report: no report is named " + word +
                            " (the reports: " + known_reports() + ")");
-            return usage_status;
+            return std::nullopt;
         }
-        names.push_back(*report);
+        request.names.emplace_back(*report);
     }
-    if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
+    if (request.names.empty()) request.names.assign(module_reports.begin(), module_reports.end());
+    return request;
+}
 
+int show_reports(const host_options& options, const report_request& request, host_output& output,
+                 std::ostream& out) {
     host_options look = options;
     look.save_store = false;
     look.keep_history = false;
@@ -64,11 +67,11 @@ int show_reports(const host_options& options, const command_arguments& arguments
     }
     std::vector<printed_report> printed;
     bool all = true;
-    for (const auto name : names) {
-        printed.push_back({std::string(name), {}});
-        if (as_json) console.keep_in(&printed.back().lines);
+    for (const auto& name : request.names) {
+        printed.push_back({name, {}});
+        if (request.as_json) console.keep_in(&printed.back().lines);
         try {
-            session_host.run_menu_command(std::string(report_menu) + std::string(name), false);
+            session_host.run_menu_command(std::string(report_menu) + name, false);
         } catch (const command_failed& failure) {
             output.message("standin: report: " + std::string(failure.what()));
             all = false;
@@ -76,8 +79,18 @@ int show_reports(const host_options& options, const command_arguments& arguments
         console.keep_in(nullptr);
     }
     session_host.quit();
-    if (as_json) out << reports_as_json(printed) << std::flush;
+    if (request.as_json) out << reports_as_json(printed) << std::flush;
     return all && !session_host.module_faults() ? 0 : 1;
+}
+
+void write_reports(const report_request& request, const std::vector<printed_report>& printed,
+                   host_output& output, std::ostream& out) {
+    if (request.as_json) {
+        out << reports_as_json(printed) << std::flush;
+        return;
+    }
+    for (const auto& report : printed)
+        for (const auto& line : report.lines) output.console_line(line);
 }
 
 }  // namespace tallyscope::standin

@@ -14,6 +14,10 @@
 //       The menu below Help, as `menu` shows it.
 //   Following() -> (s name)
 //       The bus name of the player followed; empty while there is none.
+//
+// `standin send` talks only to an owner of the name that is a program of its own user (the bus
+// tells each connection's user id), and what it prints of the answer is escaped as every text
+// the stand-in shows on a terminal (text_for_terminal).
 
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IObject.h>

@@ -209,7 +209,18 @@ std::vector<command_spec> make_commands() {
            0,
            {{"FILE", value_kind::path}},
            {},
-           "Writes one self-contained page of charts and tables to FILE instead."}},
+           "Writes one self-contained page of charts and tables to FILE (- for standard output) "
+           "instead."},
+          {"--export",
+           0,
+           {{"FILE", value_kind::path}},
+           {},
+           "Writes the counted plays to FILE (- for standard output) as listens instead."},
+          {"--as",
+           0,
+           {format_of({"listenbrainz"})},
+           "listenbrainz",
+           "What --export writes: ListenBrainz listens, one JSON object a line."}},
          "Shows the profile's listening history (DIR/history.sqlite, one row for every track the "
          "stand-in played). Each --by, --top and --plays adds a table, --by month when none is "
          "given. Times are local, days split at local midnights. It only reads the history, which "

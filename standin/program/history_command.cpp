@@ -38,7 +38,6 @@ struct history_words {
     std::optional<std::string> export_file, export_format;
 };
 
-
 class usage_error : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

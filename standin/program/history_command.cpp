@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "durable_file.h"
+#include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
 #include "sqlite_statement.h"
@@ -34,7 +35,12 @@ struct history_words {
     history_format format = history_format::text;
     bool format_given = false;
     std::optional<std::string> page;
+    // --export FILE and --as NAME.
+    std::optional<std::string> export_file, export_format;
 };
+
+// The formats that --export writes.
+constexpr std::string_view export_formats[] = {"listenbrainz"};
 
 class usage_error : public std::runtime_error {
   public:
@@ -141,6 +147,15 @@ history_words parse_words(std::span<const std::string> words) {
                 throw usage_error(option + " takes a text to look for, not \"" + text + "\"");
         } else if (option == "--utc" && !attached) {
             request.utc_asked = true;
+        } else if (option == "--export") {
+            parsed.export_file = value("a file");
+            if (parsed.export_file->empty())
+                throw usage_error("--export takes a file's name, not nothing");
+        } else if (option == "--as") {
+            parsed.export_format = value("a format");
+            if (std::find(std::begin(export_formats), std::end(export_formats),
+                          *parsed.export_format) == std::end(export_formats))
+                throw usage_error("--as takes listenbrainz, not " + *parsed.export_format);
         } else if (option == "--html") {
             parsed.page = value("a file");
             if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
@@ -164,6 +179,11 @@ history_words parse_words(std::span<const std::string> words) {
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
+    if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
+        throw usage_error(
+            "--export writes the plays as listens: it takes no --by, --top, --plays, --format or "
+            "--html");
     return parsed;
 }
 
@@ -193,6 +213,31 @@ std::size_t table_width() {
     if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
         return std::max<std::size_t>(text_width, size.ws_col);
     return text_width;
+}
+
+// Writes the listens to `file` (standard output for "-"); returns the exit status.
+int export_to(const history_database& database, const history_range& range, const std::string& file,
+              host_output& output, std::ostream& out) {
+    exported_listens counts;
+    if (file == "-") {
+        counts = export_listens(database, range, [&](std::string_view piece) { out << piece; });
+        out.flush();
+    } else {
+        try {
+            replace_named_file(file, [&](const file_writer& write) {
+                counts = export_listens(database, range, write);
+            });
+        } catch (const file_error& failure) {
+            output.message("standin: could not write the listens " + file + ": " + failure.what());
+            return 1;
+        }
+    }
+    if (counts.without_artist > 0)
+        output.message("standin: " + std::to_string(counts.without_artist) +
+                       (counts.without_artist == 1
+                            ? " counted play without an artist is not a listen: left out"
+                            : " counted plays without an artist are not listens: left out"));
+    return 0;
 }
 
 }  // namespace
@@ -228,16 +273,26 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
     }
+    auto unreadable = [&](const sqlite_error& failure) {
+        output.message("standin: cannot read the listening history " + shown + ": " +
+                       (failure.damaged() ? "damaged: " : "") + failure.what() +
+                       (failure.damaged() ? mended : ""));
+        return 1;
+    };
+    if (parsed.export_file) {
+        try {
+            return export_to(database, request.range, *parsed.export_file, output, out);
+        } catch (const sqlite_error& failure) {
+            return unreadable(failure);
+        }
+    }
     std::vector<history_table> tables;
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request);
         if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
     } catch (const sqlite_error& failure) {
-        output.message("standin: cannot read the listening history " + shown + ": " +
-                       (failure.damaged() ? "damaged: " : "") + failure.what() +
-                       (failure.damaged() ? mended : ""));
-        return 1;
+        return unreadable(failure);
     }
 
     if (parsed.page) {

@@ -54,40 +54,45 @@ const refused_words refused[] = {
     {"unknown_period",
      {"history", "--by", "hour"},
      2,
-     "standin: --by takes day, week, month or year, not hour (see standin --help)\n"},
+     "standin: history: --by takes day, week, month or year, not \"hour\" (see standin history "
+     "--help)\n"},
     {"unknown_ranking",
      {"history", "--top", "genres", "3"},
      2,
-     "standin: --top takes tracks, artists, albums, codecs, samplerates or bitdepths, not genres "
-     "(see standin --help)\n"},
+     "standin: history: --top takes tracks, artists, albums, codecs, samplerates or bitdepths, "
+     "not \"genres\" (see standin history --help)\n"},
     {"no_number",
      {"history", "--top", "tracks", "many"},
      2,
-     "standin: --top takes a number of rows from 1 to 1000000, not many (see standin --help)\n"},
+     "standin: history: --top takes a number of rows from 1 to 1000000, not \"many\" (see standin "
+     "history --help)\n"},
     {"no_date",
      {"history", "--since", "2026-02-30"},
      2,
-     "standin: --since takes a date as YYYY-MM-DD, not 2026-02-30 (see standin --help)\n"},
+     "standin: history: --since takes a date as YYYY-MM-DD, not \"2026-02-30\" (see standin "
+     "history --help)\n"},
     {"range_backwards",
      {"history", "--since", "2026-03-02", "--until", "2026-03-01"},
      2,
-     "standin: --since 2026-03-02 is after --until 2026-03-01 (see standin --help)\n"},
+     "standin: history: --since 2026-03-02 is after --until 2026-03-01 (see standin history "
+     "--help)\n"},
     {"missing_value",
      {"history", "--until"},
      2,
-     "standin: --until needs a date (see standin --help)\n"},
+     "standin: history: --until needs a DATE (see standin history --help)\n"},
     {"two_tables_as_csv",
      {"history", "--by", "day", "--top", "codecs", "2", "--format", "csv"},
      2,
-     "standin: --format csv writes one table: give one --by or one --top\n"},
+     "standin: history: --format csv writes one table: give one --by or one --top (see standin "
+     "history --help)\n"},
     {"page_and_format",
      {"history", "--html", "x.html", "--format", "json"},
      2,
-     "standin: --html writes a page: it takes no --format (see standin --help)\n"},
+     "standin: history: --html writes a page: it takes no --format (see standin history --help)\n"},
     {"unknown_option",
      {"history", "--local"},
      2,
-     "standin: history: unknown option --local (see standin --help)\n"},
+     "standin: history: unknown option --local (see standin history --help)\n"},
     {"history_a_folder",
      {"history"},
      1,
@@ -102,7 +107,7 @@ const refused_words refused[] = {
     {"page_unnamed",
      {"history", "--html", ""},
      2,
-     "standin: --html takes a file's name, not nothing (see standin --help)\n"},
+     "standin: history: --html: the file name is empty (see standin history --help)\n"},
     {"page_over_a_folder",
      {"--no-history", "history", "--html", "FOLDER/page.html"},
      1,
@@ -137,35 +142,65 @@ const refused_words refused[] = {
     {"date_with_a_blank",
      {"history", "--since", " 202-01-01"},
      2,
-     "standin: --since takes a date as YYYY-MM-DD, not  202-01-01 (see standin --help)\n"},
+     "standin: history: --since takes a date as YYYY-MM-DD, not \" 202-01-01\" (see standin "
+     "history --help)\n"},
     {"date_with_a_sign",
      {"history", "--until", "+202-01-01"},
      2,
-     "standin: --until takes a date as YYYY-MM-DD, not +202-01-01 (see standin --help)\n"},
+     "standin: history: --until takes a date as YYYY-MM-DD, not \"+202-01-01\" (see standin "
+     "history --help)\n"},
     {"month_with_a_sign",
      {"history", "--since=2024-+3-05"},
      2,
-     "standin: --since takes a date as YYYY-MM-DD, not 2024-+3-05 (see standin --help)\n"},
+     "standin: history: --since takes a date as YYYY-MM-DD, not \"2024-+3-05\" (see standin "
+     "history --help)\n"},
     {"date_too_long",
      {"history", "--since", "2024-03-051"},
      2,
-     "standin: --since takes a date as YYYY-MM-DD, not 2024-03-051 (see standin --help)\n"},
+     "standin: history: --since takes a date as YYYY-MM-DD, not \"2024-03-051\" (see standin "
+     "history --help)\n"},
     {"limit_without_plays",
      {"history", "--by", "day", "--limit", "3"},
      2,
-     "standin: --limit goes with --plays (see standin --help)\n"},
+     "standin: history: --limit goes with --plays (see standin history --help)\n"},
     {"limit_below_nothing",
      {"history", "--plays", "--limit", "-1"},
      2,
-     "standin: --limit takes a number of rows from 0 to 1000000, not -1 (see standin --help)\n"},
+     "standin: history: --limit takes a number of rows from 0 to 1000000, not \"-1\" (see "
+     "standin history --help)\n"},
     {"filter_of_nothing",
      {"history", "--artist", " "},
      2,
-     "standin: --artist takes a text to look for, not \" \" (see standin --help)\n"},
+     "standin: history: --artist takes a text to look for, not \" \" (see standin history "
+     "--help)\n"},
     {"filter_without_text",
      {"history", "--title"},
      2,
-     "standin: --title needs a text (see standin --help)\n"},
+     "standin: history: --title needs a TEXT (see standin history --help)\n"},
+    {"export_unnamed",
+     {"history", "--export", ""},
+     2,
+     "standin: history: --export: the file name is empty (see standin history --help)\n"},
+    {"export_as_unknown",
+     {"history", "--export", "-", "--as", "lastfm"},
+     2,
+     "standin: history: --as takes listenbrainz, not \"lastfm\" (see standin history "
+     "--help)\n"},
+    {"as_without_export",
+     {"history", "--as", "listenbrainz"},
+     2,
+     "standin: history: --as goes with --export (see standin history --help)\n"},
+    {"export_and_tables",
+     {"history", "--export", "-", "--by", "day"},
+     2,
+     "standin: history: --export writes the plays as listens: it takes no --by, --top, --plays, "
+     "--format or --html (see standin history --help)\n"},
+    {"export_over_a_folder",
+     {"--no-history", "history", "--export", "FOLDER/page.html"},
+     1,
+     "standin: could not write the listens FOLDER/page.html: it is a folder, not a file it may "
+     "replace\n",
+     page_folder},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -175,7 +210,7 @@ const refused_words refused[] = {
     {"unknown_format",
      {"report", "--format", "xml"},
      2,
-     "standin: --format takes text or json, not xml\n"},
+     "standin: report: --format takes text or json, not \"xml\" (see standin report --help)\n"},
 };
 
 class refusal : public ::testing::TestWithParam<refused_words> {};
@@ -270,6 +305,19 @@ TEST_P(page_written, replaces_only_the_file_named) {
 
 INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
                          [](const auto& row) { return row.param.name; });
+
+TEST(listens_written_to, a_file_as_the_page_is) {
+    durability::test_folder folder;
+    std::ofstream(folder / "listens.jsonl") << "old";
+    std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
+    const auto result =
+        run_standin({"--profile", (folder / "profile").string(), "--no-history", "history",
+                     "--export", (folder / "listens.jsonl").string(), "--as", "listenbrainz"},
+                    folder.path(), "export");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(file_text(folder / "listens.jsonl"), "");
+    EXPECT_EQ(file_text(folder / "listens.jsonl.tmp"), "not ours");
+}
 
 TEST(page_written_to, standard_output_as_a_dash) {
     durability::test_folder folder;

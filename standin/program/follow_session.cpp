@@ -145,6 +145,7 @@ class follow_session {
             }
         }
         drain_bus();
+        if (!bus_lost_) players_.catch_up();
     }
 
     void drain_bus() {

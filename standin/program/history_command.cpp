@@ -10,7 +10,6 @@
 #include "durable_file.h"
 #include "history_formats.h"
 #include "history_page.h"
-#include "sqlite_statement.h"
 #include "text_conversions.h"
 
 namespace tallyscope::standin {
@@ -140,6 +139,22 @@ void complete_for_page(history_request& request) {
             request.sections.push_back({std::nullopt, ranking, limit});
 }
 
+// "2 plays (1 with a start time out of range, 2 with seconds played out of range)"
+std::string out_of_range_text(const plays_out_of_range& left_out) {
+    auto plays = [](std::int64_t count) {
+        return std::to_string(count) + (count == 1 ? " play" : " plays");
+    };
+    std::string columns;
+    auto column = [&](std::int64_t count, const char* what) {
+        if (count == 0) return;
+        columns += (columns.empty() ? "" : ", ") + std::to_string(count) + " with " + what +
+                   " out of range";
+    };
+    column(left_out.start_times, "a start time");
+    column(left_out.seconds_played, "seconds played");
+    return plays(left_out.plays) + " (" + columns + ")";
+}
+
 }  // namespace
 
 int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
@@ -175,16 +190,23 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     }
     std::vector<history_table> tables;
     std::vector<hour_sums> hours;
+    plays_out_of_range left_out;
     try {
         tables = history_tables(database, request);
         if (parsed.page) hours = listen_by_hour(database, request.range);
-    } catch (const sqlite_error& failure) {
+        left_out = count_out_of_range(database);
+    } catch (const history_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
-                       (failure.damaged() ? "damaged: " : "") + failure.what() +
-                       (failure.damaged() ? mended : ""));
+                       failure.what() +
+                       (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
     }
-
+    // Said once, before what is shown, which leaves them out.
+    if (left_out.plays > 0)
+        output.message("standin: the listening history " + shown + " holds " +
+                       out_of_range_text(left_out) +
+                       ", which no standin writes: left out of "
+                       "every view");
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
         const std::filesystem::path file(*parsed.page);
@@ -198,7 +220,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                            failure.what());
             return 1;
         }
-        return 0;
+        return left_out.plays > 0 ? 1 : 0;
     }
     switch (parsed.format) {
         case history_format::text:
@@ -212,7 +234,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
             break;
     }
     out.flush();
-    return 0;
+    return left_out.plays > 0 ? 1 : 0;
 }
 
 }  // namespace tallyscope::standin

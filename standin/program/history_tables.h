@@ -63,7 +63,7 @@ std::string range_text(const history_request& request);
 // The command-line words that ask for `request` (after `standin history`).
 std::string request_words(const history_request& request);
 
-// Runs every section of `request`; sqlite_error when the history cannot answer.
+// Runs every section of `request`; history_error when the history cannot answer.
 std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request);
 

@@ -75,8 +75,14 @@ class sqlite_journal final : public history_journal {
     void open() override {
         if (writer_.joinable()) return;
         writer_ = std::thread([this] {
-            open_database();
-            write_rows();
+            // Whatever the history does, the session goes on and saves its store: a failure the
+            // history's own handling did not foresee ends the history, not the program.
+            try {
+                open_database();
+                write_rows();
+            } catch (const std::exception& failure) {
+                abandon(failure.what());
+            }
         });
     }
 
@@ -85,7 +91,7 @@ class sqlite_journal final : public history_journal {
     void flush() override {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return queue_.empty() && !writing_; });
+            changed_.wait(lock, [&] { return abandoned_ || (queue_.empty() && !writing_); });
         }
         tell();
     }
@@ -99,7 +105,7 @@ class sqlite_journal final : public history_journal {
         open();
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(row_of(play));
+            if (!abandoned_) queue_.push_back(row_of(play));
         }
         changed_.notify_all();
         tell();
@@ -216,6 +222,18 @@ class sqlite_journal final : public history_journal {
         say(opening + "; kept it aside as " + path_to_utf8(aside) + " and started a new one");
     }
 
+    // After a failure outside the handling of rows: the rows that wait are dropped, and the
+    // host's thread waits for none.
+    void abandon(const std::string& reason) {
+        give_up("host: cannot go on with the listening history " + path_to_utf8(database_.file()) +
+                ": " + reason);
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        writing_ = false;
+        abandoned_ = true;
+        changed_.notify_all();
+    }
+
     void give_up(const std::string& text) {
         failed_ = true;
         database_.close();
@@ -241,6 +259,8 @@ class sqlite_journal final : public history_journal {
     std::deque<history_row> queue_;
     bool writing_ = false;
     bool stopping_ = false;
+    // The writer ended at a failure of its own: no rows are taken any more.
+    bool abandoned_ = false;
     std::vector<std::string> said_;
     std::thread writer_;
 };

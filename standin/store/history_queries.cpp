@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "history_failure.h"
 #include "sqlite_statement.h"
 
 namespace tallyscope::standin {
@@ -31,9 +32,8 @@ class history_tracks {
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
                                    "bits_per_sample FROM tracks");
         while (statement.step()) {
-            const auto id = static_cast<std::size_t>(statement.integer(0));
-            if (id >= tracks_.size()) tracks_.resize(id + 1);
-            known_track& track = tracks_[id];
+            // Any number another program may have written is an id: none sizes anything.
+            known_track& track = tracks_[statement.integer(0)];
             track.name = number_of(names_, statement.text(1));
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
@@ -58,8 +58,8 @@ class history_tracks {
 
     const known_track& operator[](std::int64_t id) const {
         static const known_track unknown;
-        const auto at = static_cast<std::size_t>(id);
-        return id >= 0 && at < tracks_.size() ? tracks_[at] : unknown;
+        const auto found = tracks_.find(id);
+        return found != tracks_.end() ? found->second : unknown;
     }
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
@@ -70,7 +70,7 @@ class history_tracks {
         return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
     }
 
-    std::vector<known_track> tracks_;
+    std::unordered_map<std::int64_t, known_track> tracks_;
     std::unordered_map<std::string, int> names_, artists_;
     std::vector<std::string> name_texts_;
 };
@@ -82,12 +82,32 @@ struct play {
     std::int64_t track_id;
 };
 
+// The plays a program of ours can have written: start times that the host's clock can show
+// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
+// of that clock. Every query leaves out the others; a value of another type, or none, is out of
+// range too.
+constexpr std::int64_t earliest_start_utc = -11644473600;
+constexpr std::int64_t latest_start_utc = 253402300799;
+constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+
+std::string started_in_range() {
+    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
+           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
+}
+std::string played_in_range() {
+    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
+           "AND " +
+           std::to_string(longest_play_seconds) + ", 0)";
+}
+std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
+
 // Calls `each` with every play of the range, in no particular order.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range, Each each) {
     sqlite_statement statement(database.handle(),
                                "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-                               "WHERE started_utc >= ?1 AND started_utc < ?2");
+                               "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
+                                   plays_in_range());
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step())
@@ -209,8 +229,10 @@ struct ranked_sums {
 
 }  // namespace
 
-listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range) {
+namespace {
+
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range) {
     const history_tracks tracks(database);
     std::map<std::int64_t, sums_with_sets> periods;
     sums_with_sets total;
@@ -234,8 +256,8 @@ listening_by_period listen_by_period(const history_database& database, history_p
     return result;
 }
 
-ranked_listening rank_listening(const history_database& database, history_ranking ranking,
-                                const history_range& range, std::int64_t limit) {
+ranked_listening ranking_of(const history_database& database, history_ranking ranking,
+                            const history_range& range, std::int64_t limit) {
     const history_tracks tracks(database);
     // First by track id, then the groups: a group's sums are those of its tracks.
     std::unordered_map<std::int64_t, sums_with_sets> by_id;
@@ -288,8 +310,7 @@ ranked_listening rank_listening(const history_database& database, history_rankin
     return result;
 }
 
-std::vector<hour_sums> listen_by_hour(const history_database& database,
-                                      const history_range& range) {
+std::vector<hour_sums> hours_of(const history_database& database, const history_range& range) {
     std::array<hour_sums, 7 * 24> cells{};
     for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
     scan_plays(database, range, [&](const play& played) {
@@ -304,6 +325,36 @@ std::vector<hour_sums> listen_by_hour(const history_database& database,
     for (const auto& cell : cells)
         if (cell.plays > 0) result.push_back(cell);
     return result;
+}
+
+plays_out_of_range out_of_range_of(const history_database& database) {
+    sqlite_statement statement(
+        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
+                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
+                               ")");
+    if (!statement.step()) return {};
+    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+}
+
+}  // namespace
+
+listening_by_period listen_by_period(const history_database& database, history_period period,
+                                     const history_range& range) {
+    return answered([&] { return periods_of(database, period, range); });
+}
+
+ranked_listening rank_listening(const history_database& database, history_ranking ranking,
+                                const history_range& range, std::int64_t limit) {
+    return answered([&] { return ranking_of(database, ranking, range, limit); });
+}
+
+std::vector<hour_sums> listen_by_hour(const history_database& database,
+                                      const history_range& range) {
+    return answered([&] { return hours_of(database, range); });
+}
+
+plays_out_of_range count_out_of_range(const history_database& database) {
+    return answered([&] { return out_of_range_of(database); });
 }
 
 }  // namespace tallyscope::standin

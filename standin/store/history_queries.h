@@ -66,7 +66,16 @@ struct hour_sums {
     double seconds;
 };
 
-// Each query throws sqlite_error when the database cannot answer.
+// Plays that no program of ours writes (start times the host's clock cannot show, seconds played
+// below none or beyond that clock's span, values of another type): every query leaves them out.
+struct plays_out_of_range {
+    std::int64_t plays = 0;
+    // Of those, the plays whose start time is out of range, and those whose seconds played are.
+    std::int64_t start_times = 0;
+    std::int64_t seconds_played = 0;
+};
+
+// Each query throws history_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range);
 // The first `limit` groups, most plays first, then most time, then by key.
@@ -74,5 +83,7 @@ ranked_listening rank_listening(const history_database& database, history_rankin
                                 const history_range& range, std::int64_t limit);
 // Only the hours that hold plays.
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range);
+// In the whole history, whatever the range.
+plays_out_of_range count_out_of_range(const history_database& database);
 
 }  // namespace tallyscope::standin

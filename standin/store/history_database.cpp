@@ -371,32 +371,33 @@ void history_database::open_empty() {
     }
 }
 
-void history_database::append(const history_row& row) {
+void history_database::append(std::span<const history_row> rows) {
     if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
     statements& run = *statements_;
     try {
-        bind_track(run.find_track, row);
-        const bool known = run.find_track.step();
-        const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
-        run.find_track.reset();
-        // A play of a known track is one statement, and so a transaction of its own; a new
-        // track goes in with its first play.
-        if (!known) {
-            run.begin.run();
-            bind_track(run.insert_track, row);
-            run.insert_track.run();
+        // All the rows or none: one transaction, one commit.
+        run.begin.run();
+        for (const history_row& row : rows) {
+            bind_track(run.find_track, row);
+            const bool known = run.find_track.step();
+            const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
+            run.find_track.reset();
+            if (!known) {
+                bind_track(run.insert_track, row);
+                run.insert_track.run();
+            }
+            auto& insert = run.insert_play;
+            insert.bind(1, row.started_utc);
+            insert.bind(2, row.played_seconds);
+            insert.bind(3, std::int64_t{row.counted});
+            insert.bind(4, std::string_view(row.stop_reason));
+            insert.bind(5, std::string_view(row.start_command));
+            insert.bind(6, known ? known_id
+                                 : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
+            insert.bind(7, std::string_view(row.program_command));
+            insert.run();
         }
-        auto& insert = run.insert_play;
-        insert.bind(1, row.started_utc);
-        insert.bind(2, row.played_seconds);
-        insert.bind(3, std::int64_t{row.counted});
-        insert.bind(4, std::string_view(row.stop_reason));
-        insert.bind(5, std::string_view(row.start_command));
-        insert.bind(
-            6, known ? known_id : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
-        insert.bind(7, std::string_view(row.program_command));
-        insert.run();
-        if (!known) run.commit.run();
+        run.commit.run();
     } catch (const sqlite_error& failure) {
         for (auto* statement :
              {&run.find_track, &run.insert_track, &run.insert_play, &run.begin, &run.commit})

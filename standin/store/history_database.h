@@ -1,13 +1,14 @@
 #pragma once
 // The listening history of a profile: PROFILE/history.sqlite, an SQLite database in WAL mode with
-// one row per play, each written in a transaction of its own, so that a killed program or a full
-// disk loses at most the row being written and never what the database held. The schema carries
+// one row per play, written in transactions of many rows, so that a killed program or a full disk
+// loses at most the rows being written and never what the database held. The schema carries
 // its version (SQLite's user_version), and the program creates it and brings an older one up to
 // date step by step.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,9 +63,10 @@ class history_database {
     void open_empty();
     void close() noexcept;
 
-    // Adds one row in a transaction of its own; history_error when it cannot, the database then
-    // being as it was.
-    void append(const history_row& row);
+    // Adds the rows in one transaction; history_error when it cannot, the database then being as
+    // it was.
+    void append(std::span<const history_row> rows);
+    void append(const history_row& row) { append(std::span(&row, 1)); }
     // Closes the database and moves it aside as history.sqlite.bad-N (with its -wal and -shm
     // files), with the first N from 1 that is free; returns the new name. history_error (failed)
     // when it cannot be moved.

@@ -3,11 +3,14 @@
 // left damaged; one that cannot be used is kept aside untouched and a new one started; a row that
 // cannot be written is lost with a message, and the history keeps what it held.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -110,6 +113,69 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
     }
     std::cout << "the most rows a killed run left: " << most << " of " << tracks << "\n";
 }
+
+// The plays wait for their commit a second at most, together: more plays than wait at once keep
+// all their rows, in order; a play is in the history while the program runs; a kill loses none
+// of them once committed; an ending signal commits what waits before the program ends.
+TEST_F(history_durability, more_plays_than_wait_at_once_keep_every_row_in_order) {
+    constexpr int many = 5000;
+    const auto result = run(playing_session(many));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const history_contents history_now = read_history(history());
+    ASSERT_EQ(history_now.integrity, "ok");
+    ASSERT_EQ(history_now.rows.size(), static_cast<std::size_t>(many));
+    expect_first_rows(history_now);
+}
+
+// How a shell that played a track of a second is ended.
+struct shell_ending {
+    std::string name;
+    // The signal sent once the play has ended, or 0 to wait for its row and then kill it.
+    int signal;
+};
+
+void PrintTo(const shell_ending& row, std::ostream* out) { *out << row.name; }
+
+const shell_ending shell_endings[] = {
+    {"killed_after_its_commit", 0}, {"ended_by_sigterm", SIGTERM}, {"ended_by_sighup", SIGHUP}};
+
+class shell_ended : public profile_fixture, public ::testing::WithParamInterface<shell_ending> {};
+
+TEST_P(shell_ended, keeps_the_play_that_ended) {
+    const fs::path input = folder_ / "typed";
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    const fs::path history = profile_ / "history.sqlite";
+    // Held open for writing before the shell opens it, so that neither waits for the other, and
+    // open until the end, so that the shell never reads the end of its input.
+    const int typed = open(input.c_str(), O_RDWR);
+    ASSERT_GE(typed, 0);
+    child_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
+                        input);
+    const std::string lines = "track a length_seconds=1\nplay a\n";
+    ASSERT_EQ(write(typed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // The history is made when the first play ends, its row then waiting for its commit.
+    auto waited = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    };
+    ASSERT_TRUE(waited([&] { return fs::exists(history); }));
+    if (GetParam().signal == 0) {
+        ASSERT_TRUE(waited([&] { return read_history(history).rows.size() == 1; }));
+        shell.kill();
+    } else {
+        ASSERT_EQ(::kill(shell.id(), GetParam().signal), 0);
+    }
+    shell.wait();
+    close(typed);
+    const history_contents kept = read_history(history);
+    EXPECT_EQ(kept.integrity, "ok");
+    ASSERT_EQ(kept.rows.size(), 1u) << shell.standard_error();
+    EXPECT_EQ(kept.rows.front().at("track"), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, shell_ended, ::testing::ValuesIn(shell_endings),
+                         testing::case_name{});
 
 // A history that the host cannot use as it is.
 struct unusable_history {

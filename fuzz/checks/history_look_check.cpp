@@ -30,14 +30,16 @@ std::string sums_fault(const listening_sums& sums, const char* where) {
 std::string answers(const history_database& database, std::string& fault) {
     std::string all;
     const history_range range;
+    const shown_zone zone = shown_zone::utc();
     for (const auto period :
          {history_period::day, history_period::week, history_period::month, history_period::year}) {
-        const auto by = listen_by_period(database, period, range);
+        const auto by = listen_by_period(database, period, range, zone);
         std::int64_t plays = 0;
         for (const auto& one : by.periods) {
             if (fault.empty()) fault = sums_fault(one.sums, "a period");
             plays += one.sums.plays;
-            all += one.period + ' ' + std::to_string(one.sums.plays) + '\n';
+            all += std::to_string(one.period.first.time_since_epoch().count()) + ' ' +
+                   std::to_string(one.sums.plays) + '\n';
         }
         if (fault.empty()) fault = sums_fault(by.total, "the total");
         if (fault.empty() && plays != by.total.plays)
@@ -55,7 +57,12 @@ std::string answers(const history_database& database, std::string& fault) {
         if (fault.empty() && !(std::isfinite(ranked.total_seconds) && ranked.total_seconds >= 0))
             fault = "a ranking's total seconds are " + std::to_string(ranked.total_seconds);
     }
-    for (const auto& hour : listen_by_hour(database, range)) {
+    for (const auto& play : list_plays(database, range, 0)) {
+        if (fault.empty() && !(std::isfinite(play.seconds) && play.seconds >= 0))
+            fault = "a listed play of " + std::to_string(play.seconds) + " s";
+        all += std::to_string(play.started_utc) + ' ' + play.track + '\n';
+    }
+    for (const auto& hour : listen_by_hour(database, range, zone)) {
         if (fault.empty() && (hour.weekday < 0 || hour.weekday > 6 || hour.hour < 0 ||
                               hour.hour > 23 || hour.plays <= 0 || hour.seconds < 0))
             fault = "an impossible hour: weekday " + std::to_string(hour.weekday) + ", hour " +

@@ -1,8 +1,11 @@
 #include "history_command.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "history_formats.h"
 #include "history_page.h"
 #include "text_conversions.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -36,28 +40,44 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
-std::int64_t day_start(const std::string& date, std::string_view option) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The day DATE: exactly YYYY-MM-DD, a day of the calendar.
+std::chrono::local_days day_named(const std::string& date, std::string_view option) {
+    bool shaped = date.size() == 10;
+    for (std::size_t i = 0; shaped && i < date.size(); ++i)
+        shaped = i == 4 || i == 7 ? date[i] == '-' : is_digit(date[i]);
+    auto number = [&](std::size_t from, std::size_t size) {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + size; ++i)
+            value = value * 10 + static_cast<unsigned>(date[i] - '0');
+        return value;
+    };
     using namespace std::chrono;
-    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                std::chrono::day(day)};
+    const year_month_day parsed =
+        shaped ? year_month_day{std::chrono::year(static_cast<int>(number(0, 4))),
+                                std::chrono::month(number(5, 2)), std::chrono::day(number(8, 2))}
+               : year_month_day{};
     if (!shaped || !parsed.ok())
         throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
-    return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
+    return local_days(sys_days(parsed).time_since_epoch());
 }
 
-std::int64_t positive_number(const std::string& word) {
+std::int64_t number_of_rows(const std::string& word, std::string_view option, std::int64_t least) {
     std::int64_t number = 0;
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, number);
-    if (error != std::errc() || stop != end || number < 1 || number > 1000000)
-        throw usage_error("--top takes a number of rows from 1 to 1000000, not " + word);
+    if (error != std::errc() || stop != end || number < least || number > 1000000)
+        throw usage_error(std::string(option) + " takes a number of rows from " +
+                          std::to_string(least) + " to 1000000, not " + word);
     return number;
+}
+
+// The filter that the option `--artist`, `--album` or `--title` gives; none for another word.
+const filter_field* filter_named(std::string_view option) {
+    for (const auto& field : filter_fields)
+        if (option.starts_with("--") && option.substr(2) == field.name) return &field;
+    return nullptr;
 }
 
 template <class Named>
@@ -71,6 +91,8 @@ auto named(Named find, const std::string& word, std::string_view option, std::st
 history_words parse_words(std::span<const std::string> words) {
     history_words parsed;
     history_request& request = parsed.request;
+    std::optional<std::chrono::local_days> since, until;
+    std::optional<std::int64_t> limit;
     for (std::size_t next = 0; next < words.size(); ++next) {
         const std::string& word = words[next];
         const std::size_t equals = word.find('=');
@@ -90,13 +112,18 @@ history_words parse_words(std::span<const std::string> words) {
         } else if (option == "--top") {
             const auto ranking = named(ranking_named, value("what to rank"), option,
                                        "tracks, artists, albums, codecs, samplerates or bitdepths");
-            request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
+            request.sections.push_back(
+                {std::nullopt, ranking, number_of_rows(value("a number"), option, 1)});
+        } else if (option == "--plays" && !attached) {
+            request.sections.push_back({std::nullopt, std::nullopt, default_play_limit, true});
+        } else if (option == "--limit") {
+            limit = number_of_rows(value("a number"), option, 0);
         } else if (option == "--since") {
             request.since = value("a date");
-            request.range.since_utc = day_start(*request.since, option);
+            since = day_named(*request.since, option);
         } else if (option == "--until") {
             request.until = value("a date");
-            request.range.until_utc = day_start(*request.until, option) + 86400;
+            until = day_named(*request.until, option);
         } else if (option == "--format") {
             const std::string name = value("a format");
             std::size_t i = 0;
@@ -105,14 +132,34 @@ history_words parse_words(std::span<const std::string> words) {
                 throw usage_error("--format takes text, csv or json, not " + name);
             parsed.format = static_cast<history_format>(i);
             parsed.format_given = true;
+        } else if (const auto* field = filter_named(option)) {
+            const std::string text = value("a text");
+            request.filters_given.*field->text = text;
+            request.range.filters.*field->text = folded_text(text);
+            if ((request.range.filters.*field->text)->empty())
+                throw usage_error(option + " takes a text to look for, not \"" + text + "\"");
+        } else if (option == "--utc" && !attached) {
+            request.utc_asked = true;
         } else if (option == "--html") {
             parsed.page = value("a file");
+            if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
         } else {
             throw usage_error("history: unknown option " + word);
         }
         if (attached) throw usage_error(option + " takes one value");
     }
-    if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
+    if (limit) {
+        auto plays = std::find_if(request.sections.begin(), request.sections.end(),
+                                  [](const history_section& s) { return s.plays; });
+        if (plays == request.sections.end()) throw usage_error("--limit goes with --plays");
+        for (; plays != request.sections.end(); ++plays)
+            if (plays->plays) plays->limit = *limit;
+    }
+    request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
+    // Both days are included: the range ends where the day after --until begins.
+    if (since) request.range.since_utc = request.zone.start_of(*since);
+    if (until) request.range.until_utc = request.zone.start_of(*until + std::chrono::days(1));
+    if (since && until && *since > *until)
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
@@ -155,6 +202,14 @@ std::string out_of_range_text(const plays_out_of_range& left_out) {
     return plays(left_out.plays) + " (" + columns + ")";
 }
 
+// The terminal's width where standard output is a terminal wider than a table's own.
+std::size_t table_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        return std::max<std::size_t>(text_width, size.ws_col);
+    return text_width;
+}
+
 }  // namespace
 
 int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
@@ -193,7 +248,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     plays_out_of_range left_out;
     try {
         tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range);
+        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
         left_out = count_out_of_range(database);
     } catch (const history_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
@@ -209,12 +264,14 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                        "every view");
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
-        const std::filesystem::path file(*parsed.page);
-        auto temporary = file;
-        temporary += ".tmp";
+        if (*parsed.page == "-") {
+            out << page;
+            out.flush();
+            return left_out.plays > 0 ? 1 : 0;
+        }
         try {
-            replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+            replace_named_file(*parsed.page,
+                               {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());
@@ -224,7 +281,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     }
     switch (parsed.format) {
         case history_format::text:
-            out << history_as_text(tables);
+            out << history_as_text(tables, table_width());
             break;
         case history_format::csv:
             out << history_as_csv(tables.front());

@@ -21,4 +21,13 @@ class file_error : public std::runtime_error {
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
                   std::span<const std::uint8_t> content);
 
+#if !defined(_WIN32)
+// Writes `content` to a file that the user named (a page, an export) as `replace_file` does, by
+// way of a new temporary file of this run's own beside it: made exclusively under a random name,
+// so that nothing already there is deleted or written through. A link at `target` is followed to
+// the regular file it leads to; a link to nothing, a folder, a device, a FIFO or a socket is
+// refused with file_error saying what it is, and nothing is written.
+void replace_named_file(const std::filesystem::path& target, std::span<const std::uint8_t> content);
+#endif
+
 }  // namespace tallyscope::standin

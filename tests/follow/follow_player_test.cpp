@@ -34,7 +34,7 @@ const metadata_case metadata_cases[] = {
      {"meta xesam:artist as One,Two", "meta xesam:userRating d 0.8", "meta xesam:useCount i 7",
       "meta xesam:contentCreated s 2011-03-07T10:00:00Z"},
      "185000000",
-     "",
+     "standin: follow: playing One, Two - One\n",
      {"tracklength: 3m 5s", "rating: 4.0000000", "playcount: 7.0000000", "date: 2011"}},
     {"the_users_rating_wins_over_the_players",
      {"meta xesam:userRating d 0.4", "meta xesam:autoRating d 1.0"},
@@ -69,7 +69,8 @@ const metadata_case metadata_cases[] = {
     {"a_url_to_a_missing_file",
      {"meta xesam:url s file:///nowhere/gone.flac", "meta xesam:useCount i 3"},
      "60000000",
-     "cannot read /nowhere/gone.flac: cannot open: No such file or directory; the track's fields "
+     "One: cannot read /nowhere/gone.flac: cannot open: No such file or directory; the track's "
+     "fields "
      "come from "
      "the player's metadata",
      {"playcount: 3.0000000"}},

@@ -240,6 +240,46 @@ TEST_F(follow_send_test, a_second_follower_on_the_bus_follows_without_the_interf
     EXPECT_EQ(second.end(SIGTERM), 0);
 }
 
+// `standin report ARGUMENTS...` on `profile`.
+command_result report(const std::filesystem::path& profile,
+                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile.string(),
+                                        "report"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_command(command);
+}
+
+TEST_F(follow_send_test, report_asks_the_follower_that_holds_the_profile) {
+    start_follower();
+    play_one_track(start_player("tests"));
+    // What the follower's module prints now, which a look at the store (nothing saved yet) would
+    // not show: the track it plays.
+    const auto looked = report(profile(), {"session-codecs", "Status"});
+    EXPECT_EQ(looked.status, 0) << looked.errors;
+    EXPECT_EQ(looked.output, send({"Tallyscope to console/Session codecs"}).output +
+                                 send({"Tallyscope to console/Status"}).output);
+    EXPECT_NE(looked.output.find("playing = true"), std::string::npos) << looked.output;
+    const auto json = report(profile(), {"--format", "json", "total-events"});
+    EXPECT_EQ(json.status, 0) << json.errors;
+    EXPECT_NE(json.output.find("\"on_playback_new_track\": 1"), std::string::npos) << json.output;
+    // The follower answered without writing the reports itself.
+    EXPECT_EQ(console().find("======== total events"), std::string::npos) << console();
+
+    // A follower of another profile, which has no interface: its profile cannot be looked at, and
+    // the first follower does not answer for it.
+    const std::filesystem::path other = folder_ / "other";
+    child_process second(
+        {TALLYSCOPE_STANDIN, "--profile", other.string(), "follow"},
+        child_options::to_files(folder_ / "other.console", folder_ / "other.errors"));
+    ASSERT_TRUE(wait_for_text(folder_ / "other.errors", "standin: follow: following"));
+    const auto refused = report(other, {"status"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_NE(refused.errors.find("is in use by another standin"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(second.end(SIGTERM), 0);
+}
+
 TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     start_follower();
     const auto second =

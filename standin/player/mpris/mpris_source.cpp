@@ -7,6 +7,7 @@
 #include "play_callback.h"
 #include "published_fields.h"
 #include "text_conversions.h"
+#include "track_name.h"
 
 namespace tallyscope::standin {
 
@@ -79,8 +80,11 @@ void mpris_source::report(const std::vector<std::string>& problems) {
 void mpris_source::start(std::uint32_t command, double from) {
     const published_track shown = published_.value_or(published_track{});
     auto fields = fields_of(shown);
+    const std::string shown_name = track_name(shown);
+    message("playing " + shown_name);
     if (!fields.file_problem.empty())
-        message(fields.file_problem + "; the track's fields come from the player's metadata");
+        message(shown_name + ": " + fields.file_problem +
+                "; the track's fields come from the player's metadata");
     const auto file = local_file_of(shown.url);
     const std::string name = file                 ? path_to_utf8(*file)
                              : !shown.url.empty() ? shown.url

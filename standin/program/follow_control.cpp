@@ -2,8 +2,10 @@
 
 #include <sdbus-c++/Error.h>
 #include <sdbus-c++/IProxy.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <tuple>
 
@@ -36,6 +38,34 @@ std::optional<bool> answer_of(const std::string& word) {
     if (word == "yes") return true;
     if (word == "no") return false;
     return std::nullopt;
+}
+
+class not_a_follower : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The unique name of the connection that owns the follower's name, once the bus has told that
+// it is one of this user's: a program of another user that took the name first is no follower
+// that `send` may trust. Asked by that unique name, the follower cannot change under the call.
+std::string trusted_follower(sdbus::IConnection& connection, std::string_view command) {
+    auto bus = sdbus::createProxy(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus");
+    std::string owner;
+    bus->callMethod("GetNameOwner")
+        .onInterface("org.freedesktop.DBus")
+        .withArguments(std::string(control_bus::name))
+        .storeResultsTo(owner);
+    std::uint32_t user = 0;
+    bus->callMethod("GetConnectionUnixUser")
+        .onInterface("org.freedesktop.DBus")
+        .withArguments(owner)
+        .storeResultsTo(user);
+    if (user != getuid())
+        throw not_a_follower("standin: " + std::string(command) + ": " + control_bus::name +
+                             " on the session bus is owned by a program of user id " +
+                             std::to_string(user) + ", not by a follower of this user (id " +
+                             std::to_string(getuid()) + "); nothing was sent");
+    return owner;
 }
 
 }  // namespace
@@ -113,7 +143,8 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
     }
     try {
         auto connection = sdbus::createSessionBusConnection();
-        auto follower = sdbus::createProxy(*connection, control_bus::name, control_bus::path);
+        auto follower = sdbus::createProxy(*connection, trusted_follower(*connection, "send"),
+                                           control_bus::path);
         if (arguments.empty()) {
             std::vector<std::string> lines;
             follower->callMethod("Menu").onInterface(control_bus::interface).storeResultsTo(lines);
@@ -128,6 +159,9 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
         for (const auto& line : out.console) output.console_line(line);
         for (const auto& line : out.messages) output.message(line);
         return 0;
+    } catch (const not_a_follower& refusal) {
+        output.message(refusal.what());
+        return 1;
     } catch (const sdbus::Error& error) {
         if (error.getName() == "org.freedesktop.DBus.Error.ServiceUnknown" ||
             error.getName() == "org.freedesktop.DBus.Error.NameHasNoOwner") {
@@ -150,7 +184,8 @@ std::optional<std::vector<printed_report>> reports_of_follower(
     host_output& output) {
     try {
         auto connection = sdbus::createSessionBusConnection();
-        auto follower = sdbus::createProxy(*connection, control_bus::name, control_bus::path);
+        auto follower = sdbus::createProxy(*connection, trusted_follower(*connection, "report"),
+                                           control_bus::path);
         std::vector<std::vector<std::string>> reports;
         std::vector<std::string> messages;
         follower->callMethod("Reports")
@@ -168,6 +203,9 @@ std::optional<std::vector<printed_report>> reports_of_follower(
         for (std::size_t i = 0; i < names.size(); ++i)
             printed.push_back({names[i], std::move(reports[i])});
         return printed;
+    } catch (const not_a_follower& refusal) {
+        output.message(refusal.what());
+        return std::nullopt;
     } catch (const sdbus::Error& error) {
         const bool absent = error.getName() == "org.freedesktop.DBus.Error.ServiceUnknown" ||
                             error.getName() == "org.freedesktop.DBus.Error.NameHasNoOwner" ||

@@ -21,6 +21,10 @@
 //       profile_identity gives it: a follower of another profile fails with
 //       org.tallyscope.Standin.Error.OtherProfile, so that only the follower that holds a
 //       profile answers for it. Names that are no report fail with Failed.
+//
+// `standin send` and `standin report` talk only to an owner of the name that is a program of
+// their own user (the bus tells each connection's user id), and what they print of its answers
+// is escaped as every text the stand-in shows on a terminal (text_for_terminal).
 
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IObject.h>

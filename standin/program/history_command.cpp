@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "durable_file.h"
+#include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
 #include "text_conversions.h"
@@ -33,7 +34,12 @@ struct history_words {
     history_format format = history_format::text;
     bool format_given = false;
     std::optional<std::string> page;
+    // --export FILE and --as NAME.
+    std::optional<std::string> export_file, export_format;
 };
+
+// The formats that --export writes.
+constexpr std::string_view export_formats[] = {"listenbrainz"};
 
 class usage_error : public std::runtime_error {
   public:
@@ -140,6 +146,15 @@ history_words parse_words(std::span<const std::string> words) {
                 throw usage_error(option + " takes a text to look for, not \"" + text + "\"");
         } else if (option == "--utc" && !attached) {
             request.utc_asked = true;
+        } else if (option == "--export") {
+            parsed.export_file = value("a file");
+            if (parsed.export_file->empty())
+                throw usage_error("--export takes a file's name, not nothing");
+        } else if (option == "--as") {
+            parsed.export_format = value("a format");
+            if (std::find(std::begin(export_formats), std::end(export_formats),
+                          *parsed.export_format) == std::end(export_formats))
+                throw usage_error("--as takes listenbrainz, not " + *parsed.export_format);
         } else if (option == "--html") {
             parsed.page = value("a file");
             if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
@@ -163,6 +178,11 @@ history_words parse_words(std::span<const std::string> words) {
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
+    if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
+        throw usage_error(
+            "--export writes the plays as listens: it takes no --by, --top, --plays, --format or "
+            "--html");
     return parsed;
 }
 
@@ -210,6 +230,31 @@ std::size_t table_width() {
     return text_width;
 }
 
+// Writes the listens to `file` (standard output for "-"); returns the exit status.
+int export_to(const history_database& database, const history_range& range, const std::string& file,
+              host_output& output, std::ostream& out) {
+    exported_listens counts;
+    if (file == "-") {
+        counts = export_listens(database, range, [&](std::string_view piece) { out << piece; });
+        out.flush();
+    } else {
+        try {
+            replace_named_file(file, [&](const file_writer& write) {
+                counts = export_listens(database, range, write);
+            });
+        } catch (const file_error& failure) {
+            output.message("standin: could not write the listens " + file + ": " + failure.what());
+            return 1;
+        }
+    }
+    if (counts.without_artist > 0)
+        output.message("standin: " + std::to_string(counts.without_artist) +
+                       (counts.without_artist == 1
+                            ? " counted play without an artist is not a listen: left out"
+                            : " counted plays without an artist are not listens: left out"));
+    return 0;
+}
+
 }  // namespace
 
 int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
@@ -235,33 +280,40 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     history_database database(profile);
     const std::string shown = path_to_utf8(database.file());
     const std::string mended = "; the next command that plays keeps it aside and starts a new one";
-    try {
-        if (!database.open_for_reading()) database.open_empty();
-    } catch (const history_error& failure) {
+    auto unreadable = [&](const history_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        failure.what() +
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
-    }
-    std::vector<history_table> tables;
-    std::vector<hour_sums> hours;
+    };
     plays_out_of_range left_out;
     try {
-        tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
+        if (!database.open_for_reading()) database.open_empty();
         left_out = count_out_of_range(database);
     } catch (const history_error& failure) {
-        output.message("standin: cannot read the listening history " + shown + ": " +
-                       failure.what() +
-                       (failure.what_kind() == history_error::kind::unusable ? mended : ""));
-        return 1;
+        return unreadable(failure);
     }
     // Said once, before what is shown, which leaves them out.
     if (left_out.plays > 0)
         output.message("standin: the listening history " + shown + " holds " +
                        out_of_range_text(left_out) +
-                       ", which no standin writes: left out of "
-                       "every view");
+                       ", which no standin writes: left out of every view");
+    if (parsed.export_file) {
+        try {
+            const int status = export_to(database, request.range, *parsed.export_file, output, out);
+            return status != 0 ? status : left_out.plays > 0 ? 1 : 0;
+        } catch (const history_error& failure) {
+            return unreadable(failure);
+        }
+    }
+    std::vector<history_table> tables;
+    std::vector<hour_sums> hours;
+    try {
+        tables = history_tables(database, request);
+        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
+    } catch (const history_error& failure) {
+        return unreadable(failure);
+    }
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
         if (*parsed.page == "-") {

@@ -34,7 +34,9 @@ inline constexpr const char* history_help =
     "YYYY-MM-DD, both ends included; times are local (TZ, else the system's zone), or UTC with "
     "--utc. --format csv writes one table (RFC 4180), "
     "json one document with the query in it. --html FILE writes one self-contained page of "
-    "charts and tables instead. It only reads the history, which another standin may be "
+    "charts and tables instead, and --export FILE [--as listenbrainz] the counted plays as "
+    "ListenBrainz listens (JSON Lines); - is standard output for both. It only reads the history, "
+    "which another standin may be "
     "writing meanwhile.";
 
 }  // namespace tallyscope::standin

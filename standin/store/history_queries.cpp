@@ -25,6 +25,7 @@ struct known_track {
     int artist = -1;  // -1 for none
     std::optional<std::string> title, artist_text, album, codec;
     std::optional<std::int64_t> sample_rate, bits_per_sample;
+    std::optional<double> length_seconds;
     // Whether its plays pass the filters.
     bool shown = true;
 };
@@ -38,7 +39,7 @@ class history_tracks {
     history_tracks(const history_database& database, const history_filters& filters) {
         sqlite_statement statement(database.handle(),
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
-                                   "bits_per_sample FROM tracks");
+                                   "bits_per_sample, length_seconds FROM tracks");
         while (statement.step()) {
             // Any number another program may have written is an id: none sizes anything.
             known_track& track = tracks_[statement.integer(0)];
@@ -58,6 +59,7 @@ class history_tracks {
             track.codec = text(5);
             track.sample_rate = number(6);
             track.bits_per_sample = number(7);
+            if (!statement.is_null(8)) track.length_seconds = statement.real(8);
             track.shown = passes(track.artist_text, filters.artist) &&
                           passes(track.album, filters.album) &&
                           passes(track.title ? track.title : text(1), filters.title);
@@ -342,21 +344,29 @@ ranked_listening ranking_of(const history_database& database, history_ranking ra
     return result;
 }
 
-std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
-                                  std::int64_t limit) {
+void visits_of(const history_database& database, const history_range& range,
+               const std::function<bool(const listed_play&)>& each) {
     const history_tracks tracks(database, range.filters);
-    std::vector<listed_play> listed;
     const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
             const known_track& track = tracks[played.track_id];
-            listed.push_back({played.started_utc, played.seconds, played.counted,
-                              track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                              track.title, track.artist_text, track.album, track.codec});
-            return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
+            return each({played.started_utc, played.seconds, played.counted,
+                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                         track.title, track.artist_text, track.album, track.codec,
+                         track.length_seconds});
         },
         newest_first);
+}
+
+std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
+                                  std::int64_t limit) {
+    std::vector<listed_play> listed;
+    visits_of(database, range, [&](const listed_play& play) {
+        listed.push_back(play);
+        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
+    });
     return listed;
 }
 
@@ -402,6 +412,11 @@ ranked_listening rank_listening(const history_database& database, history_rankin
 std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
                                     std::int64_t limit) {
     return answered([&] { return plays_of(database, range, limit); });
+}
+
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each) {
+    answered([&] { visits_of(database, range, each); });
 }
 
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,

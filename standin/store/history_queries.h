@@ -6,6 +6,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -117,6 +118,7 @@ struct listed_play {
     // The track's path or name, and its fields.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
+    std::optional<double> length_seconds;
 };
 
 // Each query throws history_error when the database cannot answer.
@@ -129,6 +131,9 @@ ranked_listening rank_listening(const history_database& database, history_rankin
 // `limit` is 0.
 std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
                                     std::int64_t limit);
+// Calls `each` with the plays in the order of list_plays, one at a time, while it returns true.
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each);
 // Only the hours that hold plays.
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone);

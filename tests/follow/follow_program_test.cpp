@@ -3,7 +3,9 @@
 // store, the saves in between, and the profile lock.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -288,6 +290,60 @@ TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     EXPECT_NE(second.errors.find("is in use by another standin"), std::string::npos)
         << second.errors;
 }
+
+struct owner_case {
+    std::string name;
+    bool another_user;  // the owner of the name runs as the user nobody
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    std::string errors;  // their beginning
+};
+void PrintTo(const owner_case& row, std::ostream* os) { *os << row.name; }
+
+const owner_case owner_cases[] = {
+    {"another_users_program_is_not_asked",
+     true,
+     {"Tallyscope to console/Status"},
+     1,
+     "",
+     "standin: send: org.tallyscope.Standin on the session bus is owned by a program of user id "},
+    {"what_the_owner_answers_is_escaped",
+     false,
+     {"Tallyscope to console/Status"},
+     0,
+     "\\x1b[2Jcleared\ntxt.\\u202egpj\n",
+     "\\x1b]0;a title\\x07\n"},
+    {"the_menu_it_answers_is_escaped", false, {}, 0, "", "\\x1b[2Jcleared\ntxt.\\u202egpj\n"},
+};
+
+// The name taken by a program that is not this user's follower, or answers what would steer the
+// terminal; the bus is open to every user, so that one of another user may connect.
+class follow_send_owner_test : public follow_test,
+                               public ::testing::WithParamInterface<owner_case> {
+  protected:
+    follow_send_owner_test() : follow_test(true) {}
+};
+
+TEST_P(follow_send_owner_test, send_trusts_only_a_follower_of_this_user) {
+    const owner_case& row = GetParam();
+    child_options options = child_options::piped();
+    if (row.another_user) {
+        if (geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs root";
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        options.user = nobody->pw_uid;
+    }
+    child_process impostor({TALLYSCOPE_IMPOSTOR_FOLLOWER}, options);
+    ASSERT_EQ(impostor.read_line(), "ready");
+    const auto sent = send(row.arguments);
+    EXPECT_EQ(sent.status, row.status) << sent.errors;
+    EXPECT_EQ(sent.output, row.output);
+    EXPECT_TRUE(sent.errors.starts_with(row.errors)) << sent.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_send_owner_test, ::testing::ValuesIn(owner_cases),
+                         case_name{});
 
 }  // namespace
 }  // namespace tallyscope::testing

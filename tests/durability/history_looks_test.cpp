@@ -28,6 +28,8 @@ const std::vector<std::string> views[] = {
     {"history", "--by", "year", "--format", "json"},
     {"history", "--top", "tracks", "9", "--format", "csv"},
     {"history", "--top", "artists", "9", "--by", "week"},
+    {"history", "--plays", "--limit", "0", "--format", "csv"},
+    {"history", "--export", "-"},
 };
 
 std::vector<std::string> look_words(const fs::path& profile, const std::vector<std::string>& view) {
@@ -94,7 +96,7 @@ TEST_P(changed, shows_in_every_view_what_it_showed_before) {
     for (std::size_t i = 0; i < std::size(views); ++i) {
         const auto after = look(views[i]);
         EXPECT_EQ(after.status, row.status) << views[i].back();
-        EXPECT_EQ(after.errors, message) << views[i].back();
+        EXPECT_EQ(after.errors, message + before[i].errors) << views[i].back();
         EXPECT_EQ(after.output, before[i].output) << views[i].back();
     }
 }
@@ -208,7 +210,7 @@ TEST_P(looked, history_is_read_and_nothing_changes) {
     for (std::size_t i = 0; i < std::size(views); ++i) {
         const auto result = look(views[i]);
         EXPECT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.errors, expected[i].errors) << views[i].back();
         EXPECT_EQ(result.output, expected[i].output) << views[i].back();
         EXPECT_EQ(state_of(profile_), before) << views[i].back();
     }
@@ -242,7 +244,7 @@ exit 0
             return std::string(bytes.begin(), bytes.end());
         };
         EXPECT_EQ(text("read-only.status"), "0\n") << text("read-only.stderr");
-        EXPECT_EQ(text("read-only.stderr"), "");
+        EXPECT_EQ(text("read-only.stderr"), expected[i].errors) << views[i].back();
         EXPECT_EQ(text("read-only.stdout"), expected[i].output) << views[i].back();
     }
 }

@@ -331,6 +331,21 @@ TEST_P(follow_seeked_test, one_seek_of_the_user_is_one_notification) {
 
 INSTANTIATE_TEST_SUITE_P(cases, follow_seeked_test, ::testing::ValuesIn(seeked_cases), case_name{});
 
+TEST_F(follow_player_test, a_flood_of_properties_changed_without_values_is_read_a_few_times) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    const std::uint64_t before = player.volume_reads();
+    player.say({"set Volume d 0.5", "flood 20000 Volume"});
+    ASSERT_TRUE(wait_for_monitor(3)) << messages();
+    EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
+    // However long the flood took to go through, reads start at most four times a second.
+    const std::uint64_t reads = player.volume_reads() - before;
+    EXPECT_GE(reads, 1u);
+    EXPECT_LE(reads, 40u);
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
+}
+
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
     if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();

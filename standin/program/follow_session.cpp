@@ -153,6 +153,7 @@ class follow_session {
             }
         }
         drain_bus();
+        if (!bus_lost_) players_.catch_up();
         if (clock::now() >= next_save_) {
             next_save_ = clock::now() + save_every_;
             if (shell_.session_host().running()) shell_.session_host().save_store();

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -82,6 +83,8 @@ void follow(benchmark::State& state, const std::string& mode, std::string_view e
             return;
         }
         record_spread(state, figure, spread_of(samples->second));
+        state.counters[std::string(figure) + std::string(most_suffix)] =
+            *std::max_element(samples->second.begin(), samples->second.end());
         state.counters[std::string(peak_resident_mb)] = peak->second.front();
     }
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "history_failure.h"
 #include "sqlite_statement.h"
 #include "unicode_text.h"
 
@@ -39,9 +40,8 @@ class history_tracks {
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
                                    "bits_per_sample, length_seconds FROM tracks");
         while (statement.step()) {
-            const auto id = static_cast<std::size_t>(statement.integer(0));
-            if (id >= tracks_.size()) tracks_.resize(id + 1);
-            known_track& track = tracks_[id];
+            // Any number another program may have written is an id: none sizes anything.
+            known_track& track = tracks_[statement.integer(0)];
             track.name = number_of(names_, statement.text(1));
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
@@ -70,8 +70,8 @@ class history_tracks {
 
     const known_track& operator[](std::int64_t id) const {
         static const known_track unknown;
-        const auto at = static_cast<std::size_t>(id);
-        return id >= 0 && at < tracks_.size() ? tracks_[at] : unknown;
+        const auto found = tracks_.find(id);
+        return found != tracks_.end() ? found->second : unknown;
     }
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
@@ -85,7 +85,7 @@ class history_tracks {
         return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
     }
 
-    std::vector<known_track> tracks_;
+    std::unordered_map<std::int64_t, known_track> tracks_;
     std::unordered_map<std::string, int> names_, artists_;
     std::vector<std::string> name_texts_;
 };
@@ -97,15 +97,37 @@ struct play {
     std::int64_t track_id;
 };
 
-constexpr std::string_view plays_sql =
-    "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-    "WHERE started_utc >= ?1 AND started_utc < ?2";
+// The plays a program of ours can have written: start times that the host's clock can show
+// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
+// of that clock. Every query leaves out the others; a value of another type, or none, is out of
+// range too.
+constexpr std::int64_t earliest_start_utc = -11644473600;
+constexpr std::int64_t latest_start_utc = 253402300799;
+constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+
+std::string started_in_range() {
+    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
+           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
+}
+std::string played_in_range() {
+    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
+           "AND " +
+           std::to_string(longest_play_seconds) + ", 0)";
+}
+std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
+
+// The plays of the range ?1 to ?2 that are in range.
+std::string plays_sql() {
+    return "SELECT started_utc, played_seconds, counted, track_id FROM plays "
+           "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
+           plays_in_range();
+}
 
 // Calls `each` with every play of the range whose track passes its filters, in the order of
 // `sql` (plays_sql and an order); stops where `each` returns false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view sql = plays_sql) {
+                const history_tracks& tracks, Each each, const std::string& sql = plays_sql()) {
     sqlite_statement statement(database.handle(), sql);
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
@@ -258,15 +280,17 @@ iso_week iso_week_of(const period_key& week) {
     return {static_cast<int>(year_of), static_cast<unsigned>(number)};
 }
 
-listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range, const shown_zone& zone) {
+namespace {
+
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range, const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
     // The plays in time order, so that the periods come one after another.
     std::vector<period_sums> found;
     listening_sums total;
     distinct_values names(tracks.name_count()), artists(tracks.artist_count()),
         all_names(tracks.name_count()), all_artists(tracks.artist_count());
-    const std::string in_time_order = std::string(plays_sql) + " ORDER BY started_utc, id";
+    const std::string in_time_order = plays_sql() + " ORDER BY started_utc, id";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -304,6 +328,66 @@ listening_by_period listen_by_period(const history_database& database, history_p
     return result;
 }
 
+void visits_of(const history_database& database, const history_range& range,
+               const std::function<bool(const listed_play&)>& each) {
+    const history_tracks tracks(database, range.filters);
+    const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
+    scan_plays(
+        database, range, tracks,
+        [&](const play& played) {
+            const known_track& track = tracks[played.track_id];
+            return each({played.started_utc, played.seconds, played.counted,
+                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                         track.title, track.artist_text, track.album, track.codec,
+                         track.length_seconds});
+        },
+        newest_first);
+}
+
+std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
+                                  std::int64_t limit) {
+    std::vector<listed_play> listed;
+    visits_of(database, range, [&](const listed_play& play) {
+        listed.push_back(play);
+        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
+    });
+    return listed;
+}
+
+std::vector<hour_sums> hours_of(const history_database& database, const history_range& range,
+                                const shown_zone& zone) {
+    const history_tracks tracks(database, range.filters);
+    std::array<hour_sums, 7 * 24> cells{};
+    for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
+    scan_plays(database, range, tracks, [&](const play& played) {
+        const civil_time time = zone.at(played.started_utc);
+        const auto hour = static_cast<unsigned>(time.second_of_day / 3600);
+        hour_sums& cell = cells[weekday_of(time.day) * 24 + hour];
+        ++cell.plays;
+        cell.seconds += played.seconds;
+    });
+    std::vector<hour_sums> result;
+    for (const auto& cell : cells)
+        if (cell.plays > 0) result.push_back(cell);
+    return result;
+}
+
+plays_out_of_range out_of_range_of(const history_database& database) {
+    sqlite_statement statement(
+        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
+                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
+                               ")");
+    if (!statement.step()) return {};
+    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+}
+
+}  // namespace
+
+listening_by_period listen_by_period(const history_database& database, history_period period,
+                                     const history_range& range, const shown_zone& zone) {
+    return answered([&] { return periods_of(database, period, range, zone); });
+}
+
 struct listening_by_track::per_track {
     history_tracks tracks;
     // The groups' sums are those of their tracks.
@@ -312,18 +396,27 @@ struct listening_by_track::per_track {
 };
 
 listening_by_track::listening_by_track(const history_database& database, const history_range& range)
-    : sums_(new per_track{history_tracks(database, range.filters), {}, 0}) {
-    scan_plays(database, range, sums_->tracks, [&](const play& played) {
-        listening_sums& track = sums_->by_id[played.track_id];
-        ++track.plays;
-        track.counted += played.counted;
-        track.seconds += played.seconds;
-        sums_->total_seconds += played.seconds;
-    });
-}
+    : sums_(answered([&] {
+          auto read =
+              std::make_unique<per_track>(history_tracks(database, range.filters),
+                                          std::unordered_map<std::int64_t, listening_sums>{}, 0.0);
+          scan_plays(database, range, read->tracks, [&](const play& played) {
+              listening_sums& track = read->by_id[played.track_id];
+              ++track.plays;
+              track.counted += played.counted;
+              track.seconds += played.seconds;
+              read->total_seconds += played.seconds;
+          });
+          return read;
+      })) {}
 
 listening_by_track::listening_by_track(listening_by_track&&) noexcept = default;
 listening_by_track::~listening_by_track() = default;
+
+ranked_listening rank_listening(const history_database& database, history_ranking ranking,
+                                const history_range& range, std::int64_t limit) {
+    return listening_by_track(database, range).ranked(ranking, limit);
+}
 
 ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_t limit) const {
     const history_tracks& tracks = sums_->tracks;
@@ -374,48 +467,23 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     return result;
 }
 
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each) {
-    const history_tracks tracks(database, range.filters);
-    const std::string newest_first = std::string(plays_sql) + " ORDER BY started_utc DESC, id DESC";
-    scan_plays(
-        database, range, tracks,
-        [&](const play& played) {
-            const known_track& track = tracks[played.track_id];
-            return each({played.started_utc, played.seconds, played.counted,
-                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                         track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds});
-        },
-        newest_first);
-}
-
 std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
                                     std::int64_t limit) {
-    std::vector<listed_play> listed;
-    visit_plays(database, range, [&](const listed_play& play) {
-        listed.push_back(play);
-        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
-    });
-    return listed;
+    return answered([&] { return plays_of(database, range, limit); });
+}
+
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each) {
+    answered([&] { visits_of(database, range, each); });
 }
 
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone) {
-    const history_tracks tracks(database, range.filters);
-    std::array<hour_sums, 7 * 24> cells{};
-    for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
-    scan_plays(database, range, tracks, [&](const play& played) {
-        const civil_time time = zone.at(played.started_utc);
-        const auto hour = static_cast<unsigned>(time.second_of_day / 3600);
-        hour_sums& cell = cells[weekday_of(time.day) * 24 + hour];
-        ++cell.plays;
-        cell.seconds += played.seconds;
-    });
-    std::vector<hour_sums> result;
-    for (const auto& cell : cells)
-        if (cell.plays > 0) result.push_back(cell);
-    return result;
+    return answered([&] { return hours_of(database, range, zone); });
+}
+
+plays_out_of_range count_out_of_range(const history_database& database) {
+    return answered([&] { return out_of_range_of(database); });
 }
 
 }  // namespace tallyscope::standin

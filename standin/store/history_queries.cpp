@@ -8,8 +8,8 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "history_failure.h"
 #include "sqlite_statement.h"
 #include "unicode_text.h"
 
@@ -40,9 +40,8 @@ class history_tracks {
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
                                    "bits_per_sample, length_seconds FROM tracks");
         while (statement.step()) {
-            const auto id = static_cast<std::size_t>(statement.integer(0));
-            if (id >= tracks_.size()) tracks_.resize(id + 1);
-            known_track& track = tracks_[id];
+            // Any number another program may have written is an id: none sizes anything.
+            known_track& track = tracks_[statement.integer(0)];
             track.name = number_of(names_, statement.text(1));
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
@@ -71,19 +70,22 @@ class history_tracks {
 
     const known_track& operator[](std::int64_t id) const {
         static const known_track unknown;
-        const auto at = static_cast<std::size_t>(id);
-        return id >= 0 && at < tracks_.size() ? tracks_[at] : unknown;
+        const auto found = tracks_.find(id);
+        return found != tracks_.end() ? found->second : unknown;
     }
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
     }
+    // How many different names and artists the tracks have.
+    std::size_t name_count() const { return names_.size(); }
+    std::size_t artist_count() const { return artists_.size(); }
 
   private:
     static int number_of(std::unordered_map<std::string, int>& numbers, const std::string& text) {
         return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
     }
 
-    std::vector<known_track> tracks_;
+    std::unordered_map<std::int64_t, known_track> tracks_;
     std::unordered_map<std::string, int> names_, artists_;
     std::vector<std::string> name_texts_;
 };
@@ -95,15 +97,37 @@ struct play {
     std::int64_t track_id;
 };
 
-constexpr std::string_view plays_sql =
-    "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-    "WHERE started_utc >= ?1 AND started_utc < ?2";
+// The plays a program of ours can have written: start times that the host's clock can show
+// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
+// of that clock. Every query leaves out the others; a value of another type, or none, is out of
+// range too.
+constexpr std::int64_t earliest_start_utc = -11644473600;
+constexpr std::int64_t latest_start_utc = 253402300799;
+constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+
+std::string started_in_range() {
+    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
+           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
+}
+std::string played_in_range() {
+    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
+           "AND " +
+           std::to_string(longest_play_seconds) + ", 0)";
+}
+std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
+
+// The plays of the range ?1 to ?2 that are in range.
+std::string plays_sql() {
+    return "SELECT started_utc, played_seconds, counted, track_id FROM plays "
+           "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
+           plays_in_range();
+}
 
 // Calls `each` with every play of the range whose track passes its filters, in the order of
 // `sql` (plays_sql and an order); stops where `each` returns false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view sql = plays_sql) {
+                const history_tracks& tracks, Each each, const std::string& sql = plays_sql()) {
     sqlite_statement statement(database.handle(), sql);
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
@@ -119,25 +143,43 @@ void scan_plays(const history_database& database, const history_range& range,
     }
 }
 
-// Sums of plays with the distinct tracks and artists among them.
-struct sums_with_sets {
-    listening_sums sums;
-    std::unordered_set<int> tracks, artists;
+// Which group each value (a track's name or an artist, as a number) was last counted in, so
+// that a value counts once in each group while the plays come one group after another.
+class distinct_values {
+  public:
+    explicit distinct_values(std::size_t values) : group_of_(values, -1) {}
 
-    void add(const play& played, const known_track& track) {
-        ++sums.plays;
-        sums.counted += played.counted;
-        sums.seconds += played.seconds;
-        if (track.name >= 0) tracks.insert(track.name);
-        if (track.artist >= 0) artists.insert(track.artist);
+    // Whether `value` is new to `group`; none (-1) never is.
+    bool first_in(int value, std::int64_t group) {
+        if (value < 0) return false;
+        std::int64_t& last = group_of_[static_cast<std::size_t>(value)];
+        if (last == group) return false;
+        last = group;
+        return true;
     }
-    listening_sums finished() const {
-        listening_sums result = sums;
-        result.tracks = static_cast<std::int64_t>(tracks.size());
-        result.artists = static_cast<std::int64_t>(artists.size());
-        return result;
-    }
+
+  private:
+    std::vector<std::int64_t> group_of_;
 };
+
+// Adds a play to sums whose distinct tracks and artists `names` and `artists` count, as the
+// group `group`.
+void add_play(listening_sums& sums, const play& played, const known_track& track,
+              distinct_values& names, distinct_values& artists, std::int64_t group) {
+    ++sums.plays;
+    sums.counted += played.counted;
+    sums.seconds += played.seconds;
+    sums.tracks += names.first_in(track.name, group);
+    sums.artists += artists.first_in(track.artist, group);
+}
+
+// How many different values `values` holds, -1 (none) left out.
+std::int64_t distinct_count(std::vector<int>& values) {
+    std::sort(values.begin(), values.end());
+    const auto end = std::unique(values.begin(), values.end());
+    return static_cast<std::int64_t>(
+        std::count_if(values.begin(), end, [](int v) { return v >= 0; }));
+}
 
 // 0 for Monday to 6 for Sunday.
 unsigned weekday_of(std::chrono::local_days day) {
@@ -185,8 +227,10 @@ bool key_before(const group_key& a, const group_key& b) {
 
 struct ranked_sums {
     group_key key;
-    sums_with_sets sums;
+    listening_sums sums;
     std::optional<std::string> title, artist;
+    // The names and artists of its tracks, each as often as it has tracks of it.
+    std::vector<int> names, artists;
 };
 
 }  // namespace
@@ -236,94 +280,58 @@ iso_week iso_week_of(const period_key& week) {
     return {static_cast<int>(year_of), static_cast<unsigned>(number)};
 }
 
-listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range, const shown_zone& zone) {
+namespace {
+
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range, const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
-    std::map<period_key, sums_with_sets> periods;
-    sums_with_sets total;
-    // Plays come mostly in the order they were written, so the last period is asked for again.
-    period_key last_key;
-    sums_with_sets* last = nullptr;
-    scan_plays(database, range, tracks, [&](const play& played) {
-        const known_track& track = tracks[played.track_id];
-        const period_key key = period_holding(period, zone.at(played.started_utc).day);
-        if (!last || key != last_key) {
-            last = &periods[key];
-            last_key = key;
-        }
-        last->add(played, track);
-        total.add(played, track);
-    });
+    // The plays in time order, so that the periods come one after another.
+    std::vector<period_sums> found;
+    listening_sums total;
+    distinct_values names(tracks.name_count()), artists(tracks.artist_count()),
+        all_names(tracks.name_count()), all_artists(tracks.artist_count());
+    const std::string in_time_order = plays_sql() + " ORDER BY started_utc, id";
+    scan_plays(
+        database, range, tracks,
+        [&](const play& played) {
+            const known_track& track = tracks[played.track_id];
+            const period_key key = period_holding(period, zone.at(played.started_utc).day);
+            auto at = found.end();
+            if (found.empty() || found.back().period < key) {
+                at = found.insert(found.end(), {key, {}});
+            } else if (!(found.back().period == key)) {
+                // A clock put back over midnight comes back to the day before.
+                at = std::lower_bound(
+                    found.begin(), found.end(), key,
+                    [](const period_sums& a, const period_key& b) { return a.period < b; });
+                if (at == found.end() || !(at->period == key)) at = found.insert(at, {key, {}});
+            } else {
+                at = found.end() - 1;
+            }
+            add_play(at->sums, played, track, names, artists, at - found.begin());
+            add_play(total, played, track, all_names, all_artists, 0);
+        },
+        in_time_order);
     listening_by_period result;
-    if (!periods.empty()) {
-        const period_key end = periods.rbegin()->first;
-        for (period_key key = periods.begin()->first; key <= end; key = period_after(key)) {
-            const auto found = periods.find(key);
-            result.periods.push_back(
-                {key, found == periods.end() ? listening_sums{} : found->second.finished()});
+    if (!found.empty()) {
+        auto next_found = found.begin();
+        for (period_key key = found.front().period; key <= found.back().period;
+             key = period_after(key)) {
+            if (next_found != found.end() && next_found->period == key) {
+                result.periods.push_back(*next_found++);
+            } else {
+                result.periods.push_back({key, {}});
+            }
         }
     }
-    result.total = total.finished();
+    result.total = total;
     return result;
 }
 
-ranked_listening rank_listening(const history_database& database, history_ranking ranking,
-                                const history_range& range, std::int64_t limit) {
+void visits_of(const history_database& database, const history_range& range,
+               const std::function<bool(const listed_play&)>& each) {
     const history_tracks tracks(database, range.filters);
-    // First by track id, then the groups: a group's sums are those of its tracks.
-    std::unordered_map<std::int64_t, sums_with_sets> by_id;
-    ranked_listening result;
-    scan_plays(database, range, tracks, [&](const play& played) {
-        by_id[played.track_id].add(played, tracks[played.track_id]);
-        result.total_seconds += played.seconds;
-    });
-    std::vector<ranked_sums> groups;
-    // A group is its key, and for albums the album's artist too: two artists' albums of one name
-    // are two albums.
-    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
-    const bool albums = ranking == history_ranking::albums;
-    for (const auto& [id, sums] : by_id) {
-        const known_track& track = tracks[id];
-        const group_key key = key_of(ranking, track, tracks);
-        const auto [slot, added] =
-            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
-                                  albums ? track.artist_text : std::nullopt},
-                                 groups.size());
-        if (added) groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt});
-        ranked_sums& group = groups[slot->second];
-        group.sums.sums.plays += sums.sums.plays;
-        group.sums.sums.counted += sums.sums.counted;
-        group.sums.sums.seconds += sums.sums.seconds;
-        group.sums.tracks.insert(sums.tracks.begin(), sums.tracks.end());
-        group.sums.artists.insert(sums.artists.begin(), sums.artists.end());
-        if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
-        if (ranking == history_ranking::tracks && track.artist_text &&
-            (!group.artist || *track.artist_text > *group.artist))
-            group.artist = track.artist_text;
-    }
-    std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
-        if (a.sums.sums.plays != b.sums.sums.plays) return a.sums.sums.plays > b.sums.sums.plays;
-        if (a.sums.sums.seconds != b.sums.sums.seconds)
-            return a.sums.sums.seconds > b.sums.sums.seconds;
-        if (key_before(a.key, b.key) || key_before(b.key, a.key)) return key_before(a.key, b.key);
-        return a.artist < b.artist;
-    });
-    if (static_cast<std::int64_t>(groups.size()) > limit)
-        groups.resize(static_cast<std::size_t>(limit));
-    for (const auto& group : groups) {
-        const bool shows_title = ranking == history_ranking::tracks;
-        const bool shows_artist = shows_title || ranking == history_ranking::albums;
-        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt,
-                                 shows_artist ? group.artist : std::nullopt,
-                                 group.sums.finished()});
-    }
-    return result;
-}
-
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each) {
-    const history_tracks tracks(database, range.filters);
-    const std::string newest_first = std::string(plays_sql) + " ORDER BY started_utc DESC, id DESC";
+    const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -336,18 +344,18 @@ void visit_plays(const history_database& database, const history_range& range,
         newest_first);
 }
 
-std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
-                                    std::int64_t limit) {
+std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
+                                  std::int64_t limit) {
     std::vector<listed_play> listed;
-    visit_plays(database, range, [&](const listed_play& play) {
+    visits_of(database, range, [&](const listed_play& play) {
         listed.push_back(play);
         return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
     });
     return listed;
 }
 
-std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
-                                      const shown_zone& zone) {
+std::vector<hour_sums> hours_of(const history_database& database, const history_range& range,
+                                const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
     std::array<hour_sums, 7 * 24> cells{};
     for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
@@ -362,6 +370,120 @@ std::vector<hour_sums> listen_by_hour(const history_database& database, const hi
     for (const auto& cell : cells)
         if (cell.plays > 0) result.push_back(cell);
     return result;
+}
+
+plays_out_of_range out_of_range_of(const history_database& database) {
+    sqlite_statement statement(
+        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
+                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
+                               ")");
+    if (!statement.step()) return {};
+    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+}
+
+}  // namespace
+
+listening_by_period listen_by_period(const history_database& database, history_period period,
+                                     const history_range& range, const shown_zone& zone) {
+    return answered([&] { return periods_of(database, period, range, zone); });
+}
+
+struct listening_by_track::per_track {
+    history_tracks tracks;
+    // The groups' sums are those of their tracks.
+    std::unordered_map<std::int64_t, listening_sums> by_id;
+    double total_seconds = 0;
+};
+
+listening_by_track::listening_by_track(const history_database& database, const history_range& range)
+    : sums_(answered([&] {
+          auto read =
+              std::make_unique<per_track>(history_tracks(database, range.filters),
+                                          std::unordered_map<std::int64_t, listening_sums>{}, 0.0);
+          scan_plays(database, range, read->tracks, [&](const play& played) {
+              listening_sums& track = read->by_id[played.track_id];
+              ++track.plays;
+              track.counted += played.counted;
+              track.seconds += played.seconds;
+              read->total_seconds += played.seconds;
+          });
+          return read;
+      })) {}
+
+listening_by_track::listening_by_track(listening_by_track&&) noexcept = default;
+listening_by_track::~listening_by_track() = default;
+
+ranked_listening rank_listening(const history_database& database, history_ranking ranking,
+                                const history_range& range, std::int64_t limit) {
+    return listening_by_track(database, range).ranked(ranking, limit);
+}
+
+ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_t limit) const {
+    const history_tracks& tracks = sums_->tracks;
+    const auto& by_id = sums_->by_id;
+    ranked_listening result;
+    result.total_seconds = sums_->total_seconds;
+    std::vector<ranked_sums> groups;
+    // A group is its key, and for albums the album's artist too: two artists' albums of one name
+    // are two albums.
+    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
+    const bool albums = ranking == history_ranking::albums;
+    for (const auto& [id, sums] : by_id) {
+        const known_track& track = tracks[id];
+        const group_key key = key_of(ranking, track, tracks);
+        const auto [slot, added] =
+            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
+                                  albums ? track.artist_text : std::nullopt},
+                                 groups.size());
+        if (added)
+            groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt, {}, {}});
+        ranked_sums& group = groups[slot->second];
+        group.sums.plays += sums.plays;
+        group.sums.counted += sums.counted;
+        group.sums.seconds += sums.seconds;
+        group.names.push_back(track.name);
+        group.artists.push_back(track.artist);
+        if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
+        if (ranking == history_ranking::tracks && track.artist_text &&
+            (!group.artist || *track.artist_text > *group.artist))
+            group.artist = track.artist_text;
+    }
+    std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
+        if (a.sums.plays != b.sums.plays) return a.sums.plays > b.sums.plays;
+        if (a.sums.seconds != b.sums.seconds) return a.sums.seconds > b.sums.seconds;
+        if (key_before(a.key, b.key) || key_before(b.key, a.key)) return key_before(a.key, b.key);
+        return a.artist < b.artist;
+    });
+    if (static_cast<std::int64_t>(groups.size()) > limit)
+        groups.resize(static_cast<std::size_t>(limit));
+    for (auto& group : groups) {
+        group.sums.tracks = distinct_count(group.names);
+        group.sums.artists = distinct_count(group.artists);
+        const bool shows_title = ranking == history_ranking::tracks;
+        const bool shows_artist = shows_title || ranking == history_ranking::albums;
+        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt,
+                                 shows_artist ? group.artist : std::nullopt, group.sums});
+    }
+    return result;
+}
+
+std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
+                                    std::int64_t limit) {
+    return answered([&] { return plays_of(database, range, limit); });
+}
+
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each) {
+    answered([&] { visits_of(database, range, each); });
+}
+
+std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
+                                      const shown_zone& zone) {
+    return answered([&] { return hours_of(database, range, zone); });
+}
+
+plays_out_of_range count_out_of_range(const history_database& database) {
+    return answered([&] { return out_of_range_of(database); });
 }
 
 }  // namespace tallyscope::standin

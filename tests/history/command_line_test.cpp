@@ -88,7 +88,7 @@ class refusal : public ::testing::TestWithParam<refused_words> {};
 
 TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
-    durability::test_folder folder;
+    testing::test_folder folder;
     const fs::path profile = folder / "profile";
     // A history that is a folder cannot be read; the other cases have no history at all.
     if (row.name == "history_a_folder") fs::create_directories(profile / "history.sqlite");

@@ -30,12 +30,19 @@ if(EXISTS ${man_page})
       message(FATAL_ERROR "the man page lacks ${option}")
     endif()
   endforeach()
+elseif("$ENV{CI}" STREQUAL "true")
+  message(FATAL_ERROR "no man page installed: help2man was not found at configure time (CI=true: "
+                      "what a test needs must be installed, scripts/setup.sh install)")
 else()
   message(STATUS "no man page installed (help2man was not found at configure time)")
 endif()
 
 # What bash completes after the words given, with the installed completion.
 if(NOT EXISTS /usr/share/bash-completion/bash_completion)
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "bash-completion is not installed (CI=true: what a test needs must be "
+                        "installed, scripts/setup.sh tests)")
+  endif()
   message("skipped: the bash completion is not checked without bash-completion")
   return()
 endif()

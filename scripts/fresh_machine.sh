@@ -121,6 +121,7 @@ finish() {
             say "the system is kept in $root"
         else
             rm -rf --one-file-system "$root"
+            step "system removed"
         fi
     fi
     exit "$status"

@@ -42,7 +42,11 @@ shell_signals::shell_signals(bool interrupt_cancels) {
         if (taken_signals[i].number == SIGINT && !interrupt_cancels)
             action.sa_handler = on_ending_signal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = 0;  // no SA_RESTART: a wait for input or time returns at once
+        // The waits for input or time are poll(), which a signal ends at once whatever the flags;
+        // SA_RESTART makes every other call that the signal comes in the middle of go on: a
+        // write to the terminal (the line editor's too) that a Ctrl-C interrupts would otherwise
+        // fail, and the session end with a write error.
+        action.sa_flags = SA_RESTART;
         sigaction(taken_signals[i].number, &action, &earlier[i]);
     }
 }

@@ -11,13 +11,13 @@ set -euo pipefail
 set_build=(build-essential cmake ninja-build g++ pkg-config)
 # standin: what the stand-in builds on (audio files, the shell, the listening history, JSON,
 # following a player over D-Bus).
-set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev)
-# install: the man page that `cmake --install` puts in place, made from standin --help.
-set_install=(help2man)
+set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata
+  libutf8proc-dev)
 # tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
-# and a bus with a real player for following one.
+# and a bus with real players for following one (mpv, and VLC, which runs as another user).
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools speex
-    sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl bash-completion)
+    sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl bash-completion
+    vlc-bin vlc-plugin-base)
 # bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)
@@ -28,7 +28,7 @@ set_checks=(git clang-14 clang-format-14 libclang-rt-14-dev llvm-14 valgrind)
 set_windows=(g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
 # fresh: the brand-new machine that scripts/fresh_machine.sh makes.
 set_fresh=(mmdebstrap)
-all_sets=(build standin install tests bench checks windows fresh)
+all_sets=(build standin tests bench checks windows fresh)
 
 sets=("$@")
 if ((${#sets[@]} == 0)); then

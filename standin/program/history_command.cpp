@@ -1,17 +1,21 @@
 #include "history_command.h"
 
-#include <charconv>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "durable_file.h"
+#include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
 #include "sqlite_statement.h"
 #include "text_conversions.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -30,6 +34,8 @@ struct history_words {
     history_format format = history_format::text;
     bool format_given = false;
     std::optional<std::string> page;
+    // --export FILE and --as NAME.
+    std::optional<std::string> export_file, export_format;
 };
 
 class usage_error : public std::runtime_error {
@@ -37,86 +43,83 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
-std::int64_t day_start(const std::string& date, std::string_view option) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
-    using namespace std::chrono;
-    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                std::chrono::day(day)};
-    if (!shaped || !parsed.ok())
-        throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
-    return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
+// The day DATE, which the parser found to be one.
+std::chrono::local_days day_named(const std::string& date) {
+    return std::chrono::local_days(std::chrono::sys_days(*read_date(date)).time_since_epoch());
 }
 
-std::int64_t positive_number(const std::string& word) {
-    std::int64_t number = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, number);
-    if (error != std::errc() || stop != end || number < 1 || number > 1000000)
-        throw usage_error("--top takes a number of rows from 1 to 1000000, not " + word);
-    return number;
+// The filter that the option `--artist`, `--album` or `--title` gives; none for another word.
+const filter_field* filter_named(std::string_view option) {
+    for (const auto& field : filter_fields)
+        if (option.starts_with("--") && option.substr(2) == field.name) return &field;
+    return nullptr;
 }
 
-template <class Named>
-auto named(Named find, const std::string& word, std::string_view option, std::string_view choices) {
-    const auto found = find(word);
-    if (!found)
-        throw usage_error(std::string(option) + " takes " + std::string(choices) + ", not " + word);
-    return *found;
-}
-
-history_words parse_words(std::span<const std::string> words) {
+history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
     history_request& request = parsed.request;
-    for (std::size_t next = 0; next < words.size(); ++next) {
-        const std::string& word = words[next];
-        const std::size_t equals = word.find('=');
-        const std::string option = word.substr(0, equals);
-        std::optional<std::string> attached;
-        if (word.starts_with("--") && equals != std::string::npos)
-            attached = word.substr(equals + 1);
-        auto value = [&](std::string_view what) {
-            if (attached) return *std::exchange(attached, std::nullopt);
-            if (next + 1 >= words.size()) throw usage_error(option + " needs " + std::string(what));
-            return words[++next];
-        };
+    std::optional<std::chrono::local_days> since, until;
+    std::optional<std::int64_t> limit;
+    for (const auto& given : arguments.options) {
+        const std::string& option = given.option->name;
+        const auto& values = given.values;
         if (option == "--by") {
-            request.sections.push_back(
-                {named(period_named, value("a period"), option, "day, week, month or year"),
-                 std::nullopt, 0});
+            request.sections.push_back({*period_named(values[0]), std::nullopt, 0});
         } else if (option == "--top") {
-            const auto ranking = named(ranking_named, value("what to rank"), option,
-                                       "tracks, artists, albums, codecs, samplerates or bitdepths");
-            request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
+            request.sections.push_back(
+                {std::nullopt, *ranking_named(values[0]), std::stoll(values[1])});
+        } else if (option == "--plays") {
+            request.sections.push_back({std::nullopt, std::nullopt, default_play_limit, true});
+        } else if (option == "--limit") {
+            limit = std::stoll(values[0]);
         } else if (option == "--since") {
-            request.since = value("a date");
-            request.range.since_utc = day_start(*request.since, option);
+            request.since = values[0];
+            since = day_named(values[0]);
         } else if (option == "--until") {
-            request.until = value("a date");
-            request.range.until_utc = day_start(*request.until, option) + 86400;
+            request.until = values[0];
+            until = day_named(values[0]);
         } else if (option == "--format") {
-            const std::string name = value("a format");
-            std::size_t i = 0;
-            while (i < std::size(format_names) && format_names[i] != name) ++i;
-            if (i == std::size(format_names))
-                throw usage_error("--format takes text, csv or json, not " + name);
-            parsed.format = static_cast<history_format>(i);
+            const auto name =
+                std::find(std::begin(format_names), std::end(format_names), values[0]);
+            parsed.format = static_cast<history_format>(name - std::begin(format_names));
             parsed.format_given = true;
+        } else if (const auto* field = filter_named(option)) {
+            request.filters_given.*field->text = values[0];
+            request.range.filters.*field->text = folded_text(values[0]);
+            if ((request.range.filters.*field->text)->empty())
+                throw usage_error(option + " takes a text to look for, not \"" + values[0] + "\"");
+        } else if (option == "--utc") {
+            request.utc_asked = true;
+        } else if (option == "--export") {
+            parsed.export_file = values[0];
+        } else if (option == "--as") {
+            parsed.export_format = values[0];
         } else if (option == "--html") {
-            parsed.page = value("a file");
-        } else {
-            throw usage_error("history: unknown option " + word);
+            parsed.page = values[0];
         }
-        if (attached) throw usage_error(option + " takes one value");
     }
-    if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
+    if (limit) {
+        auto plays = std::find_if(request.sections.begin(), request.sections.end(),
+                                  [](const history_section& s) { return s.plays; });
+        if (plays == request.sections.end()) throw usage_error("--limit goes with --plays");
+        for (; plays != request.sections.end(); ++plays)
+            if (plays->plays) plays->limit = *limit;
+    }
+    request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
+    // Both days are included: the range ends where the day after --until begins.
+    if (since) request.range.since_utc = request.zone.start_of(*since);
+    if (until) request.range.until_utc = request.zone.start_of(*until + std::chrono::days(1));
+    if (since && until && *since > *until)
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.format == history_format::csv && request.sections.size() > 1)
+        throw usage_error("--format csv writes one table: give one --by or one --top");
+    if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
+    if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
+        throw usage_error(
+            "--export writes the plays as listens: it takes no --by, --top, --plays, --format or "
+            "--html");
     return parsed;
 }
 
@@ -140,15 +143,48 @@ void complete_for_page(history_request& request) {
             request.sections.push_back({std::nullopt, ranking, limit});
 }
 
+// The terminal's width where standard output is a terminal wider than a table's own.
+std::size_t table_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        return std::max<std::size_t>(text_width, size.ws_col);
+    return text_width;
+}
+
+// Writes the listens to `file` (standard output for "-"); returns the exit status.
+int export_to(const history_database& database, const history_range& range, const std::string& file,
+              host_output& output, std::ostream& out) {
+    exported_listens counts;
+    if (file == "-") {
+        counts = export_listens(database, range, [&](std::string_view piece) { out << piece; });
+        out.flush();
+    } else {
+        try {
+            replace_named_file(file, [&](const file_writer& write) {
+                counts = export_listens(database, range, write);
+            });
+        } catch (const file_error& failure) {
+            output.message("standin: could not write the listens " + file + ": " + failure.what());
+            return 1;
+        }
+    }
+    if (counts.without_artist > 0)
+        output.message("standin: " + std::to_string(counts.without_artist) +
+                       (counts.without_artist == 1
+                            ? " counted play without an artist is not a listen: left out"
+                            : " counted plays without an artist are not listens: left out"));
+    return 0;
+}
+
 }  // namespace
 
-int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
+int show_history(const std::filesystem::path& profile, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
     history_words parsed;
     try {
-        parsed = parse_words(words);
+        parsed = parse_words(arguments);
     } catch (const usage_error& failure) {
-        output.message("standin: " + std::string(failure.what()) + " (see standin --help)");
+        output.message(usage_message(find_command("history"), failure.what()));
         return usage_status;
     }
     history_request& request = parsed.request;
@@ -156,10 +192,6 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
         complete_for_page(request);
     } else if (request.sections.empty()) {
         request.sections.push_back({history_period::month, std::nullopt, 0});
-    }
-    if (parsed.format == history_format::csv && request.sections.size() != 1) {
-        output.message("standin: --format csv writes one table: give one --by or one --top");
-        return usage_status;
     }
 
     history_database database(profile);
@@ -173,26 +205,38 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
     }
-    std::vector<history_table> tables;
-    std::vector<hour_sums> hours;
-    try {
-        tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range);
-    } catch (const sqlite_error& failure) {
+    auto unreadable = [&](const sqlite_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        (failure.damaged() ? "damaged: " : "") + failure.what() +
                        (failure.damaged() ? mended : ""));
         return 1;
+    };
+    if (parsed.export_file) {
+        try {
+            return export_to(database, request.range, *parsed.export_file, output, out);
+        } catch (const sqlite_error& failure) {
+            return unreadable(failure);
+        }
+    }
+    std::vector<history_table> tables;
+    std::vector<hour_sums> hours;
+    try {
+        tables = history_tables(database, request);
+        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
+    } catch (const sqlite_error& failure) {
+        return unreadable(failure);
     }
 
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
-        const std::filesystem::path file(*parsed.page);
-        auto temporary = file;
-        temporary += ".tmp";
+        if (*parsed.page == "-") {
+            out << page;
+            out.flush();
+            return 0;
+        }
         try {
-            replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+            replace_named_file(*parsed.page,
+                               {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());
@@ -202,7 +246,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     }
     switch (parsed.format) {
         case history_format::text:
-            out << history_as_text(tables);
+            out << history_as_text(tables, table_width());
             break;
         case history_format::csv:
             out << history_as_csv(tables.front());

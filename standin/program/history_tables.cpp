@@ -49,36 +49,21 @@ history_cell number_cell(const std::optional<std::string>& text) {
     return number;
 }
 
-// The ISO week of the Monday `monday` (YYYY-MM-DD): 2026-W49.
-std::string iso_week(const std::string& monday) {
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(monday.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return monday;
-    using namespace std::chrono;
-    const sys_days thursday = sys_days(std::chrono::year(year) / month / day) + days(3);
-    const year_month_day thursday_date(thursday);
-    const sys_days first = sys_days(thursday_date.year() / January / 1);
-    const auto week = (thursday - first).count() / 7 + 1;
-    char label[32];
-    std::snprintf(label, sizeof label, "%04d-W%02d", static_cast<int>(thursday_date.year()),
-                  static_cast<int>(week));
-    return label;
-}
-
 history_table period_table(const history_database& database, const history_request& request,
                            const history_section& section) {
     const history_period period = *section.period;
-    const auto listing = listen_by_period(database, period, request.range);
-    history_table table{
-        section,
-        "Listening by " + std::string(period_name(period)) + " (UTC), " + range_text(request),
-        {{"period", period_name(period), cell_kind::text},
-         plays_column,
-         counted_column,
-         time_column,
-         tracks_column,
-         artists_column},
-        {},
-        {}};
+    const auto listing = listen_by_period(database, period, request.range, request.zone);
+    history_table table{section,
+                        "Listening by " + std::string(period_name(period)) + " (" +
+                            request.zone.name() + "), " + range_text(request),
+                        {{"period", period_name(period), cell_kind::text},
+                         plays_column,
+                         counted_column,
+                         time_column,
+                         tracks_column,
+                         artists_column},
+                        {},
+                        {}};
     auto cells = [](std::string first, const listening_sums& sums) {
         history_cells row;
         row.emplace_back(std::move(first));
@@ -90,8 +75,7 @@ history_table period_table(const history_database& database, const history_reque
         return row;
     };
     for (const auto& row : listing.periods)
-        table.rows.push_back(
-            cells(period == history_period::week ? iso_week(row.period) : row.period, row.sums));
+        table.rows.push_back(cells(period_text(row.period), row.sums));
     table.total = cells(std::string("total"), listing.total);
     return table;
 }
@@ -149,6 +133,53 @@ history_table ranking_table(const history_database& database, const history_requ
     return table;
 }
 
+// A moment as the text shows it in the zone, to the minute: 2026-03-29 03:00.
+std::string reading_time(std::int64_t utc, const shown_zone& zone) {
+    std::string text = iso_8601(utc, zone);
+    text[10] = ' ';
+    return text.substr(0, 16);
+}
+
+history_table plays_table(const history_database& database, const history_request& request,
+                          const history_section& section) {
+    const auto plays = list_plays(database, request.range, section.limit);
+    const std::string shown = section.limit == 0
+                                  ? std::string("All plays")
+                                  : "The last " + std::to_string(section.limit) + " plays";
+    history_table table{
+        section,
+        shown + " (" + request.zone.name() + "), newest first, " + range_text(request),
+        {{"started", "started", cell_kind::text, true, false, false},
+         {"started", "started", cell_kind::text, false, true},
+         time_column,
+         {"play", "play", cell_kind::text, true, false},
+         {"counted", "counted", cell_kind::count, false, true},
+         {"artist", "artist", cell_kind::text},
+         {"name", "title", cell_kind::text, true, false},
+         {"track", "track", cell_kind::text, false, true},
+         {"title", "title", cell_kind::text, false, true},
+         {"album", "album", cell_kind::text},
+         {"codec", "codec", cell_kind::text}},
+        {},
+        {}};
+    for (const auto& play : plays) {
+        history_cells row;
+        row.emplace_back(reading_time(play.started_utc, request.zone));
+        row.emplace_back(iso_8601(play.started_utc, request.zone));
+        row.emplace_back(play.seconds);
+        row.emplace_back(std::string(play.counted ? "counted" : "skipped"));
+        row.emplace_back(std::int64_t{play.counted});
+        row.push_back(text_cell(play.artist));
+        row.emplace_back(play.title ? *play.title : play.track);
+        row.emplace_back(play.track);
+        row.push_back(text_cell(play.title));
+        row.push_back(text_cell(play.album));
+        row.push_back(text_cell(play.codec));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
 }  // namespace
 
 std::string_view period_name(history_period period) {
@@ -172,10 +203,40 @@ std::optional<history_ranking> ranking_named(std::string_view name) {
 }
 
 std::string range_text(const history_request& request) {
-    if (request.since && request.until) return *request.since + " to " + *request.until;
-    if (request.since) return "since " + *request.since;
-    if (request.until) return "until " + *request.until;
-    return "all time";
+    std::string text = "all time";
+    if (request.since && request.until) {
+        text = *request.since + " to " + *request.until;
+    } else if (request.since) {
+        text = "since " + *request.since;
+    } else if (request.until) {
+        text = "until " + *request.until;
+    }
+    for (const auto& field : filter_fields)
+        if (const auto& filter = request.filters_given.*field.text)
+            text += ", " + std::string(field.name) + " \"" + *filter + "\"";
+    return text;
+}
+
+std::string period_text(const period_key& key) {
+    using namespace std::chrono;
+    char text[32];
+    if (key.period == history_period::week) {
+        const iso_week week = iso_week_of(key);
+        std::snprintf(text, sizeof text, "%04d-W%02u", week.year, week.number);
+        return text;
+    }
+    const year_month_day date{sys_days(key.first.time_since_epoch())};
+    const int year = static_cast<int>(date.year());
+    const auto month = static_cast<unsigned>(date.month());
+    if (key.period == history_period::year) {
+        std::snprintf(text, sizeof text, "%04d", year);
+    } else if (key.period == history_period::month) {
+        std::snprintf(text, sizeof text, "%04d-%02u", year, month);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month,
+                      static_cast<unsigned>(date.day()));
+    }
+    return text;
 }
 
 std::string request_words(const history_request& request) {
@@ -185,7 +246,13 @@ std::string request_words(const history_request& request) {
         words += word;
     };
     for (const auto& section : request.sections) {
-        if (section.period) {
+        if (section.plays) {
+            add("--plays");
+            if (section.limit != default_play_limit) {
+                add("--limit");
+                add(std::to_string(section.limit));
+            }
+        } else if (section.period) {
             add("--by");
             add(period_name(*section.period));
         } else {
@@ -202,6 +269,13 @@ std::string request_words(const history_request& request) {
         add("--until");
         add(*request.until);
     }
+    for (const auto& field : filter_fields) {
+        const auto& filter = request.filters_given.*field.text;
+        if (!filter) continue;
+        add("--" + std::string(field.name));
+        add(filter->find_first_of(" \"'") == std::string::npos ? *filter : "\"" + *filter + "\"");
+    }
+    if (request.utc_asked) add("--utc");
     return words;
 }
 
@@ -209,8 +283,9 @@ std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request) {
     std::vector<history_table> tables;
     for (const auto& section : request.sections)
-        tables.push_back(section.period ? period_table(database, request, section)
-                                        : ranking_table(database, request, section));
+        tables.push_back(section.plays    ? plays_table(database, request, section)
+                         : section.period ? period_table(database, request, section)
+                                          : ranking_table(database, request, section));
     return tables;
 }
 

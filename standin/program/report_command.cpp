@@ -12,8 +12,6 @@ namespace tallyscope::standin {
 
 namespace {
 
-constexpr int usage_status = 2;
-
 // Passes the host's messages on, and the console lines too unless they are being kept.
 class console_keeper final : public host_output {
   public:
@@ -35,51 +33,27 @@ class console_keeper final : public host_output {
     std::vector<std::string>* kept_ = nullptr;
 };
 
-// A report's menu name, matched without regard to case, with - standing for a space.
-std::string normal_name(std::string_view name) {
-    std::string normal = lower_case(name);
-    std::replace(normal.begin(), normal.end(), '-', ' ');
-    return normal;
-}
-
-const std::string_view* report_named(std::string_view name) {
-    const auto found = std::find_if(module_reports.begin(), module_reports.end(), [&](auto report) {
-        return normal_name(report) == normal_name(name);
-    });
-    return found == module_reports.end() ? nullptr : &*found;
-}
-
 }  // namespace
 
-int show_reports(const host_options& options, std::span<const std::string> words,
-                 host_output& output, std::ostream& out) {
-    bool as_json = false;
-    std::vector<std::string_view> names;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word == "--format" || word.starts_with("--format=")) {
-            const std::string format = word == "--format"
-                                           ? (i + 1 < words.size() ? words[++i] : std::string())
-                                           : word.substr(9);
-            if (format != "text" && format != "json") {
-                output.message("standin: --format takes text or json" +
-                               (format.empty() ? std::string() : ", not " + format));
-                return usage_status;
-            }
-            as_json = format == "json";
-        } else if (const auto* report = report_named(word)) {
-            names.push_back(*report);
-        } else {
-            std::string known;
-            for (const auto each : module_reports)
-                known += (known.empty() ? "" : ", ") + std::string(each);
+std::optional<report_request> read_report_request(const command_arguments& arguments,
+                                                  host_output& output) {
+    report_request request;
+    request.as_json = arguments.last("--format") == "json";
+    for (const auto& word : arguments.operands) {
+        const auto* report = report_named(word);
+        if (!report) {
             output.message("standin: report: no report is named " + word +
-                           " (the reports: " + known + ")");
-            return usage_status;
+                           " (the reports: " + known_reports() + ")");
+            return std::nullopt;
         }
+        request.names.emplace_back(*report);
     }
-    if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
+    if (request.names.empty()) request.names.assign(module_reports.begin(), module_reports.end());
+    return request;
+}
 
+int show_reports(const host_options& options, const report_request& request, host_output& output,
+                 std::ostream& out) {
     host_options look = options;
     look.save_store = false;
     look.keep_history = false;
@@ -93,11 +67,11 @@ int show_reports(const host_options& options, std::span<const std::string> words
     }
     std::vector<printed_report> printed;
     bool all = true;
-    for (const auto name : names) {
-        printed.push_back({std::string(name), {}});
-        if (as_json) console.keep_in(&printed.back().lines);
+    for (const auto& name : request.names) {
+        printed.push_back({name, {}});
+        if (request.as_json) console.keep_in(&printed.back().lines);
         try {
-            session_host.run_menu_command(std::string(report_menu) + std::string(name), false);
+            session_host.run_menu_command(std::string(report_menu) + name, false);
         } catch (const command_failed& failure) {
             output.message("standin: report: " + std::string(failure.what()));
             all = false;
@@ -105,8 +79,18 @@ int show_reports(const host_options& options, std::span<const std::string> words
         console.keep_in(nullptr);
     }
     session_host.quit();
-    if (as_json) out << reports_as_json(printed) << std::flush;
+    if (request.as_json) out << reports_as_json(printed) << std::flush;
     return all && !session_host.module_faults() ? 0 : 1;
+}
+
+void write_reports(const report_request& request, const std::vector<printed_report>& printed,
+                   host_output& output, std::ostream& out) {
+    if (request.as_json) {
+        out << reports_as_json(printed) << std::flush;
+        return;
+    }
+    for (const auto& report : printed)
+        for (const auto& line : report.lines) output.console_line(line);
 }
 
 }  // namespace tallyscope::standin

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
 
 #include "mpris_decode.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -82,10 +84,6 @@ void mpris_bus::pick_a_player() {
                  [&](const std::string& name) { return player_wanted(name, wanted_); });
     std::sort(players.begin(), players.end());
     for (const auto& name : players) {
-        if (!followed_name_.empty()) {
-            message("also on the bus, not followed: " + name);
-            continue;
-        }
         std::string owner;
         try {
             bus_daemon_->callMethod("GetNameOwner")
@@ -95,33 +93,113 @@ void mpris_bus::pick_a_player() {
         } catch (const sdbus::Error&) {
             continue;  // it left in the meantime
         }
-        pick_up(name, owner);
+        if (followed_name_.empty()) {
+            pick_up(name, owner);
+        } else if (!same_player(name, owner)) {
+            message("also on the bus, not followed: " + name);
+        }
     }
+}
+
+std::optional<std::uint32_t> mpris_bus::process_of(const std::string& owner) {
+    std::uint32_t process = 0;
+    try {
+        bus_daemon_->callMethod("GetConnectionUnixProcessID")
+            .onInterface(bus_interface)
+            .withArguments(owner)
+            .storeResultsTo(process);
+    } catch (const sdbus::Error&) {
+        return std::nullopt;  // gone, or a bus that does not tell
+    }
+    return process;
+}
+
+bool mpris_bus::same_player(const std::string& name, const std::string& owner) {
+    if (!followed_process_ || process_of(owner) != followed_process_) return false;
+    other_names_.insert_or_assign(name, owner);
+    message("the player followed is also on the bus as " + name);
+    return true;
 }
 
 void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     followed_name_ = name;
     followed_owner_ = owner;
+    followed_process_ = process_of(owner);
+    other_names_.clear();
+    ++pickups_;
+    unread_.clear();
+    read_in_flight_ = false;
     std::map<std::string, sdbus::Variant> properties;
     try {
-        auto player = sdbus::createProxy(connection_, owner, player_path);
-        player->callMethod("GetAll")
+        player_ = sdbus::createProxy(connection_, owner, player_path);
+        player_->callMethod("GetAll")
             .onInterface(properties_interface)
             .withTimeout(read_timeout)
             .withArguments(player_interface)
             .storeResultsTo(properties);
     } catch (const sdbus::Error& error) {
-        message("cannot read the player's properties (" + error.getMessage() +
+        message("cannot read the player's properties (" + capped_text(error.getMessage()) +
                 "); following it from its signals");
     }
     message("following " + name);
     source_.picked_up(decode_player_properties(properties));
 }
 
+void mpris_bus::catch_up() {
+    if (unread_.empty() || read_in_flight_ || !player_) return;
+    if (std::chrono::steady_clock::now() - last_read_ < read_interval) return;
+    read_properties(std::exchange(unread_, {}));
+}
+
+void mpris_bus::read_properties(std::set<std::string> names) {
+    read_in_flight_ = true;
+    last_read_ = std::chrono::steady_clock::now();
+    const std::uint64_t pickup = pickups_;
+    try {
+        start_read(pickup, std::move(names));
+    } catch (const sdbus::Error& error) {
+        read_in_flight_ = false;
+        message("cannot read the player's properties (" + capped_text(error.getMessage()) +
+                "); passed over");
+    }
+}
+
+void mpris_bus::start_read(std::uint64_t pickup, std::set<std::string> names) {
+    player_->callMethodAsync("GetAll")
+        .onInterface(properties_interface)
+        .withTimeout(read_timeout)
+        .withArguments(player_interface)
+        .uponReplyInvoke([this, pickup, names = std::move(names)](
+                             const sdbus::Error* error, std::map<std::string, sdbus::Variant> all) {
+            if (pickup != pickups_) return;  // of a player no longer followed
+            read_in_flight_ = false;
+            try {
+                if (error) {
+                    message("cannot read the player's properties (" +
+                            capped_text(error->getMessage()) + "); passed over");
+                } else {
+                    std::erase_if(all,
+                                  [&](const auto& entry) { return !names.count(entry.first); });
+                    source_.changed(decode_player_properties(all));
+                }
+            } catch (const std::exception& failure) {
+                message(std::string("a reply of the player could not be followed: ") +
+                        failure.what());
+            }
+            catch_up();
+        });
+}
+
 void mpris_bus::drop_followed() {
     message("the player " + followed_name_ + " left the bus");
     followed_name_.clear();
     followed_owner_.clear();
+    followed_process_.reset();
+    other_names_.clear();
+    player_.reset();
+    ++pickups_;
+    unread_.clear();
+    read_in_flight_ = false;
     source_.left();
 }
 
@@ -133,6 +211,19 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
         return;
     }
     if (!player_wanted(name, wanted_)) return;
+    other_names_.erase(name);  // it left, or passed to an owner that is asked about below
+    if (name == followed_name_ && new_owner.empty() && !other_names_.empty()) {
+        // The followed player goes on under another of its names.
+        const auto next = other_names_.begin();
+        followed_name_ = next->first;
+        followed_owner_ = next->second;
+        other_names_.erase(next);
+        player_ = sdbus::createProxy(connection_, followed_owner_, player_path);
+        ++pickups_;  // a read in flight went to the connection that left
+        read_in_flight_ = false;
+        message("following the same player as " + followed_name_);
+        return;
+    }
     if (name == followed_name_) {
         drop_followed();
         if (!new_owner.empty()) {
@@ -146,7 +237,7 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
     if (new_owner.empty()) return;
     if (followed_name_.empty()) {
         pick_up(name, new_owner);
-    } else {
+    } else if (!same_player(name, new_owner)) {
         message("another player came, not followed: " + name + " (still following " +
                 followed_name_ + ")");
     }
@@ -164,24 +255,11 @@ void mpris_bus::on_properties_changed(sdbus::Message& signal) {
                 error.getMessage() + "); passed over");
         return;
     }
-    // A property said to have changed without its value is read.
-    for (const auto& name : invalidated) {
-        if (changed.count(name) || !followed_property(name)) continue;
-        try {
-            sdbus::Variant value;
-            auto player = sdbus::createProxy(connection_, followed_owner_, player_path);
-            player->callMethod("Get")
-                .onInterface(properties_interface)
-                .withTimeout(read_timeout)
-                .withArguments(player_interface, name)
-                .storeResultsTo(value);
-            changed.emplace(name, std::move(value));
-        } catch (const sdbus::Error& error) {
-            message("cannot read the player's " + name + " (" + error.getMessage() +
-                    "); passed over");
-        }
-    }
+    // A property said to have changed without its value is read, in one read for all of them.
+    for (const auto& name : invalidated)
+        if (!changed.count(name) && followed_property(name)) unread_.insert(name);
     source_.changed(decode_player_properties(changed));
+    catch_up();
 }
 
 void mpris_bus::on_seeked(sdbus::Message& signal) {

@@ -4,11 +4,27 @@
 // in the one asked for), hands what that player publishes to the source, and picks a player up
 // again when the one followed leaves and another is there or comes. It only listens: the player
 // is read once when it is picked up, and after that only its signals are taken.
+//
+// A player may be on the bus under several names, each from a connection of its own that sends
+// every signal (VLC: org.mpris.MediaPlayer2.vlc and org.mpris.MediaPlayer2.vlc.instanceN). Names
+// whose owners are one process, as the bus tells, are one player: its signals are taken from the
+// connection followed alone, and the player goes on under another of its names when that
+// connection leaves first.
+//
+// Properties that a signal says have changed without giving their values are read back, but
+// however many such signals come (a player may send thousands a second), one read is in flight at
+// a time, one starts at most every read_interval, and the names waiting for it are a set of the
+// few properties followed: what the follower holds stays bounded and it keeps answering.
 
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IProxy.h>
 
+#include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +49,11 @@ class mpris_bus {
     void start();
     // The well-known name of the player followed; empty while there is none.
     const std::string& followed() const noexcept { return followed_name_; }
+    // Starts the read of the properties waiting for one, when it is due; the session calls it each
+    // time it wakes.
+    void catch_up();
+
+    static constexpr std::chrono::milliseconds read_interval{250};
 
   private:
     void on_name_owner_changed(sdbus::Message& signal);
@@ -41,7 +62,14 @@ class mpris_bus {
     // Follows the first wanted player on the bus, if there is one.
     void pick_a_player();
     void pick_up(const std::string& name, const std::string& owner);
+    // True when `owner` is a connection of the process followed: `name` is one more of its names.
+    bool same_player(const std::string& name, const std::string& owner);
+    // The process that owns the connection `owner`, when the bus tells.
+    std::optional<std::uint32_t> process_of(const std::string& owner);
     void drop_followed();
+    // The followed player's properties of `names`, read in one call that answers later.
+    void read_properties(std::set<std::string> names);
+    void start_read(std::uint64_t pickup, std::set<std::string> names);
     bool from_followed(const sdbus::Message& signal) const;
     void message(const std::string& text) { output_.message("standin: follow: " + text); }
 
@@ -53,6 +81,13 @@ class mpris_bus {
     std::vector<sdbus::Slot> matches_;
     std::string followed_name_;
     std::string followed_owner_;  // its unique name, which its signals come from
+    std::optional<std::uint32_t> followed_process_;
+    std::map<std::string, std::string> other_names_;  // the followed player's other names: owners
+    std::unique_ptr<sdbus::IProxy> player_;           // the followed player's object
+    std::uint64_t pickups_ = 0;                       // which player a read's answer is of
+    std::set<std::string> unread_;  // properties said to have changed, not read since
+    bool read_in_flight_ = false;
+    std::chrono::steady_clock::time_point last_read_{};
 };
 
 }  // namespace tallyscope::standin

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -344,6 +345,24 @@ TEST_F(follow_player_test, a_flood_of_properties_changed_without_values_is_read_
     EXPECT_GE(reads, 1u);
     EXPECT_LE(reads, 40u);
     EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
+}
+
+TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_second) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    player.say({"flood-tracks 5000"});
+    // The last of them is started once the first has played a second.
+    ASSERT_TRUE(wait_for_message("tracks in between passed over")) << messages();
+    ASSERT_TRUE(wait_for_monitor(5));
+    std::this_thread::sleep_for(1500ms);
+    const auto lines = monitor();
+    EXPECT_LE(std::count(lines.begin(), lines.end(), new_track), 4) << messages();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{starting_play, new_track, stop_another, starting_next,
+                                        new_track}));
+    // The first and the last, or a few more where the flood took seconds to go through.
+    EXPECT_LE(report_number("Session averages", "tracks started: "), 4);
 }
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {

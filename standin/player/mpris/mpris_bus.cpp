@@ -146,6 +146,7 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
 }
 
 void mpris_bus::catch_up() {
+    if (!followed_name_.empty()) source_.catch_up();
     if (unread_.empty() || read_in_flight_ || !player_) return;
     if (std::chrono::steady_clock::now() - last_read_ < read_interval) return;
     read_properties(std::exchange(unread_, {}));

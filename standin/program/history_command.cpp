@@ -13,7 +13,6 @@
 #include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
-#include "sqlite_statement.h"
 #include "text_conversions.h"
 #include "unicode_text.h"
 
@@ -143,6 +142,22 @@ void complete_for_page(history_request& request) {
             request.sections.push_back({std::nullopt, ranking, limit});
 }
 
+// "2 plays (1 with a start time out of range, 2 with seconds played out of range)"
+std::string out_of_range_text(const plays_out_of_range& left_out) {
+    auto plays = [](std::int64_t count) {
+        return std::to_string(count) + (count == 1 ? " play" : " plays");
+    };
+    std::string columns;
+    auto column = [&](std::int64_t count, const char* what) {
+        if (count == 0) return;
+        columns += (columns.empty() ? "" : ", ") + std::to_string(count) + " with " + what +
+                   " out of range";
+    };
+    column(left_out.start_times, "a start time");
+    column(left_out.seconds_played, "seconds played");
+    return plays(left_out.plays) + " (" + columns + ")";
+}
+
 // The terminal's width where standard output is a terminal wider than a table's own.
 std::size_t table_width() {
     winsize size{};
@@ -197,24 +212,29 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     history_database database(profile);
     const std::string shown = path_to_utf8(database.file());
     const std::string mended = "; the next command that plays keeps it aside and starts a new one";
-    try {
-        if (!database.open_for_reading()) database.open_empty();
-    } catch (const history_error& failure) {
+    auto unreadable = [&](const history_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        failure.what() +
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
-    }
-    auto unreadable = [&](const sqlite_error& failure) {
-        output.message("standin: cannot read the listening history " + shown + ": " +
-                       (failure.damaged() ? "damaged: " : "") + failure.what() +
-                       (failure.damaged() ? mended : ""));
-        return 1;
     };
+    plays_out_of_range left_out;
+    try {
+        if (!database.open_for_reading()) database.open_empty();
+        left_out = count_out_of_range(database);
+    } catch (const history_error& failure) {
+        return unreadable(failure);
+    }
+    // Said once, before what is shown, which leaves them out.
+    if (left_out.plays > 0)
+        output.message("standin: the listening history " + shown + " holds " +
+                       out_of_range_text(left_out) +
+                       ", which no standin writes: left out of every view");
     if (parsed.export_file) {
         try {
-            return export_to(database, request.range, *parsed.export_file, output, out);
-        } catch (const sqlite_error& failure) {
+            const int status = export_to(database, request.range, *parsed.export_file, output, out);
+            return status != 0 ? status : left_out.plays > 0 ? 1 : 0;
+        } catch (const history_error& failure) {
             return unreadable(failure);
         }
     }
@@ -223,16 +243,15 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     try {
         tables = history_tables(database, request);
         if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
-    } catch (const sqlite_error& failure) {
+    } catch (const history_error& failure) {
         return unreadable(failure);
     }
-
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
         if (*parsed.page == "-") {
             out << page;
             out.flush();
-            return 0;
+            return left_out.plays > 0 ? 1 : 0;
         }
         try {
             replace_named_file(*parsed.page,
@@ -242,7 +261,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
                            failure.what());
             return 1;
         }
-        return 0;
+        return left_out.plays > 0 ? 1 : 0;
     }
     switch (parsed.format) {
         case history_format::text:
@@ -256,7 +275,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
             break;
     }
     out.flush();
-    return 0;
+    return left_out.plays > 0 ? 1 : 0;
 }
 
 }  // namespace tallyscope::standin

@@ -53,7 +53,7 @@ TEST_F(follow_terminal_test, takes_typed_commands_and_asks_its_boxes_at_the_prom
     EXPECT_TRUE(follower.expect("paused = true"));
 
     follower.type("\x03");  // Ctrl-C ends it, as SIGINT does, with the store saved
-    EXPECT_EQ(follower.exit_status(), 0);
+    EXPECT_EQ(follower.exit_status(), 0) << follower.seen();
     EXPECT_TRUE(std::filesystem::exists(profile() / "configuration" / "foo_tallyscope.dll.cfg"));
 }
 

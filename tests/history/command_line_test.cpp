@@ -217,7 +217,7 @@ class refusal : public ::testing::TestWithParam<refused_words> {};
 
 TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
-    durability::test_folder folder;
+    testing::test_folder folder;
     const fs::path profile = folder / "profile";
     if (row.prepare) row.prepare(folder.path());
     auto placed = [&](std::string text) {
@@ -282,7 +282,7 @@ class page_written : public ::testing::TestWithParam<page_target> {};
 
 TEST_P(page_written, replaces_only_the_file_named) {
     const page_target& row = GetParam();
-    durability::test_folder folder;
+    testing::test_folder folder;
     row.prepare(folder.path());
     const auto result = run_standin({"--profile", (folder / "profile").string(), "--no-history",
                                      "history", "--html", (folder / "page.html").string()},
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
                          [](const auto& row) { return row.param.name; });
 
 TEST(listens_written_to, a_file_as_the_page_is) {
-    durability::test_folder folder;
+    testing::test_folder folder;
     std::ofstream(folder / "listens.jsonl") << "old";
     std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
     const auto result =
@@ -320,7 +320,7 @@ TEST(listens_written_to, a_file_as_the_page_is) {
 }
 
 TEST(page_written_to, standard_output_as_a_dash) {
-    durability::test_folder folder;
+    testing::test_folder folder;
     const auto result = run_standin(
         {"--profile", (folder / "profile").string(), "--no-history", "history", "--html", "-"},
         folder.path(), "page");

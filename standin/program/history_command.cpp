@@ -10,6 +10,7 @@
 #include "durable_file.h"
 #include "history_formats.h"
 #include "history_page.h"
+#include "profile_look.h"
 #include "sqlite_statement.h"
 #include "text_conversions.h"
 
@@ -161,6 +162,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
         output.message("standin: --format csv writes one table: give one --by or one --top");
         return usage_status;
     }
+    if (!look_finds_profile(profile, "history", output)) return 1;
 
     history_database database(profile);
     const std::string shown = path_to_utf8(database.file());

@@ -22,6 +22,7 @@
 #include "host.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "profile_look.h"
 #include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
@@ -242,8 +243,13 @@ int report_command(const program_options& options, std::span<const std::string> 
                    host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
-    const auto lock = hold_profile(*profile, output);
-    if (!lock) return 1;
+    // A look makes no profile: one that is not there is not locked, and show_reports says so once
+    // it has read its words.
+    std::unique_ptr<profile_lock> lock;
+    if (profile_is_there(path_from_utf8(*profile))) {
+        lock = hold_profile(*profile, output);
+        if (!lock) return 1;
+    }
     return show_reports(options_for(options, *profile, "report"), arguments, output, out);
 }
 

@@ -5,6 +5,7 @@
 
 #include "command_failed.h"
 #include "module_reports.h"
+#include "profile_look.h"
 #include "report_json.h"
 #include "text_conversions.h"
 
@@ -79,6 +80,7 @@ int show_reports(const host_options& options, std::span<const std::string> words
         }
     }
     if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
+    if (!look_finds_profile(options.profile_folder, "report", output)) return 1;
 
     host_options look = options;
     look.save_store = false;

@@ -82,6 +82,17 @@ const refused_words refused[] = {
      {"report", "--format", "xml"},
      2,
      "standin: --format takes text or json, not xml\n"},
+    // A look makes no profile; only a command that plays does.
+    {"report_without_profile",
+     {"report"},
+     1,
+     "standin: report: there is no profile PROFILE; only a command that plays (run, demo, play, "
+     "shell, follow) makes one\n"},
+    {"history_without_profile",
+     {"history", "--by", "day"},
+     1,
+     "standin: history: there is no profile PROFILE; only a command that plays (run, demo, play, "
+     "shell, follow) makes one\n"},
 };
 
 class refusal : public ::testing::TestWithParam<refused_words> {};
@@ -90,7 +101,10 @@ TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
     durability::test_folder folder;
     const fs::path profile = folder / "profile";
-    // A history that is a folder cannot be read; the other cases have no history at all.
+    // A history that is a folder cannot be read; the other cases have no history at all, and
+    // those named so no profile either.
+    const bool without_profile = row.name.ends_with("_without_profile");
+    if (!without_profile) fs::create_directories(profile);
     if (row.name == "history_a_folder") fs::create_directories(profile / "history.sqlite");
     std::vector<std::string> arguments{"--profile", profile.string()};
     arguments.insert(arguments.end(), row.words.begin(), row.words.end());
@@ -101,6 +115,7 @@ TEST_P(refusal, names_what_was_wrong) {
         message.replace(at, 7, profile.string());
     EXPECT_EQ(result.errors, message);
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(fs::exists(profile), !without_profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, refusal, ::testing::ValuesIn(refused),

@@ -194,7 +194,8 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
         temporary += ".tmp";
         try {
             replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()},
+                         "the page");
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());

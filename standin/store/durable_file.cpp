@@ -17,12 +17,12 @@ namespace tallyscope::standin {
 
 namespace {
 
-[[noreturn]] void fail(const char* step, int code) {
+[[noreturn]] void fail(std::string_view step, int code) {
     throw file_error(std::string(step) + ": " + std::system_category().message(code));
 }
 
 // Fails after the temporary file was created, which then goes again.
-[[noreturn]] void fail_and_remove(const char* step, const std::filesystem::path& temporary,
+[[noreturn]] void fail_and_remove(std::string_view step, const std::filesystem::path& temporary,
                                   int code) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
@@ -46,14 +46,15 @@ bool held_by_another_program(DWORD code) {
            code == ERROR_LOCK_VIOLATION;
 }
 
-void rename_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+void rename_over(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string_view target_words) {
     const ULONGLONG give_up = GetTickCount64() + rename_patience_ms;
     while (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
         if (!held_by_another_program(code) || GetTickCount64() >= give_up)
-            fail_and_remove("cannot rename the temporary file over the store", temporary,
-                            static_cast<int>(code));
+            fail_and_remove("cannot rename the temporary file over " + std::string(target_words),
+                            temporary, static_cast<int>(code));
         Sleep(rename_pause_ms);
     }
 }
@@ -61,7 +62,7 @@ void rename_over(const std::filesystem::path& temporary, const std::filesystem::
 }  // namespace
 
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                  std::span<const std::uint8_t> content) {
+                  std::span<const std::uint8_t> content, std::string_view target_words) {
     HANDLE file = CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -86,13 +87,13 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
     if (!CloseHandle(file))
         fail_and_remove("cannot close the temporary file", temporary,
                         static_cast<int>(GetLastError()));
-    rename_over(temporary, target);
+    rename_over(temporary, target, target_words);
 }
 
 #else
 
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                  std::span<const std::uint8_t> content) {
+                  std::span<const std::uint8_t> content, std::string_view target_words) {
     // A temporary file left by an earlier run may be anything, a link or a FIFO among them: it
     // goes, and a new one is made that is surely this run's own regular file.
     if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
@@ -118,7 +119,8 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
     }
     if (::close(file) != 0) fail_and_remove("cannot close the temporary file", temporary, errno);
     if (std::rename(temporary.c_str(), target.c_str()) != 0)
-        fail_and_remove("cannot rename the temporary file over the store", temporary, errno);
+        fail_and_remove("cannot rename the temporary file over " + std::string(target_words),
+                        temporary, errno);
     // The rename itself reaches the disk with the folder's entry.
     const int folder = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -17,7 +17,7 @@ using durability::run_standin;
 
 struct refused_words {
     std::string name;
-    std::vector<std::string> words;  // after `standin --profile PROFILE`
+    std::vector<std::string> words;  // after `standin --profile PROFILE`; PROFILE as below
     int status;
     std::string message;  // PROFILE stands for the profile's path
 };
@@ -72,6 +72,11 @@ const refused_words refused[] = {
      1,
      "standin: could not write the page /nonexistent/page.html: cannot create the temporary "
      "file: No such file or directory\n"},
+    {"page_over_a_folder",
+     {"--no-history", "history", "--html", "PROFILE"},
+     1,
+     "standin: could not write the page PROFILE: cannot rename the temporary file over the page: "
+     "Is a directory\n"},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -106,13 +111,17 @@ TEST_P(refusal, names_what_was_wrong) {
     const bool without_profile = row.name.ends_with("_without_profile");
     if (!without_profile) fs::create_directories(profile);
     if (row.name == "history_a_folder") fs::create_directories(profile / "history.sqlite");
+    const auto with_profile = [&](std::string text) {
+        for (auto at = text.find("PROFILE"); at != std::string::npos;
+             at = text.find("PROFILE", at + profile.string().size()))
+            text.replace(at, 7, profile.string());
+        return text;
+    };
     std::vector<std::string> arguments{"--profile", profile.string()};
-    arguments.insert(arguments.end(), row.words.begin(), row.words.end());
+    for (const auto& word : row.words) arguments.push_back(with_profile(word));
     const auto result = run_standin(arguments, folder.path(), "refused");
     EXPECT_EQ(result.status, row.status);
-    std::string message = row.message;
-    if (const auto at = message.find("PROFILE"); at != std::string::npos)
-        message.replace(at, 7, profile.string());
+    const std::string message = with_profile(row.message);
     EXPECT_EQ(result.errors, message);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(fs::exists(profile), !without_profile);

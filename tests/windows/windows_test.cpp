@@ -188,7 +188,8 @@ class held_store : public windows_program {
     void save(const std::string& content) const {
         standin::replace_file(
             fs::path(store_) += L".tmp", store_,
-            std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+            std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
+            "the store");
     }
 
     const fs::path store_ = folder_ / L"foo_tallyscope.dll.cfg";

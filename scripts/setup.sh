@@ -15,10 +15,11 @@ set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-
 # install: the man page that `cmake --install` puts in place, made from standin --help.
 set_install=(help2man)
 # tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
-# a bus with a real player for following one, and systemd-analyze, which verifies the unit.
+# a bus with real players for following one (mpv, and VLC, which runs as another user), and
+# systemd-analyze, which verifies the installed unit.
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools
     sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl bash-completion
-    systemd)
+    vlc-bin vlc-plugin-base systemd)
 # bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)

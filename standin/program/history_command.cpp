@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -38,19 +37,27 @@ class usage_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Seconds since 1970 at the start of the day DATE (YYYY-MM-DD).
-std::int64_t day_start(const std::string& date, std::string_view option) {
-    int year = 0;
-    unsigned month = 0, day = 0;
-    char end = 0;
-    const bool shaped = date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-                        std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) == 3;
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The day DATE: exactly YYYY-MM-DD, a day of the calendar.
+std::chrono::local_days day_named(const std::string& date, std::string_view option) {
+    bool shaped = date.size() == 10;
+    for (std::size_t i = 0; shaped && i < date.size(); ++i)
+        shaped = i == 4 || i == 7 ? date[i] == '-' : is_digit(date[i]);
+    auto number = [&](std::size_t from, std::size_t size) {
+        unsigned value = 0;
+        for (std::size_t i = from; i < from + size; ++i)
+            value = value * 10 + static_cast<unsigned>(date[i] - '0');
+        return value;
+    };
     using namespace std::chrono;
-    const year_month_day parsed{std::chrono::year(year), std::chrono::month(month),
-                                std::chrono::day(day)};
+    const year_month_day parsed =
+        shaped ? year_month_day{std::chrono::year(static_cast<int>(number(0, 4))),
+                                std::chrono::month(number(5, 2)), std::chrono::day(number(8, 2))}
+               : year_month_day{};
     if (!shaped || !parsed.ok())
         throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
-    return duration_cast<seconds>(sys_days(parsed).time_since_epoch()).count();
+    return local_days(sys_days(parsed).time_since_epoch());
 }
 
 std::int64_t positive_number(const std::string& word) {
@@ -73,6 +80,7 @@ auto named(Named find, const std::string& word, std::string_view option, std::st
 history_words parse_words(std::span<const std::string> words) {
     history_words parsed;
     history_request& request = parsed.request;
+    std::optional<std::chrono::local_days> since, until;
     for (std::size_t next = 0; next < words.size(); ++next) {
         const std::string& word = words[next];
         const std::size_t equals = word.find('=');
@@ -95,10 +103,10 @@ history_words parse_words(std::span<const std::string> words) {
             request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
         } else if (option == "--since") {
             request.since = value("a date");
-            request.range.since_utc = day_start(*request.since, option);
+            since = day_named(*request.since, option);
         } else if (option == "--until") {
             request.until = value("a date");
-            request.range.until_utc = day_start(*request.until, option) + 86400;
+            until = day_named(*request.until, option);
         } else if (option == "--format") {
             const std::string name = value("a format");
             std::size_t i = 0;
@@ -107,14 +115,21 @@ history_words parse_words(std::span<const std::string> words) {
                 throw usage_error("--format takes text, csv or json, not " + name);
             parsed.format = static_cast<history_format>(i);
             parsed.format_given = true;
+        } else if (option == "--utc" && !attached) {
+            request.utc_asked = true;
         } else if (option == "--html") {
             parsed.page = value("a file");
+            if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
         } else {
             throw usage_error("history: unknown option " + word);
         }
         if (attached) throw usage_error(option + " takes one value");
     }
-    if (request.since && request.until && request.range.since_utc >= request.range.until_utc)
+    request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
+    // Both days are included: the range ends where the day after --until begins.
+    if (since) request.range.since_utc = request.zone.start_of(*since);
+    if (until) request.range.until_utc = request.zone.start_of(*until + std::chrono::days(1));
+    if (since && until && *since > *until)
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
@@ -162,6 +177,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
         output.message("standin: --format csv writes one table: give one --by or one --top");
         return usage_status;
     }
+
     if (!look_finds_profile(profile, "history", output)) return 1;
 
     history_database database(profile);
@@ -179,7 +195,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range);
+        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
     } catch (const sqlite_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        (failure.damaged() ? "damaged: " : "") + failure.what() +
@@ -189,13 +205,14 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
 
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
-        const std::filesystem::path file(*parsed.page);
-        auto temporary = file;
-        temporary += ".tmp";
+        if (*parsed.page == "-") {
+            out << page;
+            out.flush();
+            return 0;
+        }
         try {
-            replace_file(temporary, file,
-                         {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()},
-                         "the page");
+            replace_named_file(*parsed.page,
+                               {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
         } catch (const file_error& failure) {
             output.message("standin: could not write the page " + *parsed.page + ": " +
                            failure.what());

@@ -6,10 +6,16 @@ namespace {
 
 constexpr std::string_view record_end = "\r\n";
 
-// A field in quotes when it holds a comma, a quote or a line break, its quotes doubled.
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
+// The first characters that make a spreadsheet take a cell for a formula.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+
+// A field in quotes when it holds a comma, a quote or a line break, its quotes doubled. Text that
+// a spreadsheet would run as a formula is quoted behind an apostrophe, which makes it text.
+std::string csv_field(const std::string& text, bool guarded) {
+    const bool formula =
+        guarded && !text.empty() && formula_starts.find(text.front()) != std::string_view::npos;
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         if (c == '"') quoted += '"';
         quoted += c;
@@ -28,7 +34,7 @@ void add_fields(std::vector<std::string>& fields, const history_cell& cell, cell
     }
     std::string text = missing ? "" : cell_text(cell, kind);
     if (kind == cell_kind::share && !missing) text.pop_back();
-    fields.push_back(csv_field(text));
+    fields.push_back(csv_field(text, kind == cell_kind::text));
 }
 
 std::string record(const std::vector<std::string>& fields) {

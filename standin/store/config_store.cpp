@@ -67,7 +67,7 @@ void config_store::save(std::span<const std::uint8_t> content) const {
         if (error)
             throw file_error("cannot follow the link to the file it leads to: " + error.message());
     }
-    replace_file(with_suffix(target, ".tmp"), target, content, "the store");
+    replace_file(with_suffix(target, ".tmp"), target, content);
 }
 
 }  // namespace tallyscope::standin

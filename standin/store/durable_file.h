@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <span>
 #include <stdexcept>
-#include <string_view>
 
 namespace tallyscope::standin {
 
@@ -15,11 +14,20 @@ class file_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Writes `content` to `temporary`, flushes it and renames it to `target`, which `target_words`
-// names for the user ("the store", "the page"). On failure the temporary file is removed,
-// `target` is as it was, and file_error says which step failed. On Windows a rename refused
-// because another program holds `target` open is tried again for up to two seconds.
+// Writes `content` to `temporary`, flushes it and renames it to `target`. On failure the
+// temporary file is removed, `target` is as it was, and file_error says which step failed. On
+// Windows a rename refused because another program holds `target` open is tried again for up to
+// two seconds.
 void replace_file(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                  std::span<const std::uint8_t> content, std::string_view target_words);
+                  std::span<const std::uint8_t> content);
+
+#if !defined(_WIN32)
+// Writes `content` to a file that the user named (a page, an export) as `replace_file` does, by
+// way of a new temporary file of this run's own beside it: made exclusively under a random name,
+// so that nothing already there is deleted or written through. A link at `target` is followed to
+// the regular file it leads to; a link to nothing, a folder, a device, a FIFO or a socket is
+// refused with file_error saying what it is, and nothing is written.
+void replace_named_file(const std::filesystem::path& target, std::span<const std::uint8_t> content);
+#endif
 
 }  // namespace tallyscope::standin

@@ -6,12 +6,12 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "follower.h"
+#include "real_player.h"
 #include "shell.h"
 
 namespace tallyscope::testing {
@@ -21,19 +21,6 @@ using namespace monitor_line;
 namespace fs = std::filesystem;
 
 constexpr const char* mpris_plugin = "/usr/lib/mpv-mpris/mpris.so";
-
-// A sine of `seconds` in `file`, made by sox and, for other formats than WAV, the encoder named.
-fs::path encode(const fs::path& folder, const std::string& name, int seconds,
-                const std::string& encoder) {
-    const fs::path wav = folder / (name + ".wav");
-    const fs::path file = folder / name;
-    run("sox -n -b 16 -r 44100 -c 2 " + quoted(wav) + " synth " + std::to_string(seconds) +
-        " sine 440 vol 0.5");
-    if (encoder == "flac") run("flac -s -f " + quoted(wav) + " -o " + quoted(file));
-    if (encoder == "lame") run("lame --quiet " + quoted(wav) + " " + quoted(file));
-    if (encoder == "oggenc") run("oggenc -Q " + quoted(wav) + " -o " + quoted(file));
-    return file;
-}
 
 class follow_mpv_test : public follow_test {
   protected:
@@ -55,25 +42,6 @@ class follow_mpv_test : public follow_test {
         mpv_.emplace(command, child_options::to_files("/dev/null", "/dev/null"));
     }
 
-    // playerctl COMMAND... against mpv.
-    void control(const std::vector<std::string>& words) {
-        std::vector<std::string> command = {"playerctl", "--player=mpv"};
-        command.insert(command.end(), words.begin(), words.end());
-        ASSERT_EQ(run_command(command).status, 0) << words.front();
-    }
-
-    // Waits until mpv's position has moved: it has opened the file and plays, and takes a seek.
-    // Before that, a busy machine may see mpv publish the track and drop a seek sent too early.
-    void wait_until_playing() {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto position = run_command({"playerctl", "--player=mpv", "position"});
-            if (position.status == 0 && std::strtod(position.output.c_str(), nullptr) > 0.2) return;
-            std::this_thread::sleep_for(50ms);
-        }
-        FAIL() << "mpv does not play";
-    }
-
     // mpv leaves, as when the user quits it: the MPRIS Quit method.
     void quit_mpv() {
         ASSERT_EQ(run_command({"dbus-send", "--session", "--type=method_call",
@@ -85,6 +53,7 @@ class follow_mpv_test : public follow_test {
     }
 
     std::optional<child_process> mpv_;
+    player_control control_{"mpv"};
 };
 
 TEST_F(follow_mpv_test, a_playlist_played_to_its_end_counts_each_file_with_its_codec) {
@@ -110,22 +79,22 @@ TEST_F(follow_mpv_test, the_users_controls_become_the_hosts_notifications) {
     start_mpv({encode(folder_.path(), "first.flac", 12, "flac"),
                encode(folder_.path(), "second.mp3", 12, "lame")});
     ASSERT_TRUE(wait_for_monitor(2));
-    wait_until_playing();
-    control({"pause"});
+    control_.wait_until_playing();
+    control_({"pause"});
     ASSERT_TRUE(wait_for_monitor(3));
-    control({"play"});
+    control_({"play"});
     ASSERT_TRUE(wait_for_monitor(4));
-    control({"position", "5"});  // set the position
+    control_({"position", "5"});  // set the position
     ASSERT_TRUE(wait_for_monitor(5));
-    control({"position", "2+"});  // seek on by two seconds
+    control_({"position", "2+"});  // seek on by two seconds
     ASSERT_TRUE(wait_for_monitor(6));
-    control({"volume", "0.5"});
+    control_({"volume", "0.5"});
     ASSERT_TRUE(wait_for_monitor(7));
-    control({"next"});
+    control_({"next"});
     ASSERT_TRUE(wait_for_monitor(10));
-    control({"previous"});
+    control_({"previous"});
     ASSERT_TRUE(wait_for_monitor(13));
-    control({"stop"});
+    control_({"stop"});
     ASSERT_TRUE(wait_for_monitor(14));
     EXPECT_EQ(monitor(),
               (std::vector<std::string>{starting_play, new_track, pause, pause, seek, seek, volume,
@@ -144,7 +113,7 @@ TEST_F(follow_mpv_test, a_track_looped_by_mpv_plays_again) {
     start_follower();
     start_mpv({encode(folder_.path(), "loop.flac", 3, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));
-    control({"loop", "Track"});
+    control_({"loop", "Track"});
     ASSERT_TRUE(wait_for_monitor(7)) << console();
     const auto lines = monitor();
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
@@ -174,8 +143,8 @@ TEST_F(follow_mpv_test, the_position_moves_on_each_second_and_is_corrected_at_ea
     start_follower();
     start_mpv({encode(folder_.path(), "track.flac", 30, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));
-    wait_until_playing();
-    control({"position", "20"});
+    control_.wait_until_playing();
+    control_({"position", "20"});
     ASSERT_TRUE(wait_for_monitor(3));
     ASSERT_EQ(monitor().back(), seek) << console();
     std::this_thread::sleep_for(2500ms);

@@ -208,6 +208,37 @@ TEST_F(follow_player_test, a_track_the_host_ended_at_its_length_is_followed_by_d
                                                    starting_default, new_track}));
 }
 
+struct gap_case {
+    std::string name;
+    std::chrono::milliseconds gap;  // between the stop at the first track's end and the next
+    std::string next_start;
+};
+void PrintTo(const gap_case& row, std::ostream* os) { *os << row.name; }
+
+const gap_case gap_cases[] = {
+    {"the_next_track_at_once_goes_on_through_the_playlist", 0ms, starting_default},
+    {"the_next_track_later_is_played_by_the_user", 2000ms, starting_play},
+};
+
+class follow_gap_test : public follow_player_test,
+                        public ::testing::WithParamInterface<gap_case> {};
+
+TEST_P(follow_gap_test, a_player_that_stops_at_a_tracks_end) {
+    start_follower();
+    test_player& player = start_player("tests");
+    player.play("/t/1", {}, "2500000");  // within two seconds of its end from the start
+    ASSERT_TRUE(wait_for_monitor(2));
+    player.say({"set PlaybackStatus s Stopped", "emit"});
+    ASSERT_TRUE(wait_for_monitor(3));
+    std::this_thread::sleep_for(GetParam().gap);
+    player.play("/t/2");
+    ASSERT_TRUE(wait_for_monitor(5));
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, stop_eof,
+                                                   GetParam().next_start, new_track}));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_gap_test, ::testing::ValuesIn(gap_cases), case_name{});
+
 TEST_F(follow_player_test, a_track_looped_by_the_player_plays_again) {
     start_follower();
     test_player& player = start_player("tests");
@@ -243,6 +274,45 @@ TEST_F(follow_player_test, properties_changed_without_their_values_are_read) {
     ASSERT_TRUE(wait_for_monitor(3)) << messages();
     EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
 }
+
+struct seeked_case {
+    std::string name;
+    std::vector<std::string> lines;     // once a track plays from 0
+    std::vector<std::string> expected;  // the monitor after its first two lines
+};
+void PrintTo(const seeked_case& row, std::ostream* os) { *os << row.name; }
+
+const seeked_case seeked_cases[] = {
+    {"a_seek_away_from_the_hosts_position", {"seeked 30000000"}, {seek}},
+    {"a_seeked_where_playback_already_is_is_no_seek", {"seeked 300000"}, {}},
+    {"a_seeked_when_playback_resumes_is_no_seek",
+     {"set PlaybackStatus s Paused", "emit", "set PlaybackStatus s Playing", "emit",
+      "seeked 200000"},
+     {pause, pause}},
+    {"a_seek_then_a_seeked_where_it_came_is_one_seek",
+     {"seeked 30000000", "seeked 30300000"},
+     {seek}},
+};
+
+class follow_seeked_test : public follow_player_test,
+                           public ::testing::WithParamInterface<seeked_case> {};
+
+TEST_P(follow_seeked_test, one_seek_of_the_user_is_one_notification) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    auto lines = GetParam().lines;
+    // A volume change last: once it shows, the follower has taken everything before it.
+    lines.insert(lines.end(), {"set Volume d 0.5", "emit"});
+    player.say(lines);
+    auto expected = std::vector<std::string>{starting_play, new_track};
+    expected.insert(expected.end(), GetParam().expected.begin(), GetParam().expected.end());
+    expected.push_back(volume);
+    ASSERT_TRUE(wait_for_monitor(expected.size())) << messages();
+    EXPECT_EQ(monitor(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_seeked_test, ::testing::ValuesIn(seeked_cases), case_name{});
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
     if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
@@ -280,6 +350,33 @@ TEST_F(follow_player_test, of_two_players_one_is_followed) {
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(monitor().size(), 2u);
 }
+
+// A player of one process under two names, each connection sending every signal, as VLC is.
+class follow_two_names_test : public follow_player_test,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(follow_two_names_test, is_followed_once_and_named_as_one) {
+    const bool before_the_follower = GetParam();
+    std::optional<test_player> twin;
+    if (before_the_follower) twin.emplace("twin", std::vector<std::string>{"twin.instance7"});
+    start_follower();
+    if (!before_the_follower) twin.emplace("twin", std::vector<std::string>{"twin.instance7"});
+    ASSERT_TRUE(wait_for_message("also on the bus as org.mpris.MediaPlayer2.twin")) << messages();
+    twin->play("/t/1");
+    twin->say({"set PlaybackStatus s Paused", "emit", "set PlaybackStatus s Playing", "emit",
+               "seeked 30000000", "set PlaybackStatus s Stopped", "emit"});
+    ASSERT_TRUE(wait_for_monitor(6)) << messages();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(monitor(),
+              (std::vector<std::string>{starting_play, new_track, pause, pause, seek, stop_user}));
+    EXPECT_EQ(messages().find("not followed"), std::string::npos) << messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_two_names_test, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? "there_before_the_follower"
+                                              : "coming_after_the_follower";
+                         });
 
 TEST_F(follow_player_test, player_picks_the_player_by_the_end_of_its_name) {
     test_player alpha("alpha");

@@ -19,6 +19,10 @@ namespace tallyscope::testing {
 
 class follow_test : public ::testing::Test {
   protected:
+    // With `bus_for_every_user`, the test's bus is open to every user of the machine.
+    explicit follow_test(bool bus_for_every_user = false)
+        : bus_(bus_for_every_user ? std::optional(folder_.path()) : std::nullopt) {}
+
     // Starts the follower with `arguments` after `follow`, and waits until it listens.
     void start_follower(const std::vector<std::string>& arguments = {}, bool input_pipe = false);
     // Ends the follower with `signal`; its exit status.

@@ -1,7 +1,8 @@
 // A small MPRIS player for the follower's tests, which publishes exactly what a test asks, also
 // what no well-behaved player would: wrong types, absurd values, signals in any order. It owns
-// org.mpris.MediaPlayer2.NAME (NAME from the command line) on the session bus and reads commands
-// from standard input, one a line, answering each on standard output once it is done:
+// org.mpris.MediaPlayer2.NAME (NAME from the command line) on the session bus, and each further
+// name given from a connection of its own that sends every signal too, as VLC does; it reads
+// commands from standard input, one a line, answering each on standard output once it is done:
 //
 //   set PROPERTY TYPE VALUE   a property for the next emit (TYPE: s o x t i u d b as; as splits
 //                             VALUE at commas); well-typed ones also answer GetAll from then on
@@ -52,49 +53,39 @@ sdbus::Variant typed(const std::string& type, const std::string& value) {
     throw std::invalid_argument("unknown type " + type);
 }
 
+// One connection of the player, owning one name, with the player's object.
+struct presence {
+    std::unique_ptr<sdbus::IConnection> connection;
+    std::unique_ptr<sdbus::IObject> object;
+};
+
 class test_player {
   public:
-    explicit test_player(const std::string& name)
-        : connection_(sdbus::createSessionBusConnection()),
-          object_(sdbus::createObject(*connection_, "/org/mpris/MediaPlayer2")) {
-        object_->registerMethod("Quit").onInterface("org.mpris.MediaPlayer2").implementedAs([] {});
-        object_->registerProperty("Identity").onInterface("org.mpris.MediaPlayer2").withGetter([] {
-            return std::string("Tallyscope test player");
-        });
-        object_->registerProperty("PlaybackStatus")
-            .onInterface(player_interface)
-            .withGetter([this] { return status_; });
-        object_->registerProperty("Metadata").onInterface(player_interface).withGetter([this] {
-            return metadata_;
-        });
-        object_->registerProperty("Volume").onInterface(player_interface).withGetter([this] {
-            return volume_;
-        });
-        object_->registerProperty("Position").onInterface(player_interface).withGetter([this] {
-            return position_;
-        });
-        object_->registerProperty("LoopStatus").onInterface(player_interface).withGetter([this] {
-            return loop_;
-        });
-        object_->registerProperty("Shuffle").onInterface(player_interface).withGetter([this] {
-            return shuffle_;
-        });
-        object_->registerSignal("Seeked")
-            .onInterface(player_interface)
-            .withParameters<std::int64_t>();
-        object_->finishRegistration();
-        connection_->requestName("org.mpris.MediaPlayer2." + name);
+    explicit test_player(const std::vector<std::string>& names) {
+        for (const auto& name : names) {
+            presence& added = presences_.emplace_back();
+            added.connection = sdbus::createSessionBusConnection();
+            added.object = sdbus::createObject(*added.connection, "/org/mpris/MediaPlayer2");
+            serve(*added.object);
+            added.connection->requestName("org.mpris.MediaPlayer2." + name);
+        }
     }
 
     int run() {
         std::cout << "ready" << std::endl;
         std::string pending;
         for (;;) {
-            while (connection_->processPendingRequest()) {
+            std::vector<pollfd> ready = {{STDIN_FILENO, POLLIN, 0}};
+            int timeout = -1;
+            for (auto& one : presences_) {
+                while (one.connection->processPendingRequest()) {
+                }
+                const auto poll_data = one.connection->getEventLoopPollData();
+                ready.push_back({poll_data.fd, poll_data.events, 0});
+                const int wait = poll_data.getPollTimeout();
+                if (wait >= 0 && (timeout < 0 || wait < timeout)) timeout = wait;
             }
-            const auto poll_data = connection_->getEventLoopPollData();
-            pollfd ready[] = {{STDIN_FILENO, POLLIN, 0}, {poll_data.fd, poll_data.events, 0}};
-            poll(ready, 2, poll_data.getPollTimeout());
+            poll(ready.data(), ready.size(), timeout);
             if (!(ready[0].revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
             const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
@@ -109,6 +100,35 @@ class test_player {
     }
 
   private:
+    void serve(sdbus::IObject& object) {
+        object.registerMethod("Quit").onInterface("org.mpris.MediaPlayer2").implementedAs([] {});
+        object.registerProperty("Identity").onInterface("org.mpris.MediaPlayer2").withGetter([] {
+            return std::string("Tallyscope test player");
+        });
+        object.registerProperty("PlaybackStatus").onInterface(player_interface).withGetter([this] {
+            return status_;
+        });
+        object.registerProperty("Metadata").onInterface(player_interface).withGetter([this] {
+            return metadata_;
+        });
+        object.registerProperty("Volume").onInterface(player_interface).withGetter([this] {
+            return volume_;
+        });
+        object.registerProperty("Position").onInterface(player_interface).withGetter([this] {
+            return position_;
+        });
+        object.registerProperty("LoopStatus").onInterface(player_interface).withGetter([this] {
+            return loop_;
+        });
+        object.registerProperty("Shuffle").onInterface(player_interface).withGetter([this] {
+            return shuffle_;
+        });
+        object.registerSignal("Seeked")
+            .onInterface(player_interface)
+            .withParameters<std::int64_t>();
+        object.finishRegistration();
+    }
+
     // False after quit.
     bool command(const std::string& line) {
         std::istringstream words(line);
@@ -134,17 +154,22 @@ class test_player {
                 for (const auto& change : changes_) invalidated.push_back(change.first);
                 changes_.clear();
             }
-            auto signal =
-                object_->createSignal("org.freedesktop.DBus.Properties", "PropertiesChanged");
-            signal << std::string(player_interface) << changes_ << invalidated;
-            object_->emitSignal(signal);
+            for (auto& one : presences_) {
+                auto signal = one.object->createSignal("org.freedesktop.DBus.Properties",
+                                                       "PropertiesChanged");
+                signal << std::string(player_interface) << changes_ << invalidated;
+                one.object->emitSignal(signal);
+            }
             changes_.clear();
             new_metadata_.clear();
             metadata_given_ = false;
         } else if (verb == "seeked") {
             std::int64_t microseconds = 0;
             words >> microseconds;
-            object_->emitSignal("Seeked").onInterface(player_interface).withArguments(microseconds);
+            for (auto& one : presences_)
+                one.object->emitSignal("Seeked")
+                    .onInterface(player_interface)
+                    .withArguments(microseconds);
         }
         std::cout << "done " << verb << std::endl;
         return true;
@@ -159,8 +184,7 @@ class test_player {
         if (name == "Position" && type == "x") position_ = value.get<std::int64_t>();
     }
 
-    std::unique_ptr<sdbus::IConnection> connection_;
-    std::unique_ptr<sdbus::IObject> object_;
+    std::vector<presence> presences_;
     variant_map changes_;
     variant_map new_metadata_;
     bool metadata_given_ = false;
@@ -175,12 +199,12 @@ class test_player {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: mpris_test_player NAME\n";
+    if (argc < 2) {
+        std::cerr << "usage: mpris_test_player NAME [ANOTHER-NAME]...\n";
         return 2;
     }
     try {
-        test_player player(argv[1]);
+        test_player player(std::vector<std::string>(argv + 1, argv + argc));
         return player.run();
     } catch (const std::exception& error) {
         std::cerr << "mpris_test_player: " << error.what() << "\n";

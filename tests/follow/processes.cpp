@@ -1,7 +1,9 @@
 #include "processes.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,47 @@ child_options quiet_piped() {
     return options;
 }
 
+// The group of `user`, looked up before the fork (the child may only make plain system calls).
+gid_t group_of(uid_t user) {
+    const passwd* entry = getpwuid(user);
+    if (!entry) throw std::runtime_error("no user " + std::to_string(user));
+    return entry->pw_gid;
+}
+
+// In the child: becomes `user`, with `group` alone; false when it cannot.
+bool become(uid_t user, gid_t group) {
+    return setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
+}
+
+// A session bus's configuration, as Debian's own, but open to every user.
+constexpr const char* open_bus_configuration = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+std::vector<std::string> bus_command(const std::optional<std::filesystem::path>& open_in) {
+    std::vector<std::string> command = {"dbus-daemon", "--nofork", "--print-address=1"};
+    if (!open_in) {
+        command.push_back("--session");
+        return command;
+    }
+    const auto configuration = *open_in / "bus.conf";
+    std::ofstream(configuration) << open_bus_configuration;
+    command.push_back("--config-file=" + configuration.string());
+    return command;
+}
+
 }  // namespace
 
 child_process::child_process(const std::vector<std::string>& command,
@@ -37,6 +80,7 @@ child_process::child_process(const std::vector<std::string>& command,
     int output[2] = {-1, -1};
     if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     if (options.output_pipe && pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const gid_t group = options.user ? group_of(*options.user) : 0;
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
@@ -51,6 +95,7 @@ child_process::child_process(const std::vector<std::string>& command,
         std::vector<char*> argv;
         for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
+        if (options.user && !become(*options.user, group)) _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -124,8 +169,8 @@ std::optional<int> child_process::wait_exit(std::chrono::milliseconds within) {
     }
 }
 
-private_bus::private_bus()
-    : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"}, quiet_piped()) {
+private_bus::private_bus(const std::optional<std::filesystem::path>& open_in)
+    : daemon_(bus_command(open_in), quiet_piped()) {
     const auto line = daemon_.read_line();
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
     address_ = *line;

@@ -21,6 +21,8 @@ struct child_options {
     bool output_pipe = false;  // standard output to a pipe the test reads; else to `output_file`
     std::filesystem::path output_file;
     std::filesystem::path error_file;  // else standard error is the test's
+    // The user it runs as (with that user's group and no others); else the test's.
+    std::optional<uid_t> user;
 
     // Standard output to a pipe the test reads, standard input from one when `input_pipe`.
     static child_options piped(bool input_pipe = false) {
@@ -66,10 +68,12 @@ class child_process {
     bool ended_ = false;
 };
 
-// A dbus-daemon of the test's own; DBUS_SESSION_BUS_ADDRESS names it while it runs.
+// A dbus-daemon of the test's own; DBUS_SESSION_BUS_ADDRESS names it while it runs. With a
+// folder, the bus is one that every user of the machine may connect to (a player that refuses to
+// run as root is started as another user), set up by a configuration file written there.
 class private_bus {
   public:
-    private_bus();
+    explicit private_bus(const std::optional<std::filesystem::path>& open_in = std::nullopt);
     const std::string& address() const noexcept { return address_; }
     // The bus goes away, as when the user's session ends.
     void end() { daemon_.end(SIGTERM); }

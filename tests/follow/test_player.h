@@ -10,11 +10,12 @@
 
 namespace tallyscope::testing {
 
-// The tests' player on the bus as org.mpris.MediaPlayer2.NAME.
+// The tests' player on the bus as org.mpris.MediaPlayer2.NAME, and under each of `also` from a
+// connection of its own.
 class test_player {
   public:
-    explicit test_player(const std::string& name)
-        : process_({TALLYSCOPE_TEST_PLAYER, name}, child_options::piped(true)) {
+    explicit test_player(const std::string& name, const std::vector<std::string>& also = {})
+        : process_(command(name, also), child_options::piped(true)) {
         EXPECT_EQ(process_.read_line(), "ready");
     }
 
@@ -40,6 +41,13 @@ class test_player {
     child_process& process() { return process_; }
 
   private:
+    static std::vector<std::string> command(const std::string& name,
+                                            const std::vector<std::string>& also) {
+        std::vector<std::string> words = {TALLYSCOPE_TEST_PLAYER, name};
+        words.insert(words.end(), also.begin(), also.end());
+        return words;
+    }
+
     child_process process_;
 };
 

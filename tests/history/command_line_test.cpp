@@ -2,7 +2,12 @@
 // a page they cannot use: a message naming what was wrong, and the exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +22,31 @@ using durability::run_standin;
 
 struct refused_words {
     std::string name;
-    std::vector<std::string> words;  // after `standin --profile PROFILE`; PROFILE as below
+    std::vector<std::string> words;  // after `standin --profile PROFILE`
     int status;
-    std::string message;  // PROFILE stands for the profile's path
+    // PROFILE stands for the profile's path; FOLDER, in words too, for the test's folder.
+    std::string message;
+    // What the case puts in the test's folder first.
+    std::function<void(const fs::path& folder)> prepare = {};
 };
+
+void history_folder(const fs::path& folder) {
+    fs::create_directories(folder / "profile" / "history.sqlite");
+}
+void page_folder(const fs::path& folder) { fs::create_directory(folder / "page.html"); }
+void page_fifo(const fs::path& folder) {
+    ASSERT_EQ(::mkfifo((folder / "page.html").c_str(), 0600), 0);
+}
+void link_to_device(const fs::path& folder) {
+    fs::create_symlink("/dev/null", folder / "page.html");
+}
+void dangling_link(const fs::path& folder) {
+    fs::create_symlink(folder / "nothing.html", folder / "page.html");
+}
+void link_to_folder(const fs::path& folder) {
+    fs::create_directory(folder / "pages");
+    fs::create_symlink(folder / "pages", folder / "page.html");
+}
 
 void PrintTo(const refused_words& row, std::ostream* out) { *out << row.name; }
 
@@ -66,17 +92,64 @@ const refused_words refused[] = {
      {"history"},
      1,
      "standin: cannot read the listening history PROFILE/history.sqlite: it is a folder; the next "
-     "command that plays keeps it aside and starts a new one\n"},
+     "command that plays keeps it aside and starts a new one\n",
+     history_folder},
     {"page_nowhere",
      {"--no-history", "history", "--html", "/nonexistent/page.html"},
      1,
      "standin: could not write the page /nonexistent/page.html: cannot create the temporary "
      "file: No such file or directory\n"},
+    {"page_unnamed",
+     {"history", "--html", ""},
+     2,
+     "standin: --html takes a file's name, not nothing (see standin --help)\n"},
     {"page_over_a_folder",
-     {"--no-history", "history", "--html", "PROFILE"},
+     {"--no-history", "history", "--html", "FOLDER/page.html"},
      1,
-     "standin: could not write the page PROFILE: cannot rename the temporary file over the page: "
-     "Is a directory\n"},
+     "standin: could not write the page FOLDER/page.html: it is a folder, not a file it may "
+     "replace\n",
+     page_folder},
+    {"page_over_a_fifo",
+     {"--no-history", "history", "--html", "FOLDER/page.html"},
+     1,
+     "standin: could not write the page FOLDER/page.html: it is a FIFO, not a file it may "
+     "replace\n",
+     page_fifo},
+    {"page_through_a_link_to_a_device",
+     {"--no-history", "history", "--html", "FOLDER/page.html"},
+     1,
+     "standin: could not write the page FOLDER/page.html: it is a link to a device, not a file it "
+     "may "
+     "replace\n",
+     link_to_device},
+    {"page_through_a_link_to_nothing",
+     {"--no-history", "history", "--html", "FOLDER/page.html"},
+     1,
+     "standin: could not write the page FOLDER/page.html: it is a link to nothing\n",
+     dangling_link},
+    {"page_through_a_link_to_a_folder",
+     {"--no-history", "history", "--html", "FOLDER/page.html"},
+     1,
+     "standin: could not write the page FOLDER/page.html: it is a link to a folder, not a file it "
+     "may "
+     "replace\n",
+     link_to_folder},
+    {"date_with_a_blank",
+     {"history", "--since", " 202-01-01"},
+     2,
+     "standin: --since takes a date as YYYY-MM-DD, not  202-01-01 (see standin --help)\n"},
+    {"date_with_a_sign",
+     {"history", "--until", "+202-01-01"},
+     2,
+     "standin: --until takes a date as YYYY-MM-DD, not +202-01-01 (see standin --help)\n"},
+    {"month_with_a_sign",
+     {"history", "--since=2024-+3-05"},
+     2,
+     "standin: --since takes a date as YYYY-MM-DD, not 2024-+3-05 (see standin --help)\n"},
+    {"date_too_long",
+     {"history", "--since", "2024-03-051"},
+     2,
+     "standin: --since takes a date as YYYY-MM-DD, not 2024-03-051 (see standin --help)\n"},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -106,22 +179,22 @@ TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
     durability::test_folder folder;
     const fs::path profile = folder / "profile";
-    // A history that is a folder cannot be read; the other cases have no history at all, and
-    // those named so no profile either.
+    // Every case but those named so looks at a profile that is there.
     const bool without_profile = row.name.ends_with("_without_profile");
     if (!without_profile) fs::create_directories(profile);
-    if (row.name == "history_a_folder") fs::create_directories(profile / "history.sqlite");
-    const auto with_profile = [&](std::string text) {
-        for (auto at = text.find("PROFILE"); at != std::string::npos;
-             at = text.find("PROFILE", at + profile.string().size()))
-            text.replace(at, 7, profile.string());
+    if (row.prepare) row.prepare(folder.path());
+    auto placed = [&](std::string text) {
+        for (const auto& [name, path] :
+             {std::pair{"PROFILE", profile.string()}, std::pair{"FOLDER", folder.path().string()}})
+            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
+                text.replace(at, std::string_view(name).size(), path);
         return text;
     };
     std::vector<std::string> arguments{"--profile", profile.string()};
-    for (const auto& word : row.words) arguments.push_back(with_profile(word));
+    for (const auto& word : row.words) arguments.push_back(placed(word));
     const auto result = run_standin(arguments, folder.path(), "refused");
     EXPECT_EQ(result.status, row.status);
-    const std::string message = with_profile(row.message);
+    const std::string message = placed(row.message);
     EXPECT_EQ(result.errors, message);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(fs::exists(profile), !without_profile);
@@ -129,6 +202,83 @@ TEST_P(refusal, names_what_was_wrong) {
 
 INSTANTIATE_TEST_SUITE_P(cases, refusal, ::testing::ValuesIn(refused),
                          [](const auto& row) { return row.param.name; });
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Where a page goes that it may go: the file named, or the regular file a link there leads to;
+// whatever else is in the folder stays as it was.
+struct page_target {
+    std::string name;
+    std::function<void(const fs::path& folder)> prepare;
+    // The file that receives the page.
+    std::string written;
+    // Files of the folder and their content afterwards, beside the page.
+    std::vector<std::pair<std::string, std::string>> kept;
+};
+
+void PrintTo(const page_target& row, std::ostream* out) { *out << row.name; }
+
+const page_target page_targets[] = {
+    {"new_file", [](const fs::path&) {}, "page.html", {}},
+    {"over_an_old_page",
+     [](const fs::path& folder) { std::ofstream(folder / "page.html") << "old"; },
+     "page.html",
+     {}},
+    {"beside_a_temporary_file_of_another",
+     [](const fs::path& folder) { std::ofstream(folder / "page.html.tmp") << "not ours"; },
+     "page.html",
+     {{"page.html.tmp", "not ours"}}},
+    {"through_a_link_to_a_file",
+     [](const fs::path& folder) {
+         std::ofstream(folder / "real.html") << "old";
+         fs::create_symlink("real.html", folder / "page.html");
+     },
+     "real.html",
+     {}},
+};
+
+class page_written : public ::testing::TestWithParam<page_target> {};
+
+TEST_P(page_written, replaces_only_the_file_named) {
+    const page_target& row = GetParam();
+    durability::test_folder folder;
+    row.prepare(folder.path());
+    const auto result = run_standin({"--profile", (folder / "profile").string(), "--no-history",
+                                     "history", "--html", (folder / "page.html").string()},
+                                    folder.path(), "page");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(file_text(folder / row.written).rfind("<!DOCTYPE html>", 0), 0u);
+    for (const auto& [name, text] : row.kept) EXPECT_EQ(file_text(folder / name), text) << name;
+    // No temporary file of the run is left behind.
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        const bool kept = std::any_of(row.kept.begin(), row.kept.end(),
+                                      [&](const auto& file) { return file.first == name; });
+        EXPECT_TRUE(!name.starts_with(row.written) || name == row.written || kept)
+            << "left behind: " << name;
+    }
+    if (row.written != "page.html") {
+        EXPECT_TRUE(fs::is_symlink(folder / "page.html"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
+                         [](const auto& row) { return row.param.name; });
+
+TEST(page_written_to, standard_output_as_a_dash) {
+    durability::test_folder folder;
+    const auto result = run_standin(
+        {"--profile", (folder / "profile").string(), "--no-history", "history", "--html", "-"},
+        folder.path(), "page");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder / "-"));
+}
 
 }  // namespace
 }  // namespace tallyscope::testing

@@ -188,8 +188,7 @@ class held_store : public windows_program {
     void save(const std::string& content) const {
         standin::replace_file(
             fs::path(store_) += L".tmp", store_,
-            std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()),
-            "the store");
+            std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
     }
 
     const fs::path store_ = folder_ / L"foo_tallyscope.dll.cfg";

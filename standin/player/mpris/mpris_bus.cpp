@@ -82,10 +82,6 @@ void mpris_bus::pick_a_player() {
                  [&](const std::string& name) { return player_wanted(name, wanted_); });
     std::sort(players.begin(), players.end());
     for (const auto& name : players) {
-        if (!followed_name_.empty()) {
-            message("also on the bus, not followed: " + name);
-            continue;
-        }
         std::string owner;
         try {
             bus_daemon_->callMethod("GetNameOwner")
@@ -95,13 +91,39 @@ void mpris_bus::pick_a_player() {
         } catch (const sdbus::Error&) {
             continue;  // it left in the meantime
         }
-        pick_up(name, owner);
+        if (followed_name_.empty()) {
+            pick_up(name, owner);
+        } else if (!same_player(name, owner)) {
+            message("also on the bus, not followed: " + name);
+        }
     }
+}
+
+std::optional<std::uint32_t> mpris_bus::process_of(const std::string& owner) {
+    std::uint32_t process = 0;
+    try {
+        bus_daemon_->callMethod("GetConnectionUnixProcessID")
+            .onInterface(bus_interface)
+            .withArguments(owner)
+            .storeResultsTo(process);
+    } catch (const sdbus::Error&) {
+        return std::nullopt;  // gone, or a bus that does not tell
+    }
+    return process;
+}
+
+bool mpris_bus::same_player(const std::string& name, const std::string& owner) {
+    if (!followed_process_ || process_of(owner) != followed_process_) return false;
+    other_names_.insert_or_assign(name, owner);
+    message("the player followed is also on the bus as " + name);
+    return true;
 }
 
 void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     followed_name_ = name;
     followed_owner_ = owner;
+    followed_process_ = process_of(owner);
+    other_names_.clear();
     std::map<std::string, sdbus::Variant> properties;
     try {
         auto player = sdbus::createProxy(connection_, owner, player_path);
@@ -122,6 +144,8 @@ void mpris_bus::drop_followed() {
     message("the player " + followed_name_ + " left the bus");
     followed_name_.clear();
     followed_owner_.clear();
+    followed_process_.reset();
+    other_names_.clear();
     source_.left();
 }
 
@@ -133,6 +157,16 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
         return;
     }
     if (!player_wanted(name, wanted_)) return;
+    other_names_.erase(name);  // it left, or passed to an owner that is asked about below
+    if (name == followed_name_ && new_owner.empty() && !other_names_.empty()) {
+        // The followed player goes on under another of its names.
+        const auto next = other_names_.begin();
+        followed_name_ = next->first;
+        followed_owner_ = next->second;
+        other_names_.erase(next);
+        message("following the same player as " + followed_name_);
+        return;
+    }
     if (name == followed_name_) {
         drop_followed();
         if (!new_owner.empty()) {
@@ -146,7 +180,7 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
     if (new_owner.empty()) return;
     if (followed_name_.empty()) {
         pick_up(name, new_owner);
-    } else {
+    } else if (!same_player(name, new_owner)) {
         message("another player came, not followed: " + name + " (still following " +
                 followed_name_ + ")");
     }

@@ -4,11 +4,20 @@
 // in the one asked for), hands what that player publishes to the source, and picks a player up
 // again when the one followed leaves and another is there or comes. It only listens: the player
 // is read once when it is picked up, and after that only its signals are taken.
+//
+// A player may be on the bus under several names, each from a connection of its own that sends
+// every signal (VLC: org.mpris.MediaPlayer2.vlc and org.mpris.MediaPlayer2.vlc.instanceN). Names
+// whose owners are one process, as the bus tells, are one player: its signals are taken from the
+// connection followed alone, and the player goes on under another of its names when that
+// connection leaves first.
 
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IProxy.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +50,10 @@ class mpris_bus {
     // Follows the first wanted player on the bus, if there is one.
     void pick_a_player();
     void pick_up(const std::string& name, const std::string& owner);
+    // True when `owner` is a connection of the process followed: `name` is one more of its names.
+    bool same_player(const std::string& name, const std::string& owner);
+    // The process that owns the connection `owner`, when the bus tells.
+    std::optional<std::uint32_t> process_of(const std::string& owner);
     void drop_followed();
     bool from_followed(const sdbus::Message& signal) const;
     void message(const std::string& text) { output_.message("standin: follow: " + text); }
@@ -53,6 +66,8 @@ class mpris_bus {
     std::vector<sdbus::Slot> matches_;
     std::string followed_name_;
     std::string followed_owner_;  // its unique name, which its signals come from
+    std::optional<std::uint32_t> followed_process_;
+    std::map<std::string, std::string> other_names_;  // the followed player's other names: owners
 };
 
 }  // namespace tallyscope::standin

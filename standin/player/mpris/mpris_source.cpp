@@ -1,5 +1,6 @@
 #include "mpris_source.h"
 
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -15,6 +16,12 @@ namespace {
 constexpr double end_margin_seconds = 2;
 // A Seeked signal this close to the start of the track is a return to its start.
 constexpr double start_margin_seconds = 1;
+// A Seeked signal this close to where the host's player is moved nothing: players (VLC) send one
+// when playback resumes, and again shortly after a seek, at the position playback reached.
+constexpr double same_position_seconds = 1;
+// A player that stops at a track's end and plays another within this goes on through its
+// playlist (VLC stops between tracks): the next one starts as after an end, by the command default.
+constexpr std::chrono::milliseconds playlist_gap{1500};
 // What a volume of 0 comes to, as the host has no minus infinity.
 constexpr float silent_decibels = -100;
 
@@ -84,6 +91,7 @@ void mpris_source::start(std::uint32_t command, double from) {
     host_.playback.play(started, command, from);
     loaded_ = &started;
     ended_own_ = false;
+    ended_at_.reset();
 }
 
 void mpris_source::follow_end(double from) {
@@ -97,9 +105,14 @@ void mpris_source::follow_end(double from) {
 
 void mpris_source::stop_loaded() {
     if (!loaded_) return;
-    host_.playback.stop(near_end() ? play_callback::stop_reason_eof
-                                   : play_callback::stop_reason_user);
+    const bool at_end = near_end();
+    host_.playback.stop(at_end ? play_callback::stop_reason_eof : play_callback::stop_reason_user);
+    if (at_end) ended_at_ = std::chrono::steady_clock::now();
     loaded_ = nullptr;
+}
+
+bool mpris_source::just_ended() const {
+    return ended_at_ && std::chrono::steady_clock::now() - *ended_at_ < playlist_gap;
 }
 
 playback_status mpris_source::playing_status() const {
@@ -112,6 +125,7 @@ playback_status mpris_source::playing_status() const {
 void mpris_source::apply_playback(playback_status was, const std::string& was_id) {
     const playback_status now = playing_status();
     if (now == playback_status::stopped) {
+        if (ended_own_) ended_at_ = std::chrono::steady_clock::now();
         stop_loaded();
         ended_own_ = false;
         return;
@@ -124,6 +138,8 @@ void mpris_source::apply_playback(playback_status was, const std::string& was_id
             follow_end(0);
         } else if (loaded_) {
             start(play_callback::track_command_next);
+        } else if (was == playback_status::stopped && new_track && just_ended()) {
+            start(play_callback::track_command_default, from);
         } else {
             start(play_callback::track_command_play, from);
         }
@@ -154,6 +170,7 @@ void mpris_source::picked_up(const player_update& all) {
     published_.reset();
     loaded_ = nullptr;
     ended_own_ = false;
+    ended_at_.reset();
     volume_.reset();
     apply_volume(all, false);
     pickup_position_ = all.position.value_or(0);
@@ -202,6 +219,7 @@ void mpris_source::seeked(double position) {
         follow_end(position);
         return;
     }
+    if (std::abs(position - host_.playback.position()) < same_position_seconds) return;
     host_.playback.seek(position);
     take_own_end();
 }

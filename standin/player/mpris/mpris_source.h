@@ -13,14 +13,19 @@
 //   does not say why a track changed (its end, the user's next, a jump in the playlist), so the
 //   position is all a host can go by.
 // - Playing to Paused and back: pause, then resume. To Stopped: a stop, end of file at the
-//   track's end and user otherwise; so is the player leaving the bus.
-// - Seeked: a seek to the position given. With LoopStatus Track, a Seeked back to the start at
-//   the track's end is the track played again: it stops (end of file) and starts (default).
+//   track's end and user otherwise; so is the player leaving the bus. A player that stops at a
+//   track's end and plays another at once (VLC does between the tracks of its playlist) goes on
+//   through its playlist: the next starts with the command default.
+// - Seeked: a seek to the position given, unless it is within a second of where the host's
+//   player is (no seek, but a player saying where playback is, as VLC does on resume). With
+//   LoopStatus Track, a Seeked back to the start at the track's end is the track played again: it
+//   stops (end of file) and starts (default).
 // - Volume: a volume change of 20·log10(volume) decibels, -100 for 0.
 // - LoopStatus and Shuffle: the active playback order (None 0, Playlist 1, Track 2, Shuffle 4).
 // - Metadata that changes while the track id stays: the track's new fields, as dynamic track
 //   information.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -82,6 +87,8 @@ class mpris_source {
     // published one starts with the command default at `from`: the next track, or the same again.
     void follow_end(double from);
     void stop_loaded();
+    // The last track stopped at its end a moment ago.
+    bool just_ended() const;
     void report(const std::vector<std::string>& problems);
     void message(const std::string& text) { host_.output.message("standin: follow: " + text); }
 
@@ -90,6 +97,7 @@ class mpris_source {
     std::optional<published_track> published_;
     track* loaded_ = nullptr;  // the host's track of the published one
     bool ended_own_ = false;   // the host's player ended it at its length
+    std::optional<std::chrono::steady_clock::time_point> ended_at_;  // when a track last ended
     double pickup_position_ = 0;
     std::optional<double> volume_;
     loop_status loop_ = loop_status::none;

@@ -61,7 +61,7 @@ std::string history_as_json(const history_request& request,
     for (const auto& section : request.sections) query["sections"].push_back(section_json(section));
     query["since"] = request.since ? json(*request.since) : json(nullptr);
     query["until"] = request.until ? json(*request.until) : json(nullptr);
-    query["time_zone"] = "UTC";
+    query["time_zone"] = request.zone.name();
     json document = json::object();
     document["query"] = std::move(query);
     document["tables"] = json::array();

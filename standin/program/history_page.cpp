@@ -114,7 +114,7 @@ std::string value_axis(double left, double span, double top, double step, std::s
 double count_step(double top) { return std::max(1.0, std::round(tick_step(top))); }
 
 // Listening time per period as vertical bars, in hours.
-chart period_chart(const history_table& table) {
+chart period_chart(const history_table& table, const std::string& zone) {
     const std::string period(period_name(*table.section.period));
     chart out{"Listening time per " + period, ""};
     std::vector<std::pair<std::string, double>> bars;
@@ -140,7 +140,8 @@ chart period_chart(const history_table& table) {
                     "middle",
                     " transform=\"rotate(-90 18 " + number(plot_top + plot_height / 2) + ")\"");
     body += line(plot_left, plot_bottom_y, plot_left + plot_width, plot_bottom_y);
-    body += text_at(plot_left + plot_width / 2, chart_height - 12, period + " (UTC)", "middle");
+    body += text_at(plot_left + plot_width / 2, chart_height - 12, period + " (" + zone + ")",
+                    "middle");
     if (bars.empty()) {
         body += no_plays();
         return out;
@@ -160,7 +161,7 @@ chart period_chart(const history_table& table) {
 }
 
 // Hours of the day across, weekdays down; the darker a cell, the more was played in it.
-chart hour_chart(const std::vector<hour_sums>& hours) {
+chart hour_chart(const std::vector<hour_sums>& hours, const std::string& zone) {
     chart out{"Listening by hour of day and weekday", ""};
     std::array<std::array<double, 24>, 7> seconds{};
     double most = 0;
@@ -190,7 +191,8 @@ chart hour_chart(const std::vector<hour_sums>& hours) {
     for (int hour = 0; hour < 24; hour += 3)
         body += text_at(plot_left + width * (hour + 0.5), plot_bottom_y + 18, std::to_string(hour),
                         "middle");
-    body += text_at(plot_left + plot_width / 2, chart_height - 12, "hour of day (UTC)", "middle");
+    body += text_at(plot_left + plot_width / 2, chart_height - 12, "hour of day (" + zone + ")",
+                    "middle");
     body += text_at(18, plot_top + plot_height / 2, "weekday", "middle",
                     " transform=\"rotate(-90 18 " + number(plot_top + plot_height / 2) + ")\"");
     if (hours.empty()) body += no_plays();
@@ -318,8 +320,8 @@ std::string history_page(const history_request& request, const std::vector<histo
                          const std::vector<hour_sums>& hours) {
     std::vector<chart> charts;
     if (const auto* periods = first_table(tables, std::nullopt))
-        charts.push_back(period_chart(*periods));
-    charts.push_back(hour_chart(hours));
+        charts.push_back(period_chart(*periods, request.zone.name()));
+    charts.push_back(hour_chart(hours, request.zone.name()));
     struct shown_ranking {
         history_ranking ranking;
         std::string_view title, value, axis, unit;
@@ -351,8 +353,10 @@ std::string history_page(const history_request& request, const std::vector<histo
         "</style>\n</head>\n<body>\n<div class=\"charts\" style=\"height:" +
         std::to_string(charts_height) + "px\">\n<header><h1>Listening history, " +
         escaped(range_text(request)) + "</h1>\n<p>standin history " +
-        escaped(request_words(request)) +
-        "</p>\n<p>Times are UTC; a play belongs to the hour it started in.</p></header>\n";
+        escaped(request_words(request)) + "</p>\n<p>" +
+        (request.zone.is_utc() ? std::string("Times are UTC")
+                               : "Times are local time, " + escaped(request.zone.name())) +
+        "; a play belongs to the hour it started in.</p></header>\n";
     for (std::size_t i = 0; i < charts.size(); ++i)
         page += chart_svg(charts[i], static_cast<int>(i));
     page += "</div>\n<div class=\"tables\">\n";

@@ -49,36 +49,21 @@ history_cell number_cell(const std::optional<std::string>& text) {
     return number;
 }
 
-// The ISO week of the Monday `monday` (YYYY-MM-DD): 2026-W49.
-std::string iso_week(const std::string& monday) {
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(monday.c_str(), "%d-%d-%d", &year, &month, &day) != 3) return monday;
-    using namespace std::chrono;
-    const sys_days thursday = sys_days(std::chrono::year(year) / month / day) + days(3);
-    const year_month_day thursday_date(thursday);
-    const sys_days first = sys_days(thursday_date.year() / January / 1);
-    const auto week = (thursday - first).count() / 7 + 1;
-    char label[32];
-    std::snprintf(label, sizeof label, "%04d-W%02d", static_cast<int>(thursday_date.year()),
-                  static_cast<int>(week));
-    return label;
-}
-
 history_table period_table(const history_database& database, const history_request& request,
                            const history_section& section) {
     const history_period period = *section.period;
-    const auto listing = listen_by_period(database, period, request.range);
-    history_table table{
-        section,
-        "Listening by " + std::string(period_name(period)) + " (UTC), " + range_text(request),
-        {{"period", period_name(period), cell_kind::text},
-         plays_column,
-         counted_column,
-         time_column,
-         tracks_column,
-         artists_column},
-        {},
-        {}};
+    const auto listing = listen_by_period(database, period, request.range, request.zone);
+    history_table table{section,
+                        "Listening by " + std::string(period_name(period)) + " (" +
+                            request.zone.name() + "), " + range_text(request),
+                        {{"period", period_name(period), cell_kind::text},
+                         plays_column,
+                         counted_column,
+                         time_column,
+                         tracks_column,
+                         artists_column},
+                        {},
+                        {}};
     auto cells = [](std::string first, const listening_sums& sums) {
         history_cells row;
         row.emplace_back(std::move(first));
@@ -90,8 +75,7 @@ history_table period_table(const history_database& database, const history_reque
         return row;
     };
     for (const auto& row : listing.periods)
-        table.rows.push_back(
-            cells(period == history_period::week ? iso_week(row.period) : row.period, row.sums));
+        table.rows.push_back(cells(period_text(row.period), row.sums));
     table.total = cells(std::string("total"), listing.total);
     return table;
 }
@@ -178,6 +162,28 @@ std::string range_text(const history_request& request) {
     return "all time";
 }
 
+std::string period_text(const period_key& key) {
+    using namespace std::chrono;
+    char text[32];
+    if (key.period == history_period::week) {
+        const iso_week week = iso_week_of(key);
+        std::snprintf(text, sizeof text, "%04d-W%02u", week.year, week.number);
+        return text;
+    }
+    const year_month_day date{sys_days(key.first.time_since_epoch())};
+    const int year = static_cast<int>(date.year());
+    const auto month = static_cast<unsigned>(date.month());
+    if (key.period == history_period::year) {
+        std::snprintf(text, sizeof text, "%04d", year);
+    } else if (key.period == history_period::month) {
+        std::snprintf(text, sizeof text, "%04d-%02u", year, month);
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month,
+                      static_cast<unsigned>(date.day()));
+    }
+    return text;
+}
+
 std::string request_words(const history_request& request) {
     std::string words;
     auto add = [&](std::string_view word) {
@@ -202,6 +208,7 @@ std::string request_words(const history_request& request) {
         add("--until");
         add(*request.until);
     }
+    if (request.utc_asked) add("--utc");
     return words;
 }
 

@@ -24,9 +24,12 @@ struct history_section {
 
 struct history_request {
     std::vector<history_section> sections;
-    // The dates as given (YYYY-MM-DD), and the range they make.
+    // The dates as given (YYYY-MM-DD), and the range they make in the shown zone.
     std::optional<std::string> since, until;
     history_range range;
+    // The zone whose days and hours the plays are grouped by: the local one unless --utc.
+    shown_zone zone = shown_zone::utc();
+    bool utc_asked = false;
 };
 
 enum class cell_kind { text, count, duration, share };
@@ -60,10 +63,12 @@ std::optional<history_period> period_named(std::string_view name);
 std::optional<history_ranking> ranking_named(std::string_view name);
 // "all time", "since 2026-12-01", "2026-12-01 to 2026-12-31".
 std::string range_text(const history_request& request);
+// How a period reads: 2026-12-01, 2026-W49, 2026-12 or 2026.
+std::string period_text(const period_key& key);
 // The command-line words that ask for `request` (after `standin history`).
 std::string request_words(const history_request& request);
 
-// Runs every section of `request`; sqlite_error when the history cannot answer.
+// Runs every section of `request` in its zone; sqlite_error when the history cannot answer.
 std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request);
 

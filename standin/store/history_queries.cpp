@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -115,48 +114,9 @@ struct sums_with_sets {
     }
 };
 
-constexpr std::int64_t day_seconds = 86400;
-
-std::int64_t floor_divide(std::int64_t value, std::int64_t by) {
-    return value / by - (value % by < 0 ? 1 : 0);
-}
-
-// The period's key: its first day, in days since 1970-01-01, which orders the periods.
-std::int64_t period_start(history_period period, std::int64_t utc) {
-    using namespace std::chrono;
-    const std::int64_t day = floor_divide(utc, day_seconds);
-    switch (period) {
-        case history_period::day:
-            return day;
-        case history_period::week:
-            // 1970-01-01 was a Thursday; weeks start on Monday.
-            return day - (day + 3 - 7 * floor_divide(day + 3, 7));
-        case history_period::month:
-        case history_period::year: {
-            const year_month_day date{sys_days(days(day))};
-            const auto first = period == history_period::month ? date.year() / date.month() / 1
-                                                               : date.year() / January / 1;
-            return sys_days(first).time_since_epoch().count();
-        }
-    }
-    return day;
-}
-
-std::string period_text(history_period period, std::int64_t start) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days(days(start))};
-    char text[32];
-    const int year = static_cast<int>(date.year());
-    const unsigned month = static_cast<unsigned>(date.month()),
-                   day = static_cast<unsigned>(date.day());
-    if (period == history_period::year) {
-        std::snprintf(text, sizeof text, "%04d", year);
-    } else if (period == history_period::month) {
-        std::snprintf(text, sizeof text, "%04d-%02u", year, month);
-    } else {
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month, day);
-    }
-    return text;
+// 0 for Monday to 6 for Sunday.
+unsigned weekday_of(std::chrono::local_days day) {
+    return std::chrono::weekday(day).iso_encoding() - 1;
 }
 
 // What a ranking groups by, for a track: its key, and a number to order numeric keys by.
@@ -209,27 +169,78 @@ struct ranked_sums {
 
 }  // namespace
 
+period_key period_holding(history_period period, std::chrono::local_days day) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days(day.time_since_epoch())};
+    switch (period) {
+        case history_period::day:
+            return {period, day};
+        case history_period::week:
+            return {period, day - days(weekday_of(day))};
+        case history_period::month:
+            return {period,
+                    local_days(sys_days(date.year() / date.month() / 1).time_since_epoch())};
+        case history_period::year:
+            return {period, local_days(sys_days(date.year() / January / 1).time_since_epoch())};
+    }
+    return {period, day};
+}
+
+period_key period_after(const period_key& key) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days(key.first.time_since_epoch())};
+    switch (key.period) {
+        case history_period::day:
+            return {key.period, key.first + days(1)};
+        case history_period::week:
+            return {key.period, key.first + days(7)};
+        case history_period::month:
+            return {key.period,
+                    local_days(sys_days(year_month_day(date.year() / date.month() / 1) + months(1))
+                                   .time_since_epoch())};
+        case history_period::year:
+            return {
+                key.period,
+                local_days(sys_days((date.year() + years(1)) / January / 1).time_since_epoch())};
+    }
+    return key;
+}
+
+iso_week iso_week_of(const period_key& week) {
+    using namespace std::chrono;
+    const sys_days thursday = sys_days(week.first.time_since_epoch()) + days(3);
+    const year year_of = year_month_day(thursday).year();
+    const auto number = (thursday - sys_days(year_of / January / 1)).count() / 7 + 1;
+    return {static_cast<int>(year_of), static_cast<unsigned>(number)};
+}
+
 listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range) {
+                                     const history_range& range, const shown_zone& zone) {
     const history_tracks tracks(database);
-    std::map<std::int64_t, sums_with_sets> periods;
+    std::map<period_key, sums_with_sets> periods;
     sums_with_sets total;
     // Plays come mostly in the order they were written, so the last period is asked for again.
-    std::int64_t last_start = 0;
+    period_key last_key;
     sums_with_sets* last = nullptr;
     scan_plays(database, range, [&](const play& played) {
         const known_track& track = tracks[played.track_id];
-        const std::int64_t start = period_start(period, played.started_utc);
-        if (!last || start != last_start) {
-            last = &periods[start];
-            last_start = start;
+        const period_key key = period_holding(period, zone.at(played.started_utc).day);
+        if (!last || key != last_key) {
+            last = &periods[key];
+            last_key = key;
         }
         last->add(played, track);
         total.add(played, track);
     });
     listening_by_period result;
-    for (const auto& [start, sums] : periods)
-        result.periods.push_back({period_text(period, start), sums.finished()});
+    if (!periods.empty()) {
+        const period_key end = periods.rbegin()->first;
+        for (period_key key = periods.begin()->first; key <= end; key = period_after(key)) {
+            const auto found = periods.find(key);
+            result.periods.push_back(
+                {key, found == periods.end() ? listening_sums{} : found->second.finished()});
+        }
+    }
     result.total = total.finished();
     return result;
 }
@@ -288,15 +299,14 @@ ranked_listening rank_listening(const history_database& database, history_rankin
     return result;
 }
 
-std::vector<hour_sums> listen_by_hour(const history_database& database,
-                                      const history_range& range) {
+std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
+                                      const shown_zone& zone) {
     std::array<hour_sums, 7 * 24> cells{};
     for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
     scan_plays(database, range, [&](const play& played) {
-        const std::int64_t day = floor_divide(played.started_utc, day_seconds);
-        const auto weekday = static_cast<int>(day + 3 - 7 * floor_divide(day + 3, 7));
-        const auto hour = static_cast<int>((played.started_utc - day * day_seconds) / 3600);
-        hour_sums& cell = cells[static_cast<std::size_t>(weekday * 24 + hour)];
+        const civil_time time = zone.at(played.started_utc);
+        const auto hour = static_cast<unsigned>(time.second_of_day / 3600);
+        hour_sums& cell = cells[weekday_of(time.day) * 24 + hour];
         ++cell.plays;
         cell.seconds += played.seconds;
     });

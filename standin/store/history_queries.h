@@ -1,8 +1,10 @@
 #pragma once
 // What the listening history answers: listening per period, plays ranked by what they have in
-// common, and listening by weekday and hour. Times are UTC; a play belongs to the moment it
-// started.
+// common, and listening by weekday and hour. Times are stored in UTC and grouped by the civil
+// days of the zone they are shown in; a play belongs to the moment it started.
 
+#include <chrono>
+#include <compare>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "history_database.h"
+#include "shown_zone.h"
 
 namespace tallyscope::standin {
 
@@ -32,13 +35,34 @@ struct listening_sums {
 
 enum class history_period { day, week, month, year };
 
+// A day, an ISO week (Monday to Sunday), a month or a year of the shown zone's calendar, known
+// by its first day.
+struct period_key {
+    history_period period = history_period::day;
+    std::chrono::local_days first;
+
+    auto operator<=>(const period_key&) const = default;
+};
+
+// The period of `period`'s kind that holds `day`, and the one after `key`.
+period_key period_holding(history_period period, std::chrono::local_days day);
+period_key period_after(const period_key& key);
+
+// The ISO week that a week is: its year (that of its Thursday) and its number, 1 to 53.
+struct iso_week {
+    int year;
+    unsigned number;
+};
+iso_week iso_week_of(const period_key& week);
+
 struct period_sums {
-    // YYYY-MM-DD, the Monday of a week, YYYY-MM or YYYY.
-    std::string period;
+    period_key period;
     listening_sums sums;
 };
 
 struct listening_by_period {
+    // Every period from the first that holds plays to the last, in order, those without plays
+    // among them.
     std::vector<period_sums> periods;
     listening_sums total;
 };
@@ -60,7 +84,7 @@ struct ranked_listening {
 };
 
 struct hour_sums {
-    // 0 for Monday to 6 for Sunday; 0 to 23.
+    // 0 for Monday to 6 for Sunday; 0 to 23, as the shown zone's clock reads.
     int weekday, hour;
     std::int64_t plays;
     double seconds;
@@ -68,11 +92,12 @@ struct hour_sums {
 
 // Each query throws sqlite_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range);
+                                     const history_range& range, const shown_zone& zone);
 // The first `limit` groups, most plays first, then most time, then by key.
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
 // Only the hours that hold plays.
-std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range);
+std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
+                                      const shown_zone& zone);
 
 }  // namespace tallyscope::standin

@@ -1,16 +1,18 @@
-# Plays week.session on a fresh profile, and later.session with --no-history, then runs each
-# query of queries.txt and compares its standard output with expected/FILE byte for byte, as it
-# does the rows of the history (expected/rows.csv). The queries only look: the store must be the
-# same afterwards, byte for byte.
+# Plays SESSION on a fresh profile, and LATER (where given) with --no-history, then runs each
+# query of QUERIES and compares its standard output with expected/FILE byte for byte, as it does
+# the rows of the history (expected/ROWS). A query may start with TZ=ZONE, the time zone it runs
+# in; the others run in UTC. The queries only look: the store must be the same afterwards, byte
+# for byte.
 #   STANDIN   the standin program
 #   SOURCE    this folder
+#   SESSION, LATER, QUERIES, ROWS   files of this folder; ROWS names the rows' file in expected/
 #   WORK      a folder for the run, emptied first; the profile is WORK/profile
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 function(standin name)
-  execute_process(COMMAND ${STANDIN} --profile profile ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=${zone} ${STANDIN} --profile profile ${ARGN}
                   WORKING_DIRECTORY ${WORK}
                   OUTPUT_FILE ${WORK}/${name}
                   ERROR_FILE ${WORK}/${name}.stderr
@@ -21,8 +23,11 @@ function(standin name)
   endif()
 endfunction()
 
-standin(week.out run ${SOURCE}/week.session)
-standin(later.out --no-history run ${SOURCE}/later.session)
+set(zone UTC)
+standin(session.out run ${SOURCE}/${SESSION})
+if(LATER)
+  standin(later.out --no-history run ${SOURCE}/${LATER})
+endif()
 set(store ${WORK}/profile/configuration/foo_tallyscope.dll.cfg)
 file(SHA256 ${store} store_before)
 
@@ -30,13 +35,18 @@ file(SHA256 ${store} store_before)
 find_program(sqlite3_program sqlite3 REQUIRED)
 execute_process(COMMAND ${sqlite3_program} -header -csv profile/history.sqlite
                         "SELECT * FROM play_rows ORDER BY id" "PRAGMA journal_mode" "PRAGMA user_version"
-                WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/rows.csv COMMAND_ERROR_IS_FATAL ANY)
+                WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/${ROWS} COMMAND_ERROR_IS_FATAL ANY)
 
-file(STRINGS ${SOURCE}/queries.txt queries REGEX "^[^#]")
+file(STRINGS ${SOURCE}/${QUERIES} queries REGEX "^[^#]")
 set(failed "")
-foreach(query IN LISTS queries ITEMS rows.csv)
+foreach(query IN LISTS queries ITEMS ${ROWS})
   separate_arguments(words UNIX_COMMAND "${query}")
   list(POP_FRONT words expected)
+  set(zone UTC)
+  if(words MATCHES "^TZ=")
+    list(POP_FRONT words zone)
+    string(REPLACE "TZ=" "" zone "${zone}")
+  endif()
   if(words)
     standin(${expected} ${words})
   endif()

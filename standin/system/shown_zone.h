@@ -1,0 +1,46 @@
+#pragma once
+// The clock that times are shown in: the local time zone (the TZ variable, else the system's) or
+// UTC. It gives the civil day and time of a moment (seconds since 1970 in UTC), with the zone's
+// offset then, and the moment a civil day begins, daylight-saving days included: such a day has
+// 23 or 25 hours, and its hours are the clock's.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace tallyscope::standin {
+
+struct civil_time {
+    std::chrono::local_days day;
+    // 0 to 86399, as the clock on the wall reads it.
+    int second_of_day = 0;
+    // Seconds east of UTC.
+    int offset_seconds = 0;
+};
+
+class shown_zone {
+  public:
+    // The local time zone, as the C library finds it from TZ or the system's setting.
+    static shown_zone local();
+    static shown_zone utc();
+
+    civil_time at(std::int64_t utc_seconds) const;
+    // The first moment of `day` (where a change of the clock skips midnight, the first moment
+    // the day has).
+    std::int64_t start_of(std::chrono::local_days day) const;
+    // The zone's name: "Europe/Berlin", "UTC", or "local time" where the system names none.
+    const std::string& name() const noexcept { return name_; }
+    bool is_utc() const noexcept { return utc_; }
+
+  private:
+    shown_zone(bool utc, std::string name) : utc_(utc), name_(std::move(name)) {}
+
+    bool utc_;
+    std::string name_;
+};
+
+// The moment as ISO 8601 in the zone, to the second, with its offset: 2026-12-01T09:05:00+01:00,
+// or 2026-12-01T08:05:00Z in UTC.
+std::string iso_8601(std::int64_t utc_seconds, const shown_zone& zone);
+
+}  // namespace tallyscope::standin

@@ -247,6 +247,7 @@ class page_written : public ::testing::TestWithParam<page_target> {};
 TEST_P(page_written, replaces_only_the_file_named) {
     const page_target& row = GetParam();
     durability::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     row.prepare(folder.path());
     const auto result = run_standin({"--profile", (folder / "profile").string(), "--no-history",
                                      "history", "--html", (folder / "page.html").string()},
@@ -272,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
 
 TEST(page_written_to, standard_output_as_a_dash) {
     durability::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     const auto result = run_standin(
         {"--profile", (folder / "profile").string(), "--no-history", "history", "--html", "-"},
         folder.path(), "page");

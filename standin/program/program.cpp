@@ -335,7 +335,9 @@ constexpr program_command program_commands[] = {
      "as it reaches them, to tell what happens; --quiet leaves them out."},
     {"play", "PATH...", 1, play_command,
      "Plays audio files, and the audio files in folders at any depth, to their end one after "
-     "another in host time, then writes the nine reports. Exit status 3 when a path gave a file "
+     "another in host time, then writes the nine reports. The averages leave out the last track "
+     "played: the module takes a track into them when the next one starts. Exit status 3 when a "
+     "path gave a file "
      "that could not be played (standard error says which and why) and the rest played; status 1, "
      "and no session, when none of the paths can be read.",
      true},

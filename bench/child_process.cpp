@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_folder.h"
 #include "standin_process.h"
 
 extern char** environ;
@@ -33,8 +34,8 @@ std::optional<child_run> run_child(const std::vector<std::string>& arguments) {
     // GNU time runs the program and writes its peak resident memory to a file. The program's own
     // figure from wait4 would not do: a child started from this process (large as it is with
     // the benchmarks' data) inherits this process's peak as its own when it starts the program.
-    const auto peak_file = fs::temp_directory_path() /
-                           ("tallyscope-bench-peak-" + std::to_string(::getpid()) + ".txt");
+    static const scratch_folder peaks("peaks");
+    const auto peak_file = peaks.path() / "peak.txt";
     std::vector<std::string> wrapped{gnu_time, "--format=%M", "--output=" + peak_file.string()};
     wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -62,6 +63,12 @@ std::optional<child_run> run_child(const std::vector<std::string>& arguments) {
     fs::remove(peak_file, ignored);
     return child_run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, wall.count(),
                      seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak_kib * 1024.0};
+}
+
+std::optional<double> child_cpu_seconds(const std::vector<std::string>& arguments) {
+    const auto run = run_child(arguments);
+    if (!run || run->exit_status != 0) return std::nullopt;
+    return run->cpu_seconds;
 }
 
 std::vector<std::string> standin_command(const std::string& profile,

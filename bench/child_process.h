@@ -20,6 +20,9 @@ struct child_run {
 // nothing when it cannot be started.
 std::optional<child_run> run_child(const std::vector<std::string>& arguments);
 
+// The processor seconds of a run of `arguments` that ended with status 0; nothing for another.
+std::optional<double> child_cpu_seconds(const std::vector<std::string>& arguments);
+
 // `standin --profile PROFILE [--module MODULE] COMMAND...`, the program and module as
 // standin_process.h finds them.
 std::vector<std::string> standin_command(const std::string& profile,

@@ -8,16 +8,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bench_host.h"
-#include "bench_settings.h"
-#include "module_edge.h"
+#include "call_batches.h"
+#include "module_seconds.h"
 #include "platform.h"
 #include "play_callback_tallyscope.h"
-#include "service_edges.h"
 #include "session_lifecycle.h"
 #include "store.h"
+#include "table_rows.h"
 
 namespace tallyscope::bench {
 
@@ -55,15 +56,15 @@ class adding_play_callback final : public service_static<play_callback_static> {
 
 // The pointer is laundered through DoNotOptimize at every call, so that the compiler can neither
 // inline the procedure nor hoist anything out of the loop.
-void call_timer_procedure(benchmark::State& state, TIMERPROC procedure) {
-    for (auto _ : state) {
+void call_timer_procedure(TIMERPROC procedure, std::size_t calls) {
+    for (std::size_t i = 0; i < calls; ++i) {
         benchmark::DoNotOptimize(procedure);
         procedure(nullptr, 0, 0, 0);
     }
 }
 
-void call_playback_time(benchmark::State& state, play_callback* callback) {
-    for (auto _ : state) {
+void call_playback_time(play_callback* callback, std::size_t calls) {
+    for (std::size_t i = 0; i < calls; ++i) {
         benchmark::DoNotOptimize(callback);
         callback->on_playback_time(1.0);
     }
@@ -74,48 +75,51 @@ void tick(benchmark::State& state) {
     store tallies;
     start session(tallies, host.services);
     session.on_init();
-    call_timer_procedure(state, &on_clock_tick);
+    run_call_pairs(
+        state, [](std::size_t calls) { call_timer_procedure(&adding_tick, calls); },
+        [](std::size_t calls) { call_timer_procedure(&on_clock_tick, calls); }, target_of("tick"));
     benchmark::DoNotOptimize(tallies.cfg_total_seconds.get());
-    session.on_quit();
-}
-
-void tick_limit_adding_procedure(benchmark::State& state) {
-    call_timer_procedure(state, &adding_tick);
     benchmark::DoNotOptimize(floor_counts.count);
+    session.on_quit();
 }
 
 void playback_time(benchmark::State& state) {
     bench_host host;
     store tallies;
     play_callback_tallyscope handler(tallies, host.services);
-    call_playback_time(state, &handler);
+    adding_play_callback adding;
+    run_call_pairs(
+        state, [&adding](std::size_t calls) { call_playback_time(&adding, calls); },
+        [&handler](std::size_t calls) { call_playback_time(&handler, calls); },
+        target_of("playback_time"));
     benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
-}
-
-// The notification as the host reaches it: through the module's edge, which the module puts
-// before its handler.
-void playback_time_through_edge(benchmark::State& state) {
-    bench_host host;
-    store tallies;
-    play_callback_tallyscope handler(tallies, host.services);
-    const module_edge edge(host.services, failures_contained);
-    play_callback_edge reached(handler, edge);
-    call_playback_time(state, &reached);
-    benchmark::DoNotOptimize(tallies.cfg_playback_seconds.get());
-}
-
-void playback_time_limit_adding_handler(benchmark::State& state) {
-    adding_play_callback handler;
-    call_playback_time(state, &handler);
-    benchmark::DoNotOptimize(handler.seconds);
+    benchmark::DoNotOptimize(adding.seconds);
 }
 
 }  // namespace
 
-BENCHMARK(tick)->Apply(repeated);
-BENCHMARK(tick_limit_adding_procedure)->Apply(repeated);
-BENCHMARK(playback_time)->Apply(repeated);
-BENCHMARK(playback_time_limit_adding_handler)->Apply(repeated);
-BENCHMARK(playback_time_through_edge)->Apply(repeated);
+module_seconds::module_seconds()
+    : session_(tallies_, host_.services),
+      handler_(tallies_, host_.services),
+      edge_(host_.services, failures_contained),
+      reached_(handler_, edge_) {
+    session_.on_init();
+}
+
+module_seconds::~module_seconds() { session_.on_quit(); }
+
+void module_seconds::pass(std::size_t seconds) {
+    TIMERPROC tick = &on_clock_tick;
+    play_callback* notified = &reached_;
+    for (std::size_t i = 0; i < seconds; ++i) {
+        benchmark::DoNotOptimize(tick);
+        tick(nullptr, 0, 0, 0);
+        benchmark::DoNotOptimize(notified);
+        notified->on_playback_time(1.0);
+    }
+}
+
+BENCHMARK(tick)->Iterations(1);
+BENCHMARK(playback_time)->Iterations(1);
 
 }  // namespace tallyscope::bench

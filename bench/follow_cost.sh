@@ -4,12 +4,20 @@
 # runs on a private session bus of its own: a dbus-daemon, mpv with its MPRIS plug-in looping one
 # file, and the follower on a fresh profile; each is ended by its process id at the end.
 #
-#   bench/follow_cost.sh [STANDIN] [SECONDS]
+#   bench/follow_cost.sh [--figures] [STANDIN] [SECONDS]
 #
 # STANDIN defaults to build/bench/standin/standin (scripts/bench.sh builds it), else
-# build/default/standin/standin; SECONDS to 60. The exit status is 1 when a figure misses its limit.
+# build/default/standin/standin; SECONDS to 60. The exit status is 1 when a figure misses its limit,
+# 2 when it cannot measure. The CPU time is taken over windows of two seconds each as well; with
+# --figures the output is for the benchmark program instead, a line `share PERCENT` per window
+# and a line `peak_mb MB`.
 set -euo pipefail
 
+figures=0
+if [[ ${1:-} == --figures ]]; then
+    figures=1
+    shift
+fi
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 standin=${1:-}
 if [[ -z $standin ]]; then
@@ -53,19 +61,37 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 grep -q "following org.mpris.MediaPlayer2.mpv" "$work/errors" ||
-    { echo "follow_cost.sh: the follower did not pick mpv up:" >&2; cat "$work/errors" >&2; exit 1; }
+    { echo "follow_cost.sh: the follower did not pick mpv up:" >&2; cat "$work/errors" >&2; exit 2; }
 
 # Nanoseconds on a CPU of all the follower's threads, from the scheduler's statistics (the first
 # field of each /proc/PID/task/TID/schedstat); the user and system times of /proc/PID/stat count
 # in ticks of 10 ms, too coarse for a minute of this.
 cpu_ns() { cat /proc/"$follower"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+window=2
 before=$(cpu_ns)
 start=$(date +%s.%N)
-sleep "$seconds"
-after=$(cpu_ns)
-end=$(date +%s.%N)
+shares=()
+window_cpu=$before
+window_start=$start
+for ((passed = 0; passed < seconds; passed += window)); do
+    sleep "$window"
+    now_cpu=$(cpu_ns)
+    now=$(date +%s.%N)
+    shares+=("$(awk -v c="$((now_cpu - window_cpu))" -v a="$window_start" -v b="$now" \
+        'BEGIN { printf "%.4f", 100 * c / 1e9 / (b - a) }')")
+    window_cpu=$now_cpu
+    window_start=$now
+done
+after=$window_cpu
+end=$window_start
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$follower/status")
 rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$follower/status")
+
+if ((figures)); then
+    printf 'share %s\n' "${shares[@]}"
+    awk -v peak="$peak_kb" 'BEGIN { printf "peak_mb %.2f\n", peak * 1024 / 1e6 }'
+    exit 0
+fi
 
 awk -v before="$before" -v after="$after" -v start="$start" -v end="$end" \
     -v peak="$peak_kb" -v rss="$rss_kb" 'BEGIN {

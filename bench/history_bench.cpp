@@ -1,11 +1,12 @@
 // The listening history's costs, with the built `standin` program:
 // - `standin play` of 2,000 short WAV files on a profile that has a history, against the same
-//   play with --no-history on another, run one after the other in each repetition;
+//   play with --no-history on another, in interleaved pairs, by wall time and by processor time;
 // - each query of `standin history` over a history of a million rows, which the benchmark makes
 //   itself in one transaction (plays of 5,000 tracks by 500 artists on 1,000 albums over three
 //   years);
 // - the page of `standin history --html` for that history, and its size.
-// `standin history` runs on one thread; its CPU seconds are shown beside its wall seconds.
+// `standin history` runs on one thread; its processor seconds are held to the target, its wall
+// seconds and its peak memory are shown beside.
 
 #include <benchmark/benchmark.h>
 
@@ -13,17 +14,25 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "child_process.h"
+#include "figure_names.h"
 #include "history_benchmarks.h"
 #include "history_database.h"
+#include "paired_runs.h"
+#include "scratch_folder.h"
 #include "standin_process.h"
+#include "table_rows.h"
 
 namespace tallyscope::bench {
 
@@ -31,32 +40,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int repetitions = 5;
-
-// A folder for the run's files, removed when the program ends.
-class bench_files {
-  public:
-    bench_files()
-        : folder_(fs::temp_directory_path() /
-                  ("tallyscope-history-bench-" +
-                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-        fs::create_directories(folder_);
-    }
-    bench_files(const bench_files&) = delete;
-    bench_files& operator=(const bench_files&) = delete;
-    ~bench_files() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& folder() const noexcept { return folder_; }
-
-  private:
-    fs::path folder_;
-};
+// Samples of the queries and the page: each takes about a second.
+constexpr pair_budget sample_budget{.pairs = 7, .seconds = 10, .rounds = 2};
 
 const fs::path& bench_folder() {
-    static const bench_files files;
-    return files.folder();
+    static const scratch_folder files("history");
+    return files.path();
 }
 
 // A second of silence, 8 kHz, mono, 8 bits: as little to read as an audio file can be, so that
@@ -81,45 +70,53 @@ void write_wav(const fs::path& file) {
     out << std::string(rate, '\x80');
 }
 
-std::string play_command(const fs::path& profile, const fs::path& music, bool journal) {
-    return standin_command() + " --profile " + shell_quoted(profile.string()) +
-           (journal ? "" : " --no-history") + " play " + shell_quoted(music.string()) +
-           " >/dev/null 2>&1";
+std::vector<std::string> play_command(const fs::path& profile, const fs::path& music,
+                                      bool journal) {
+    std::vector<std::string> command{"play", music.string()};
+    if (!journal) command.insert(command.begin(), "--no-history");
+    return standin_command(profile.string(), command);
 }
 
-void play_journal(benchmark::State& state) {
-    if (standin_program().empty() || !fs::exists(standin_program())) {
-        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
+bool have_program(benchmark::State& state) {
+    if (!standin_program().empty() && fs::exists(standin_program())) return true;
+    state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
+    return false;
+}
+
+// The folder of short files, and a profile with a history and one without, each of which has
+// played the folder once, so that no measured run makes its files; empty when a play failed.
+fs::path journal_music() {
+    static const fs::path music = []() -> fs::path {
+        const fs::path made = bench_folder() / "music";
+        fs::create_directories(made);
+        for (int i = 0; i < journal_files; ++i)
+            write_wav(made / ("track-" + std::to_string(10000 + i) + ".wav"));
+        for (const bool journal : {true, false})
+            if (!child_cpu_seconds(
+                    play_command(bench_folder() / (journal ? "with" : "without"), made, journal)))
+                return {};
+        return made;
+    }();
+    return music;
+}
+
+// The play with the journal against the play without it, by the figure `of` takes of a run.
+void play_journal(benchmark::State& state, std::string_view name, double (*of)(const child_run&)) {
+    if (!have_program(state)) return;
+    const fs::path music = journal_music();
+    if (music.empty()) {
+        state.SkipWithError("standin play failed");
         return;
     }
-    const fs::path music = bench_folder() / "music";
-    const fs::path with = bench_folder() / "with-history", without = bench_folder() / "without";
-    if (!fs::exists(music)) {
-        fs::create_directories(music);
-        for (int i = 0; i < journal_files; ++i)
-            write_wav(music / ("track-" + std::to_string(10000 + i) + ".wav"));
-        // Each profile has played once before, so that neither run makes its files.
-        for (const auto& [profile, journal] : {std::pair{with, true}, std::pair{without, false}})
-            if (!run_timed(play_command(profile, music, journal))) {
-                state.SkipWithError("standin play failed");
-                return;
-            }
-    }
-    double with_seconds = 0, without_seconds = 0;
-    for (auto _ : state) {
-        const auto journalled = run_timed(play_command(with, music, true));
-        const auto bare = run_timed(play_command(without, music, false));
-        if (!journalled || !bare) {
-            state.SkipWithError("standin play failed");
-            return;
-        }
-        with_seconds += journalled->wall_seconds;
-        without_seconds += bare->wall_seconds;
-        state.SetIterationTime(journalled->wall_seconds);
-    }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters[std::string(with_journal_seconds)] = with_seconds / runs;
-    state.counters[std::string(without_journal_seconds)] = without_seconds / runs;
+    const auto side = [&](bool journal) {
+        return [&, journal]() -> std::optional<double> {
+            const auto run = run_child(
+                play_command(bench_folder() / (journal ? "with" : "without"), music, journal));
+            if (!run || run->exit_status != 0) return std::nullopt;
+            return of(*run);
+        };
+    };
+    run_pairs(state, side(false), side(true), target_of(name), "standin play failed");
 }
 
 // Runs `sql` with `bind` binding its parameters, once per call; false when it fails.
@@ -213,84 +210,69 @@ fs::path million_profile() {
     return profile;
 }
 
-std::string history_command(const std::string& words, const std::string& output) {
-    return standin_command() + " --profile " + shell_quoted(million_profile().string()) +
-           " history " + words + " >" + output + " 2>/dev/null";
+std::vector<std::string> history_command(std::string_view words) {
+    std::vector<std::string> command{"history"};
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        command.emplace_back(words.substr(at, end - at));
+        at = end + 1;
+    }
+    return standin_command(million_profile().string(), command);
+}
+
+bool have_history(benchmark::State& state) {
+    if (!have_program(state)) return false;
+    if (!million_profile().empty()) return true;
+    state.SkipWithError("the history of a million rows could not be made");
+    return false;
+}
+
+// Samples of the command's processor seconds, with its wall seconds and its peak memory beside.
+void sample_history(benchmark::State& state, std::string_view name,
+                    const std::vector<std::string>& command) {
+    std::vector<double> walls;
+    double peak = 0;
+    const auto cpu = [&]() -> std::optional<double> {
+        const auto run = run_child(command);
+        if (!run || run->exit_status != 0) return std::nullopt;
+        walls.push_back(run->wall_seconds);
+        peak = std::max(peak, run->peak_resident_bytes);
+        return run->cpu_seconds;
+    };
+    if (!run_samples(state, cpu_seconds, cpu, target_of(name, cpu_seconds),
+                     "standin history failed", sample_budget))
+        return;
+    record_spread(state, wall_seconds, spread_of(walls));
+    state.counters[std::string(peak_resident_mb)] = peak / 1e6;
 }
 
 void query(benchmark::State& state, const history_query& asked) {
-    if (standin_program().empty() || !fs::exists(standin_program())) {
-        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
-        return;
-    }
-    if (million_profile().empty()) {
-        state.SkipWithError("the history of a million rows could not be made");
-        return;
-    }
-    const std::string command = history_command(std::string(asked.words), "/dev/null");
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        const auto run = run_timed(command);
-        if (!run) {
-            state.SkipWithError("standin history failed");
-            return;
-        }
-        cpu += run->cpu_seconds;
-        wall += run->wall_seconds;
-        state.SetIterationTime(run->wall_seconds);
-    }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters[std::string(query_wall_seconds)] = wall / runs;
-    state.counters[std::string(query_cpu_seconds)] = cpu / runs;
+    if (!have_history(state)) return;
+    sample_history(state, history_query_benchmark(asked), history_command(asked.words));
 }
 
 void page(benchmark::State& state) {
-    if (standin_program().empty() || !fs::exists(standin_program())) {
-        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
-        return;
-    }
-    if (million_profile().empty()) {
-        state.SkipWithError("the history of a million rows could not be made");
-        return;
-    }
+    if (!have_history(state)) return;
     const fs::path file = bench_folder() / "history.html";
-    const std::string command =
-        history_command("--html " + shell_quoted(file.string()), "/dev/null");
-    double wall = 0;
-    for (auto _ : state) {
-        const auto run = run_timed(command);
-        if (!run) {
-            state.SkipWithError("standin history --html failed");
-            return;
-        }
-        wall += run->wall_seconds;
-        state.SetIterationTime(run->wall_seconds);
-    }
-    state.counters[std::string(query_wall_seconds)] =
-        wall / static_cast<double>(state.iterations());
-    state.counters[std::string(page_bytes)] = static_cast<double>(fs::file_size(file));
+    sample_history(state, page_benchmark, history_command("--html " + file.string()));
+    std::error_code failed;
+    const auto size = fs::file_size(file, failed);
+    if (!failed) state.counters[std::string(page_bytes)] = static_cast<double>(size);
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark(std::string(journal_benchmark).c_str(), play_journal)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+    const auto once = [](benchmark::internal::Benchmark* run) {
+        run->Iterations(1)->Unit(benchmark::kMillisecond);
+    };
+    once(benchmark::RegisterBenchmark(
+        std::string(journal_wall_benchmark).c_str(), play_journal, journal_wall_benchmark,
+        +[](const child_run& run) { return run.wall_seconds; }));
+    once(benchmark::RegisterBenchmark(
+        std::string(journal_cpu_benchmark).c_str(), play_journal, journal_cpu_benchmark,
+        +[](const child_run& run) { return run.cpu_seconds; }));
     for (const auto& asked : history_queries)
-        benchmark::RegisterBenchmark(history_query_benchmark(asked).c_str(), query, asked)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(std::string(page_benchmark).c_str(), page)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+        once(benchmark::RegisterBenchmark(history_query_benchmark(asked).c_str(), query, asked));
+    once(benchmark::RegisterBenchmark(std::string(page_benchmark).c_str(), page));
     return true;
 }();
 

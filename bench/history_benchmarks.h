@@ -13,9 +13,9 @@ namespace tallyscope::bench {
 inline constexpr int journal_files = 2000;
 inline constexpr std::int64_t history_rows = 1000000;
 
-inline constexpr std::string_view journal_benchmark = "history/play_journal";
-inline constexpr std::string_view with_journal_seconds = "with_history_s";
-inline constexpr std::string_view without_journal_seconds = "without_history_s";
+// The play with the journal against the play with --no-history, by wall and by processor time.
+inline constexpr std::string_view journal_wall_benchmark = "history/journal_wall";
+inline constexpr std::string_view journal_cpu_benchmark = "history/journal_cpu";
 
 struct history_query {
     std::string_view name;
@@ -40,8 +40,6 @@ inline constexpr std::array<history_query, 11> history_queries{{
 inline std::string history_query_benchmark(const history_query& query) {
     return "history/query/" + std::string(query.name);
 }
-inline constexpr std::string_view query_wall_seconds = "wall_s";
-inline constexpr std::string_view query_cpu_seconds = "cpu_s";
 
 inline constexpr std::string_view page_benchmark = "history/page";
 inline constexpr std::string_view page_bytes = "page_bytes";

@@ -9,10 +9,11 @@
 #include <cstddef>
 
 #include "bench_host.h"
-#include "bench_settings.h"
+#include "call_batches.h"
 #include "metadb.h"
 #include "play_callback_tallyscope.h"
 #include "store.h"
+#include "table_rows.h"
 #include "title_format.h"
 #include "track.h"
 #include "track_fields.h"
@@ -43,35 +44,35 @@ void new_track(benchmark::State& state) {
     host.fake.add(stand_in.compiler);
     store tallies;
     play_callback_tallyscope handler(tallies, host.services);
-    play_callback* callback = &handler;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(callback);
-        callback->on_playback_new_track(&stand_in.track);
-    }
-    benchmark::DoNotOptimize(tallies.cfg_sum_compression.get());
-}
-
-void new_track_limit_host_calls(benchmark::State& state) {
-    stand_in_track stand_in;
     titleformat_compiler* compiler = &stand_in.compiler;
     metadb_handle* track = &stand_in.track;
-    constexpr std::size_t count = track_field_scripts.size();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(compiler);
-        benchmark::DoNotOptimize(track);
-        std::array<titleformat_object_ptr, count> scripts;
-        std::array<string8, count> texts;
-        for (std::size_t i = 0; i < count; ++i)
-            compiler->compile(scripts[i], track_field_scripts[i]);
-        for (std::size_t i = 0; i < count; ++i)
-            track->format_title(nullptr, texts[i], scripts[i], nullptr);
-        benchmark::DoNotOptimize(texts);
-    }
+    const auto host_calls = [compiler, track](std::size_t calls) {
+        constexpr std::size_t count = track_field_scripts.size();
+        for (std::size_t call = 0; call < calls; ++call) {
+            benchmark::DoNotOptimize(compiler);
+            benchmark::DoNotOptimize(track);
+            std::array<titleformat_object_ptr, count> scripts;
+            std::array<string8, count> texts;
+            for (std::size_t i = 0; i < count; ++i)
+                compiler->compile(scripts[i], track_field_scripts[i]);
+            for (std::size_t i = 0; i < count; ++i)
+                track->format_title(nullptr, texts[i], scripts[i], nullptr);
+            benchmark::DoNotOptimize(texts);
+        }
+    };
+    play_callback* callback = &handler;
+    const auto new_tracks = [callback, track](std::size_t calls) {
+        for (std::size_t call = 0; call < calls; ++call) {
+            benchmark::DoNotOptimize(callback);
+            callback->on_playback_new_track(track);
+        }
+    };
+    run_call_pairs(state, host_calls, new_tracks, target_of("new_track"));
+    benchmark::DoNotOptimize(tallies.cfg_sum_compression.get());
 }
 
 }  // namespace
 
-BENCHMARK(new_track)->Apply(repeated);
-BENCHMARK(new_track_limit_host_calls)->Apply(repeated);
+BENCHMARK(new_track)->Iterations(1);
 
 }  // namespace tallyscope::bench

@@ -1,4 +1,4 @@
-// The stored configuration: restore in bytes per second against a plain copy of the same bytes,
+// The stored configuration: the time of a restore against a plain copy of the same bytes,
 // for the stream a real store saves and for a large stream of records of unknown variables; and
 // the heap allocations of a save once the first save has sized the scratch buffer.
 
@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "allocation_count.h"
-#include "bench_settings.h"
 #include "bench_streams.h"
+#include "call_batches.h"
 #include "catalogue.h"
 #include "cfg_var.h"
 #include "persistence.h"
 #include "store.h"
+#include "table_rows.h"
 
 namespace tallyscope::bench {
 
@@ -92,38 +93,35 @@ const byte_stream& unknown_records_stream() {
     return stream;
 }
 
-void count_bytes(benchmark::State& state, const byte_stream& stream) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(stream.size()));
-}
-
-void restore(benchmark::State& state, const byte_stream& stream) {
+// Restores of `stream` against copies of it, each side a batch of whole streams.
+void restore_against_copy(benchmark::State& state, const byte_stream& stream,
+                          const char* benchmark) {
     store tallies;
     config_io io(tallies);
     abort_callback_dummy abort;
-    for (auto _ : state) {
-        span_reader reader(stream);
-        io.restore(reader, abort);
-    }
-    benchmark::DoNotOptimize(tallies.cfg_new_track.get());
-    count_bytes(state, stream);
-}
-
-void copy(benchmark::State& state, const byte_stream& stream) {
     byte_stream target(stream.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), stream.data(), stream.size());
-        benchmark::ClobberMemory();
-    }
+    const auto copies = [&](std::size_t calls) {
+        for (std::size_t i = 0; i < calls; ++i) {
+            std::memcpy(target.data(), stream.data(), stream.size());
+            benchmark::ClobberMemory();
+        }
+    };
+    const auto restores = [&](std::size_t calls) {
+        for (std::size_t i = 0; i < calls; ++i) {
+            span_reader reader(stream);
+            io.restore(reader, abort);
+        }
+    };
+    run_call_pairs(state, copies, restores, target_of(benchmark));
+    benchmark::DoNotOptimize(tallies.cfg_new_track.get());
     benchmark::DoNotOptimize(target.data());
-    count_bytes(state, stream);
 }
 
-void restore_real_store(benchmark::State& state) { restore(state, real_store_stream()); }
-void restore_real_store_limit_memcpy(benchmark::State& state) { copy(state, real_store_stream()); }
-void restore_unknown_64mib(benchmark::State& state) { restore(state, unknown_records_stream()); }
-void restore_unknown_64mib_limit_memcpy(benchmark::State& state) {
-    copy(state, unknown_records_stream());
+void restore_real_store(benchmark::State& state) {
+    restore_against_copy(state, real_store_stream(), "restore_real_store");
+}
+void restore_unknown_64mib(benchmark::State& state) {
+    restore_against_copy(state, unknown_records_stream(), "restore_unknown_64mib");
 }
 
 void save(benchmark::State& state) {
@@ -143,15 +141,12 @@ void save(benchmark::State& state) {
     state.counters["allocations_first_save"] = static_cast<double>(before - before_first);
     state.counters["allocations_per_save"] =
         benchmark::Counter(static_cast<double>(after - before), benchmark::Counter::kAvgIterations);
-    count_bytes(state, out.content());
 }
 
 }  // namespace
 
-BENCHMARK(restore_real_store)->Apply(repeated);
-BENCHMARK(restore_real_store_limit_memcpy)->Apply(repeated);
-BENCHMARK(restore_unknown_64mib)->Apply(repeated)->Unit(benchmark::kMillisecond);
-BENCHMARK(restore_unknown_64mib_limit_memcpy)->Apply(repeated)->Unit(benchmark::kMillisecond);
-BENCHMARK(save)->Apply(repeated);
+BENCHMARK(restore_real_store)->Iterations(1);
+BENCHMARK(restore_unknown_64mib)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(save);
 
 }  // namespace tallyscope::bench

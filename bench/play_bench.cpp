@@ -1,31 +1,40 @@
-// What a user of the stand-in waits for: `standin play` reading a folder of audio files, run as
-// the built program, against TagLib alone reading the same files in this process; refusing a
-// large file that holds no audio; the same play over a folder fifty times larger, for its rate and
-// memory; and the two ways TagLib can measure a stream, through the stand-in's audio library.
+// What a user of the stand-in waits for: `standin play` reading a folder of audio files, the
+// built program as users run it (the listening history written) and with --no-history, against
+// a bare TagLib loop over the same files, also a program of its own; the same play over a folder
+// fifty times larger, for its rate and memory; refusing a large file that holds no audio; and the
+// two ways TagLib can measure a stream, through the stand-in's audio library. The programs are
+// timed by the processor time they use, user and system, from wait4.
 
 #include <benchmark/benchmark.h>
-#include <fileref.h>
-#include <tag.h>
-#include <time.h>
-#include <tpropertymap.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio_file.h"
-#include "bench_settings.h"
+#include "call_batches.h"
 #include "child_process.h"
+#include "cpu_clock.h"
+#include "figure_names.h"
+#include "paired_runs.h"
 #include "play_benchmarks.h"
 #include "play_folders.h"
 #include "standin_process.h"
+#include "table_rows.h"
 
 namespace tallyscope::bench {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(TALLYSCOPE_TAGLIB_LOOP)
+constexpr const char* taglib_loop = TALLYSCOPE_TAGLIB_LOOP;
+#else
+constexpr const char* taglib_loop = "";
+#endif
 
 // The folders, or nothing when they cannot be made (the benchmark then says why).
 play_folders* folders_for(benchmark::State& state) {
@@ -37,90 +46,90 @@ play_folders* folders_for(benchmark::State& state) {
     return &folders;
 }
 
-// Both sides are timed by the processor time they use, user and system: the machine the benchmarks
-// run on is shared, and wall time there also counts the time a process waits for a processor.
-double thread_cpu_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+bool have_programs(benchmark::State& state) {
+    if (standin_program().empty() || !fs::exists(standin_program())) {
+        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
+        return false;
+    }
+    if (!fs::exists(taglib_loop)) {
+        state.SkipWithError("no TagLib loop program");
+        return false;
+    }
+    return true;
 }
 
-// `standin play` of the folder, with or without the listening history; each iteration one run on
-// a fresh profile.
-void play(benchmark::State& state, std::size_t count, bool history) {
-    const std::string program = standin_program();
-    if (program.empty() || !fs::exists(program)) {
-        state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
-        return;
-    }
+// One `standin play` of the folder on a fresh profile, removed after it.
+std::optional<child_run> play_once(play_folders& folders, const play_folder& folder, bool history) {
+    const auto profile = folders.fresh_profile();
+    std::vector<std::string> command{"play", folder.folder.string()};
+    if (!history) command.insert(command.begin(), "--no-history");
+    auto run = run_child(standin_command(profile.string(), command));
+    std::error_code ignored;
+    fs::remove_all(profile, ignored);
+    if (!run || run->exit_status != 0) return std::nullopt;
+    return run;
+}
+
+void play_against_taglib(benchmark::State& state, std::size_t count, bool history) {
+    if (!have_programs(state)) return;
     auto* folders = folders_for(state);
     if (folders == nullptr) return;
     const auto& folder = folders->files(count);
-    double peak = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto profile = folders->fresh_profile();
-        std::vector<std::string> command{"play", folder.folder.string()};
-        if (!history) command.insert(command.begin(), "--no-history");
-        const auto run = run_child(standin_command(profile.string(), command));
-        if (!run || run->exit_status != 0) {
-            state.SkipWithError("standin play failed");
-            return;
-        }
-        state.SetIterationTime(run->cpu_seconds);
-        seconds += run->cpu_seconds;
-        peak = std::max(peak, run->peak_resident_bytes);
-    }
-    state.counters[std::string(files_per_second)] =
-        double(count) * double(state.iterations()) / seconds;
-    state.counters[std::string(peak_resident_mb)] = peak / 1e6;
+    const std::vector<std::string> floor_command{taglib_loop, folder.folder.string()};
+    const auto floor = [&] { return child_cpu_seconds(floor_command); };
+    const auto path = [&]() -> std::optional<double> {
+        const auto run = play_once(*folders, folder, history);
+        if (!run) return std::nullopt;
+        return run->cpu_seconds;
+    };
+    const std::string name =
+        history ? play_benchmark(count) : play_without_history_benchmark(count);
+    run_pairs(state, floor, path, target_of(name), "standin play or the TagLib loop failed");
 }
 
-// TagLib reading every file's tags and audio properties, with the reading `play` uses; each file
-// opened by name and its reader chosen by its extension, as TagLib does by itself.
-void play_limit_taglib(benchmark::State& state, std::size_t count) {
+// Files per processor second of the large folder against the small one's, and the large play's
+// peak memory.
+void play_at_scale(benchmark::State& state) {
+    if (!have_programs(state)) return;
     auto* folders = folders_for(state);
     if (folders == nullptr) return;
-    const auto& files = folders->files(count).files;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = thread_cpu_seconds();
-        for (const auto& file : files) {
-            const TagLib::FileRef read(file.c_str(), true, TagLib::AudioProperties::Accurate);
-            if (read.isNull() || read.audioProperties() == nullptr) {
-                state.SkipWithError("TagLib cannot read a file of the folder");
-                return;
-            }
-            const auto* properties = read.audioProperties();
-            benchmark::DoNotOptimize(properties->lengthInMilliseconds() + properties->bitrate() +
-                                     properties->sampleRate() + properties->channels());
-            benchmark::DoNotOptimize(read.file()->properties().size());
-        }
-        state.SetIterationTime(thread_cpu_seconds() - start);
-        seconds += thread_cpu_seconds() - start;
-    }
-    state.counters[std::string(files_per_second)] =
-        double(count) * double(state.iterations()) / seconds;
+    double peak = 0;
+    const auto rate = [&](std::size_t count) -> std::optional<double> {
+        const auto run = play_once(*folders, folders->files(count), true);
+        if (!run || run->cpu_seconds <= 0) return std::nullopt;
+        if (count == play_scale_file_count) peak = std::max(peak, run->peak_resident_bytes);
+        return static_cast<double>(count) / run->cpu_seconds;
+    };
+    // A play of the large folder takes seconds: as many pairs as fit two minutes.
+    constexpr pair_budget budget{.pairs = 15, .seconds = 120, .rounds = 2};
+    if (!run_pairs(
+            state, [&] { return rate(play_file_count); },
+            [&] { return rate(play_scale_file_count); },
+            target_of(play_benchmark(play_scale_file_count)), "standin play failed", budget))
+        return;
+    state.counters[std::string(peak_resident_mb)] = peak / 1e6;
 }
 
 void refuse_not_audio(benchmark::State& state) {
     auto* folders = folders_for(state);
     if (folders == nullptr) return;
     const auto file = folders->not_audio(std::uintmax_t(1) << 30);
-    for (auto _ : state) {
-        const auto read = audio::read_audio_file(file);
-        if (read.ok()) {
-            state.SkipWithError("a file of zeros was taken for audio");
-            return;
+    constexpr int batch = 20;
+    const auto refusals = [&]() -> std::optional<double> {
+        const double start = thread_cpu_seconds();
+        for (int i = 0; i < batch; ++i) {
+            const auto read = audio::read_audio_file(file);
+            if (read.ok()) return std::nullopt;
+            benchmark::DoNotOptimize(read.error.data());
         }
-        benchmark::DoNotOptimize(read.error.data());
-    }
+        return (thread_cpu_seconds() - start) / batch;
+    };
+    run_samples(state, cpu_seconds, refusals, target_of(std::string(refuse_benchmark), cpu_seconds),
+                "a file of zeros was taken for audio");
 }
 
-void read_files(benchmark::State& state, audio::measure how) {
-    auto* folders = folders_for(state);
-    if (folders == nullptr) return;
-    const auto& files = folders->files(play_file_count).files;
+// How many of the files the two readings give another length or bitrate.
+double files_read_differently(const std::vector<fs::path>& files) {
     double differing = 0;
     for (const auto& file : files) {
         const auto exact = audio::read_audio_file(file, audio::measure::exact).fields.fields;
@@ -132,40 +141,45 @@ void read_files(benchmark::State& state, audio::measure how) {
                 break;
             }
     }
-    for (auto _ : state) {
-        for (const auto& file : files) {
-            const auto read = audio::read_audio_file(file, how);
-            if (!read.ok()) {
-                state.SkipWithError(("cannot read " + file.string() + ": " + read.error).c_str());
-                return;
-            }
-            benchmark::DoNotOptimize(read.fields.fields.size());
-        }
+    return differing;
+}
+
+void read_styles(benchmark::State& state) {
+    auto* folders = folders_for(state);
+    if (folders == nullptr) return;
+    const auto& files = folders->files(play_file_count).files;
+    bool failed = false;
+    const auto reading = [&](audio::measure how) {
+        return [&files, &failed, how](std::size_t calls) {
+            for (std::size_t call = 0; call < calls; ++call)
+                for (const auto& file : files) {
+                    const auto read = audio::read_audio_file(file, how);
+                    failed = failed || !read.ok();
+                    benchmark::DoNotOptimize(read.fields.fields.size());
+                }
+        };
+    };
+    run_call_pairs(state, reading(audio::measure::estimated), reading(audio::measure::exact),
+                   target_of(std::string(read_styles_benchmark)));
+    if (failed) {
+        state.SkipWithError("a file of the folder could not be read");
+        return;
     }
-    state.counters[std::string(files_differing)] = differing;
+    state.counters[std::string(files_differing)] = files_read_differently(files);
 }
 
 const bool registered = [] {
-    const auto whole_runs = [](benchmark::internal::Benchmark* run) {
-        run->Iterations(1)->Apply(repeated)->Unit(benchmark::kMillisecond);
+    const auto once = [](benchmark::internal::Benchmark* run) {
+        run->Iterations(1)->Unit(benchmark::kMillisecond);
     };
-    for (const auto count : {play_file_count, play_scale_file_count}) {
-        whole_runs(benchmark::RegisterBenchmark(play_benchmark(count).c_str(), play, count, false)
-                       ->UseManualTime());
-    }
-    whole_runs(benchmark::RegisterBenchmark(play_with_history_benchmark(play_file_count).c_str(),
-                                            play, play_file_count, true)
-                   ->UseManualTime());
-    whole_runs(benchmark::RegisterBenchmark(play_limit_benchmark(play_file_count).c_str(),
-                                            play_limit_taglib, play_file_count)
-                   ->UseManualTime());
-    benchmark::RegisterBenchmark(std::string(refuse_benchmark).c_str(), refuse_not_audio)
-        ->Apply(repeated)
-        ->Unit(benchmark::kMicrosecond);
-    whole_runs(benchmark::RegisterBenchmark(std::string(exact_read_benchmark).c_str(), read_files,
-                                            audio::measure::exact));
-    whole_runs(benchmark::RegisterBenchmark(std::string(estimated_read_benchmark).c_str(),
-                                            read_files, audio::measure::estimated));
+    once(benchmark::RegisterBenchmark(play_benchmark(play_file_count).c_str(), play_against_taglib,
+                                      play_file_count, true));
+    once(benchmark::RegisterBenchmark(play_without_history_benchmark(play_file_count).c_str(),
+                                      play_against_taglib, play_file_count, false));
+    once(
+        benchmark::RegisterBenchmark(play_benchmark(play_scale_file_count).c_str(), play_at_scale));
+    once(benchmark::RegisterBenchmark(std::string(refuse_benchmark).c_str(), refuse_not_audio));
+    once(benchmark::RegisterBenchmark(std::string(read_styles_benchmark).c_str(), read_styles));
     return true;
 }();
 

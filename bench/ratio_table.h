@@ -1,6 +1,8 @@
 #pragma once
-// The table that the benchmark run ends with: one line per hot path, with its figure, the figure
-// of its limit measured in the same run, their ratio, the target and whether it was met.
+// The table that the benchmark run ends with: one line per hot path, with the median of its
+// figure and of its floor's, the median ratio of their interleaved pairs and its interquartile
+// range, the number of pairs (or samples), the target and the verdict; and a last line that
+// counts each verdict.
 
 #include <ostream>
 
@@ -8,8 +10,8 @@
 
 namespace tallyscope::bench {
 
-// Prints the table; false when a line missed its target. A line whose benchmarks did not run
-// (filtered out, or no stand-in to run) says so and does not fail.
+// Prints the table; false when a line missed its target (FAIL). A line whose benchmark did not
+// run (filtered out, or no stand-in to run) says so and does not fail, nor does a noisy one.
 bool print_ratio_table(std::ostream& out, const measurements& results);
 
 }  // namespace tallyscope::bench

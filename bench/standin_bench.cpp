@@ -1,24 +1,33 @@
-// Virtual time in the stand-in host: the built `standin` program runs a script that starts a
-// session, plays a track longer than a year and waits a day, a month or a year. The same script
-// without the wait measures start and quit, which the host seconds per wall second of a span leave
-// out. Whether the cost grows linearly is read from the differences between spans, where start
-// and quit cancel out, so that their noise does not decide it. The program is not pinned to a
-// core: it runs on one thread, which its CPU seconds (close to its wall seconds) show, and pinning
-// it to a core that other work keeps busy would measure that work.
+// Virtual time in the stand-in host. A session of the host runs in this process, with the module
+// loaded from its file as the program loads it and a track longer than a year playing; the
+// processor time of the wait alone (a day, a month or a year of host seconds) is measured, start
+// and quit outside it, so that no figure is the difference of two runs. Against it: the module's
+// own work for the same seconds (a tick and a playback-time notification each, reached as the
+// system and the host reach them), and a day's cost per second for a year's, to show that the
+// cost grows linearly. Beside it, the processor time of the whole `standin run` of a year, the
+// program as users run it.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "child_process.h"
+#include "cpu_clock.h"
+#include "figure_names.h"
+#include "host.h"
+#include "host_output.h"
+#include "module_seconds.h"
+#include "paired_runs.h"
+#include "play_callback.h"
+#include "scratch_folder.h"
 #include "standin_benchmarks.h"
 #include "standin_process.h"
+#include "table_rows.h"
 
 namespace tallyscope::bench {
 
@@ -26,112 +35,153 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int span_repetitions = 5;
+// A lossless track longer than a year.
+const standin::field_map long_track{
+    {"length_seconds", "40000000"},
+    {"codec", "FLAC"},
+    {"encoding", "lossless"},
+    {"samplerate", "44100"},
+    {"__bitspersample", "16"},
+    {"__channels", "2"},
+    {"bitrate", "1411"},
+};
 
-void write_script(const fs::path& file, std::uint64_t seconds) {
-    std::ofstream out(file);
-    out << "track long length_seconds=40000000 codec=FLAC encoding=lossless samplerate=44100 "
-           "__bitspersample=16 __channels=2 bitrate=1411\n"
-           "start\n"
-           "play long\n";
-    if (seconds) out << "wait " << seconds << '\n';
-    out << "quit\n";
+class quiet_output final : public standin::host_output {
+  public:
+    void console_line(std::string_view) override {}
+    void message(std::string_view) override {}
+};
+
+const fs::path& scratch() {
+    static const scratch_folder folder("standin");
+    return folder.path();
 }
 
-class standin_runner {
+// A session of the host with the long track playing; it leaves the profile as it found it.
+class playing_session {
   public:
-    standin_runner() {
-        folder_ = fs::temp_directory_path() /
-                  ("tallyscope-bench-" +
-                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(folder_ / "profile");
+    playing_session() : host_(options(), output_) {
+        standin::track& track = host_.define_track("long", long_track);
+        try {
+            host_.start();
+        } catch (const standin::start_error&) {
+            return;
+        }
+        host_.playback().play(track, play_callback::track_command_play);
+        ok_ = host_.running() && host_.module_faults() == 0;
     }
-    standin_runner(const standin_runner&) = delete;
-    standin_runner& operator=(const standin_runner&) = delete;
-    ~standin_runner() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+    playing_session(const playing_session&) = delete;
+    playing_session& operator=(const playing_session&) = delete;
+    ~playing_session() {
+        if (host_.running()) host_.quit();
     }
 
-    // Nothing when the program fails.
-    std::optional<child_run> run(std::uint64_t seconds) {
-        const fs::path script = folder_ / ("wait-" + std::to_string(seconds) + ".session");
-        write_script(script, seconds);
-        auto run =
-            run_child(standin_command((folder_ / "profile").string(), {"run", script.string()}));
-        if (!run || run->exit_status != 0) return std::nullopt;
-        return run;
+    // This thread's processor seconds of `seconds` host seconds passing; nothing when the session
+    // could not start.
+    std::optional<double> wait(std::uint64_t seconds) {
+        if (!ok_) return std::nullopt;
+        const double start = thread_cpu_seconds();
+        host_.let_seconds_pass(seconds);
+        return thread_cpu_seconds() - start;
     }
 
   private:
-    fs::path folder_;
-};
-
-constexpr std::size_t span_count = standin_spans.size();
-
-struct run_totals {
-    double idle_wall = 0;
-    double idle_cpu = 0;
-    std::array<double, span_count> span_wall{};
-    double longest_cpu = 0;
-};
-
-bool run_every_span(standin_runner& runner, run_totals& totals) {
-    const auto idle = runner.run(0);
-    if (!idle) return false;
-    totals.idle_wall += idle->wall_seconds;
-    totals.idle_cpu += idle->cpu_seconds;
-    for (std::size_t i = 0; i < span_count; ++i) {
-        const auto span = runner.run(standin_spans[i].seconds);
-        if (!span) return false;
-        totals.span_wall[i] += span->wall_seconds;
-        if (i + 1 == span_count) totals.longest_cpu += span->cpu_seconds;
+    static standin::host_options options() {
+        standin::host_options made;
+        made.module_file = standin_module();
+        made.profile_folder = scratch() / "profile";
+        made.profile_path = made.profile_folder.string();
+        made.version_text = "1.2";
+        made.keep_history = false;
+        made.save_store = false;
+        return made;
     }
-    return true;
+
+    quiet_output output_;
+    standin::host host_;
+    bool ok_ = false;
+};
+
+// Host seconds per processor second of a session's wait.
+std::optional<double> span_rate(const standin_span& span) {
+    playing_session session;
+    const auto cpu = session.wait(span.seconds);
+    if (!cpu || *cpu <= 0) return std::nullopt;
+    return static_cast<double>(span.seconds) / *cpu;
 }
 
-void virtual_time(benchmark::State& state) {
-    const std::string program = standin_program();
-    if (program.empty() || !fs::exists(program)) {
+const standin_span& year = standin_spans.back();
+
+bool have_module(benchmark::State& state) {
+    if (!standin_module().empty() && fs::exists(standin_module())) return true;
+    state.SkipWithError("no module file (set TALLYSCOPE_MODULE)");
+    return false;
+}
+
+void span(benchmark::State& state, const standin_span& measured) {
+    if (!have_module(state)) return;
+    const std::string name = standin_span_benchmark(measured);
+    run_samples(
+        state, host_seconds_per_cpu_second, [&] { return span_rate(measured); },
+        target_of(name, host_seconds_per_cpu_second), "the session failed");
+}
+
+void growth(benchmark::State& state) {
+    if (!have_module(state)) return;
+    run_pairs(
+        state, [] { return span_rate(standin_spans.front()); }, [] { return span_rate(year); },
+        target_of(standin_growth_benchmark), "the session failed");
+}
+
+// Processor seconds per host second: the module's own work against the host's whole.
+void year_seconds(benchmark::State& state) {
+    if (!have_module(state)) return;
+    const auto seconds = static_cast<double>(year.seconds);
+    module_seconds module;
+    const auto module_work = [&]() -> std::optional<double> {
+        const double start = thread_cpu_seconds();
+        module.pass(year.seconds);
+        return (thread_cpu_seconds() - start) / seconds;
+    };
+    const auto host_work = [&]() -> std::optional<double> {
+        playing_session session;
+        const auto cpu = session.wait(year.seconds);
+        if (!cpu) return std::nullopt;
+        return *cpu / seconds;
+    };
+    run_pairs(state, module_work, host_work, target_of(standin_year_seconds_benchmark),
+              "the session failed");
+}
+
+void year_run(benchmark::State& state) {
+    if (standin_program().empty() || !fs::exists(standin_program())) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
         return;
     }
-    standin_runner runner;
-    run_totals totals;
-    for (auto _ : state) {
-        const double longest_before = totals.span_wall.back();
-        if (!run_every_span(runner, totals)) {
-            state.SkipWithError("the standin session failed");
-            return;
-        }
-        state.SetIterationTime(totals.span_wall.back() - longest_before);
+    const fs::path script = scratch() / "year.session";
+    {
+        std::ofstream out(script);
+        out << "track long";
+        for (const auto& [name, value] : long_track) out << ' ' << name << '=' << value;
+        out << "\nstart\nplay long\nwait " << year.seconds << "\nquit\n";
     }
-    const auto runs = static_cast<double>(state.iterations());
-    const auto seconds = [](std::size_t i) {
-        return static_cast<double>(standin_spans[i].seconds);
-    };
-    for (std::size_t i = 0; i < span_count; ++i) {
-        state.counters[span_rate_counter(standin_spans[i])] =
-            seconds(i) * runs / (totals.span_wall[i] - totals.idle_wall);
-        if (i > 0)
-            state.counters[marginal_rate_counter(standin_spans[i - 1], standin_spans[i])] =
-                (seconds(i) - seconds(i - 1)) * runs /
-                (totals.span_wall[i] - totals.span_wall[i - 1]);
-    }
-    state.counters[std::string(longest_span_wall_seconds)] = totals.span_wall.back() / runs;
-    state.counters[std::string(longest_span_cpu_seconds)] = totals.longest_cpu / runs;
-    state.counters[std::string(longest_span_own_cpu_seconds)] =
-        (totals.longest_cpu - totals.idle_cpu) / runs;
-    state.counters["start_and_quit_s"] = totals.idle_wall / runs;
+    const auto command = standin_command((scratch() / "run-profile").string(), {"run", script});
+    run_samples(
+        state, cpu_seconds, [&] { return child_cpu_seconds(command); },
+        target_of(standin_year_run_benchmark, cpu_seconds), "standin run failed");
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark(std::string(standin_benchmark).c_str(), virtual_time)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(span_repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
+    for (const standin_span& measured : standin_spans)
+        benchmark::RegisterBenchmark(standin_span_benchmark(measured).c_str(), span, measured)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, function] : {std::pair{standin_growth_benchmark, &growth},
+                                         std::pair{standin_year_seconds_benchmark, &year_seconds},
+                                         std::pair{standin_year_run_benchmark, &year_run}})
+        benchmark::RegisterBenchmark(std::string(name).c_str(), function)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

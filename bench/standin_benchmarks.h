@@ -1,7 +1,6 @@
 #pragma once
-// The stand-in host driving virtual time: a day, a month and a year, each run as a session script
-// with a track playing all along, measured together as one benchmark whose counters the ratio
-// table reads.
+// The stand-in host driving virtual time: a day, a month and a year of host seconds with a track
+// playing all along, the names of their benchmarks and the figures the ratio table reads.
 
 #include <array>
 #include <cstdint>
@@ -21,20 +20,16 @@ inline constexpr std::array<standin_span, 3> standin_spans{{
     {"year", 365 * 86400},
 }};
 
-inline constexpr std::string_view standin_benchmark = "standin/virtual_time";
-
-// Host seconds per wall second of a span, its start and quit left out: "day_host_s_per_s".
-inline std::string span_rate_counter(const standin_span& span) {
-    return std::string(span.name) + "_host_s_per_s";
+// Host seconds per processor second of the span's wait alone, in "standin/span/day".
+inline std::string standin_span_benchmark(const standin_span& span) {
+    return "standin/span/" + std::string(span.name);
 }
-// Host seconds per wall second between two spans, from the difference of their runs:
-// "day_to_month_host_s_per_s". Start and quit cancel out.
-inline std::string marginal_rate_counter(const standin_span& from, const standin_span& to) {
-    return std::string(from.name) + "_to_" + std::string(to.name) + "_host_s_per_s";
-}
-inline constexpr std::string_view longest_span_wall_seconds = "year_wall_s";
-inline constexpr std::string_view longest_span_cpu_seconds = "year_cpu_s";
-// The CPU seconds of the year without those of start and quit: what its seconds cost.
-inline constexpr std::string_view longest_span_own_cpu_seconds = "year_span_cpu_s";
+inline constexpr std::string_view host_seconds_per_cpu_second = "host_s_per_cpu_s";
+// The year's host seconds per processor second against the day's.
+inline constexpr std::string_view standin_growth_benchmark = "standin/growth";
+// The year's processor seconds per host second against the module's own work for a second.
+inline constexpr std::string_view standin_year_seconds_benchmark = "standin/year_seconds";
+// The whole `standin run` of a year: start, the wait, quit.
+inline constexpr std::string_view standin_year_run_benchmark = "standin/year_run";
 
 }  // namespace tallyscope::bench

@@ -11,7 +11,8 @@ set -euo pipefail
 set_build=(build-essential cmake ninja-build g++ pkg-config)
 # standin: what the stand-in builds on (audio files, the shell, the listening history, JSON,
 # following a player over D-Bus).
-set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata)
+set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata
+  libutf8proc-dev)
 # install: the man page that `cmake --install` puts in place, made from standin --help.
 set_install=(help2man)
 # tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,

@@ -17,6 +17,7 @@
 #include "command_failed.h"
 #include "confirmations.h"
 #include "follow_control.h"
+#include "module_reports.h"
 #include "mpris_bus.h"
 #include "mpris_source.h"
 #include "platform_control.h"
@@ -29,13 +30,17 @@ namespace {
 // The script commands a follower takes; the player it follows drives everything else.
 constexpr std::array<std::string_view, 3> follow_commands = {"menu", "from-worker", "answer"};
 
-// The host's output, also kept for the caller while a command sent over the bus runs.
+// The host's output, also kept for the caller while a command sent over the bus runs; while a
+// report is read over the bus, its console lines are the caller's only.
 class capturing_output final : public host_output {
   public:
     explicit capturing_output(host_output& inner) : inner_(inner) {}
-    void capture(sent_output* into) noexcept { capture_ = into; }
+    void capture(sent_output* into, bool console_too = true) noexcept {
+        capture_ = into;
+        console_too_ = console_too;
+    }
     void console_line(std::string_view text) override {
-        inner_.console_line(text);
+        if (console_too_ || !capture_) inner_.console_line(text);
         if (capture_) capture_->console.emplace_back(text);
     }
     void message(std::string_view text) override {
@@ -46,6 +51,7 @@ class capturing_output final : public host_output {
   private:
     host_output& inner_;
     sent_output* capture_ = nullptr;
+    bool console_too_ = true;
 };
 
 // Input is read from a terminal, a pipe or a file; any other device (/dev/null, as a service
@@ -68,7 +74,7 @@ class follow_session {
           source_({shell_.session_host().playback(), shell_.session_host().notifications(),
                    shell_.session_host().settings(), shell_.output(), tracks_}),
           players_(*bus_, source_, shell_.output(), follow.player),
-          control_(*bus_, handlers(), shell_.output()) {}
+          control_(*bus_, handlers(), options.profile_folder, shell_.output()) {}
 
     // The session's status; 1 also when the bus failed under it.
     int run() {
@@ -108,7 +114,8 @@ class follow_session {
                     return run_sent(path, answer);
                 },
                 [this] { return shell_.session_host().menu_text(); },
-                [this] { return players_.followed(); }};
+                [this] { return players_.followed(); },
+                [this](const std::vector<std::string>& names) { return run_reports(names); }};
     }
 
     watched_descriptor watched() const {
@@ -170,10 +177,38 @@ class follow_session {
         std::raise(SIGTERM);
     }
 
-    sent_output run_sent(const std::string& path, std::optional<bool> answer) {
+    void refuse_when_busy() const {
         if (shell_.busy() || sending_)
             throw command_busy(
                 "the follower is busy: a command of its own runs or waits for an answer");
+    }
+
+    // The reports' lines, kept from the follower's own console. A report shows no box.
+    sent_reports run_reports(const std::vector<std::string>& names) {
+        refuse_when_busy();
+        sending_ = true;
+        sent_reports out;
+        sent_output each;
+        try {
+            for (const auto& name : names) {
+                each = {};
+                output_.capture(&each, false);
+                shell_.session_host().run_menu_command(std::string(report_menu) + name, false);
+                output_.capture(nullptr);
+                out.reports.push_back(std::move(each.console));
+                out.messages.insert(out.messages.end(), each.messages.begin(), each.messages.end());
+            }
+        } catch (...) {
+            output_.capture(nullptr);
+            sending_ = false;
+            throw;
+        }
+        sending_ = false;
+        return out;
+    }
+
+    sent_output run_sent(const std::string& path, std::optional<bool> answer) {
+        refuse_when_busy();
         sending_ = true;
         sent_boxes_.emplace(shell_.output());
         // A box the sent command shows is answered as the sender said, else No: nobody is there
@@ -254,6 +289,12 @@ int run_follow(const host_options&, const follow_options&, host_output& output) 
 
 int send_to_follower(std::span<const std::string>, host_output& output) {
     return not_built("send", output);
+}
+
+std::optional<std::vector<printed_report>> reports_of_follower(const std::filesystem::path&,
+                                                               const std::vector<std::string>&,
+                                                               host_output&) {
+    return std::nullopt;
 }
 
 }  // namespace tallyscope::standin

@@ -3,16 +3,21 @@
 // player on the session bus (standin/mpris). The module's clock ticks every second, the played
 // track moves on with it, and what the player publishes becomes the notifications the module
 // counts. Typed lines (on a terminal, or from a pipe) are the shell's menu, answer and help; other
-// programs run menu commands through the control interface (follow_control.h). The store is saved
+// programs run menu commands and read the reports through the control interface
+// (follow_control.h). The store is saved
 // every `save_every` seconds and when the session ends: SIGTERM, SIGINT, SIGHUP or the end of the
 // input.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "host_output.h"
+#include "report_json.h"
 
 namespace tallyscope::standin {
 
@@ -31,5 +36,12 @@ int run_follow(const host_options& options, const follow_options& follow, host_o
 // without a path, shows the follower's menu. 0 when the command ran; 1 when it failed or no
 // follower answers; 2 for a usage error.
 int send_to_follower(std::span<const std::string> arguments, host_output& output);
+
+// The reports `names` (menu names), as the module of the follower that holds `profile` prints
+// them now. Nothing when no follower of that profile answers on the session bus (a build without
+// a D-Bus library has none); a follower that fails to answer is named on `output`.
+std::optional<std::vector<printed_report>> reports_of_follower(
+    const std::filesystem::path& profile, const std::vector<std::string>& names,
+    host_output& output);
 
 }  // namespace tallyscope::standin

@@ -1,5 +1,9 @@
 #include "history_command.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
@@ -7,11 +11,13 @@
 #include <utility>
 
 #include "durable_file.h"
+#include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
 #include "profile_look.h"
 #include "sqlite_statement.h"
 #include "text_conversions.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -30,7 +36,12 @@ struct history_words {
     history_format format = history_format::text;
     bool format_given = false;
     std::optional<std::string> page;
+    // --export FILE and --as NAME.
+    std::optional<std::string> export_file, export_format;
 };
+
+// The formats that --export writes.
+constexpr std::string_view export_formats[] = {"listenbrainz"};
 
 class usage_error : public std::runtime_error {
   public:
@@ -60,13 +71,21 @@ std::chrono::local_days day_named(const std::string& date, std::string_view opti
     return local_days(sys_days(parsed).time_since_epoch());
 }
 
-std::int64_t positive_number(const std::string& word) {
+std::int64_t number_of_rows(const std::string& word, std::string_view option, std::int64_t least) {
     std::int64_t number = 0;
     const char* end = word.data() + word.size();
     const auto [stop, error] = std::from_chars(word.data(), end, number);
-    if (error != std::errc() || stop != end || number < 1 || number > 1000000)
-        throw usage_error("--top takes a number of rows from 1 to 1000000, not " + word);
+    if (error != std::errc() || stop != end || number < least || number > 1000000)
+        throw usage_error(std::string(option) + " takes a number of rows from " +
+                          std::to_string(least) + " to 1000000, not " + word);
     return number;
+}
+
+// The filter that the option `--artist`, `--album` or `--title` gives; none for another word.
+const filter_field* filter_named(std::string_view option) {
+    for (const auto& field : filter_fields)
+        if (option.starts_with("--") && option.substr(2) == field.name) return &field;
+    return nullptr;
 }
 
 template <class Named>
@@ -81,6 +100,7 @@ history_words parse_words(std::span<const std::string> words) {
     history_words parsed;
     history_request& request = parsed.request;
     std::optional<std::chrono::local_days> since, until;
+    std::optional<std::int64_t> limit;
     for (std::size_t next = 0; next < words.size(); ++next) {
         const std::string& word = words[next];
         const std::size_t equals = word.find('=');
@@ -100,7 +120,12 @@ history_words parse_words(std::span<const std::string> words) {
         } else if (option == "--top") {
             const auto ranking = named(ranking_named, value("what to rank"), option,
                                        "tracks, artists, albums, codecs, samplerates or bitdepths");
-            request.sections.push_back({std::nullopt, ranking, positive_number(value("a number"))});
+            request.sections.push_back(
+                {std::nullopt, ranking, number_of_rows(value("a number"), option, 1)});
+        } else if (option == "--plays" && !attached) {
+            request.sections.push_back({std::nullopt, std::nullopt, default_play_limit, true});
+        } else if (option == "--limit") {
+            limit = number_of_rows(value("a number"), option, 0);
         } else if (option == "--since") {
             request.since = value("a date");
             since = day_named(*request.since, option);
@@ -115,8 +140,23 @@ history_words parse_words(std::span<const std::string> words) {
                 throw usage_error("--format takes text, csv or json, not " + name);
             parsed.format = static_cast<history_format>(i);
             parsed.format_given = true;
+        } else if (const auto* field = filter_named(option)) {
+            const std::string text = value("a text");
+            request.filters_given.*field->text = text;
+            request.range.filters.*field->text = folded_text(text);
+            if ((request.range.filters.*field->text)->empty())
+                throw usage_error(option + " takes a text to look for, not \"" + text + "\"");
         } else if (option == "--utc" && !attached) {
             request.utc_asked = true;
+        } else if (option == "--export") {
+            parsed.export_file = value("a file");
+            if (parsed.export_file->empty())
+                throw usage_error("--export takes a file's name, not nothing");
+        } else if (option == "--as") {
+            parsed.export_format = value("a format");
+            if (std::find(std::begin(export_formats), std::end(export_formats),
+                          *parsed.export_format) == std::end(export_formats))
+                throw usage_error("--as takes listenbrainz, not " + *parsed.export_format);
         } else if (option == "--html") {
             parsed.page = value("a file");
             if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
@@ -124,6 +164,13 @@ history_words parse_words(std::span<const std::string> words) {
             throw usage_error("history: unknown option " + word);
         }
         if (attached) throw usage_error(option + " takes one value");
+    }
+    if (limit) {
+        auto plays = std::find_if(request.sections.begin(), request.sections.end(),
+                                  [](const history_section& s) { return s.plays; });
+        if (plays == request.sections.end()) throw usage_error("--limit goes with --plays");
+        for (; plays != request.sections.end(); ++plays)
+            if (plays->plays) plays->limit = *limit;
     }
     request.zone = request.utc_asked ? shown_zone::utc() : shown_zone::local();
     // Both days are included: the range ends where the day after --until begins.
@@ -133,6 +180,11 @@ history_words parse_words(std::span<const std::string> words) {
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
+    if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
+        throw usage_error(
+            "--export writes the plays as listens: it takes no --by, --top, --plays, --format or "
+            "--html");
     return parsed;
 }
 
@@ -154,6 +206,39 @@ void complete_for_page(history_request& request) {
     for (const auto& [ranking, limit] : shown)
         if (!has([&](const history_section& s) { return s.ranking == ranking; }))
             request.sections.push_back({std::nullopt, ranking, limit});
+}
+
+// The terminal's width where standard output is a terminal wider than a table's own.
+std::size_t table_width() {
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        return std::max<std::size_t>(text_width, size.ws_col);
+    return text_width;
+}
+
+// Writes the listens to `file` (standard output for "-"); returns the exit status.
+int export_to(const history_database& database, const history_range& range, const std::string& file,
+              host_output& output, std::ostream& out) {
+    exported_listens counts;
+    if (file == "-") {
+        counts = export_listens(database, range, [&](std::string_view piece) { out << piece; });
+        out.flush();
+    } else {
+        try {
+            replace_named_file(file, [&](const file_writer& write) {
+                counts = export_listens(database, range, write);
+            });
+        } catch (const file_error& failure) {
+            output.message("standin: could not write the listens " + file + ": " + failure.what());
+            return 1;
+        }
+    }
+    if (counts.without_artist > 0)
+        output.message("standin: " + std::to_string(counts.without_artist) +
+                       (counts.without_artist == 1
+                            ? " counted play without an artist is not a listen: left out"
+                            : " counted plays without an artist are not listens: left out"));
+    return 0;
 }
 
 }  // namespace
@@ -191,16 +276,26 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
     }
+    auto unreadable = [&](const sqlite_error& failure) {
+        output.message("standin: cannot read the listening history " + shown + ": " +
+                       (failure.damaged() ? "damaged: " : "") + failure.what() +
+                       (failure.damaged() ? mended : ""));
+        return 1;
+    };
+    if (parsed.export_file) {
+        try {
+            return export_to(database, request.range, *parsed.export_file, output, out);
+        } catch (const sqlite_error& failure) {
+            return unreadable(failure);
+        }
+    }
     std::vector<history_table> tables;
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request);
         if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
     } catch (const sqlite_error& failure) {
-        output.message("standin: cannot read the listening history " + shown + ": " +
-                       (failure.damaged() ? "damaged: " : "") + failure.what() +
-                       (failure.damaged() ? mended : ""));
-        return 1;
+        return unreadable(failure);
     }
 
     if (parsed.page) {
@@ -222,7 +317,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     }
     switch (parsed.format) {
         case history_format::text:
-            out << history_as_text(tables);
+            out << history_as_text(tables, table_width());
             break;
         case history_format::csv:
             out << history_as_csv(tables.front());

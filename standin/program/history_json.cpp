@@ -10,7 +10,10 @@ using json = nlohmann::ordered_json;
 
 json section_json(const history_section& section) {
     json out = json::object();
-    if (section.period) {
+    if (section.plays) {
+        out["plays"] = true;
+        out["limit"] = section.limit;
+    } else if (section.period) {
         out["by"] = period_name(*section.period);
     } else {
         out["top"] = ranking_name(*section.ranking);
@@ -61,6 +64,11 @@ std::string history_as_json(const history_request& request,
     for (const auto& section : request.sections) query["sections"].push_back(section_json(section));
     query["since"] = request.since ? json(*request.since) : json(nullptr);
     query["until"] = request.until ? json(*request.until) : json(nullptr);
+    query["filters"] = json::object();
+    for (const auto& field : filter_fields) {
+        const auto& filter = request.filters_given.*field.text;
+        query["filters"][std::string(field.name)] = filter ? json(*filter) : json(nullptr);
+    }
     query["time_zone"] = request.zone.name();
     json document = json::object();
     document["query"] = std::move(query);

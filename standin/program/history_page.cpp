@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "history_formats.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -235,7 +236,7 @@ chart bar_list_chart(const history_table& table, std::string title, std::string_
         const double y = plot_top + height * static_cast<double>(r);
         std::string label = cell_text(row[1], table.columns[1].kind, "(unknown)");
         if (!std::holds_alternative<std::monostate>(row[1])) label += std::string(unit);
-        const std::string shown = fitted_text(label, 20);
+        const std::string shown = fitted_to_width(label, 20);
         const auto& cell = row[value_column];
         const double value =
             shares ? (std::holds_alternative<double>(cell) ? std::get<double>(cell) : 0)

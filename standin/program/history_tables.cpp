@@ -133,6 +133,53 @@ history_table ranking_table(const history_database& database, const history_requ
     return table;
 }
 
+// A moment as the text shows it in the zone, to the minute: 2026-03-29 03:00.
+std::string reading_time(std::int64_t utc, const shown_zone& zone) {
+    std::string text = iso_8601(utc, zone);
+    text[10] = ' ';
+    return text.substr(0, 16);
+}
+
+history_table plays_table(const history_database& database, const history_request& request,
+                          const history_section& section) {
+    const auto plays = list_plays(database, request.range, section.limit);
+    const std::string shown = section.limit == 0
+                                  ? std::string("All plays")
+                                  : "The last " + std::to_string(section.limit) + " plays";
+    history_table table{
+        section,
+        shown + " (" + request.zone.name() + "), newest first, " + range_text(request),
+        {{"started", "started", cell_kind::text, true, false, false},
+         {"started", "started", cell_kind::text, false, true},
+         time_column,
+         {"play", "play", cell_kind::text, true, false},
+         {"counted", "counted", cell_kind::count, false, true},
+         {"artist", "artist", cell_kind::text},
+         {"name", "title", cell_kind::text, true, false},
+         {"track", "track", cell_kind::text, false, true},
+         {"title", "title", cell_kind::text, false, true},
+         {"album", "album", cell_kind::text},
+         {"codec", "codec", cell_kind::text}},
+        {},
+        {}};
+    for (const auto& play : plays) {
+        history_cells row;
+        row.emplace_back(reading_time(play.started_utc, request.zone));
+        row.emplace_back(iso_8601(play.started_utc, request.zone));
+        row.emplace_back(play.seconds);
+        row.emplace_back(std::string(play.counted ? "counted" : "skipped"));
+        row.emplace_back(std::int64_t{play.counted});
+        row.push_back(text_cell(play.artist));
+        row.emplace_back(play.title ? *play.title : play.track);
+        row.emplace_back(play.track);
+        row.push_back(text_cell(play.title));
+        row.push_back(text_cell(play.album));
+        row.push_back(text_cell(play.codec));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
 }  // namespace
 
 std::string_view period_name(history_period period) {
@@ -156,10 +203,18 @@ std::optional<history_ranking> ranking_named(std::string_view name) {
 }
 
 std::string range_text(const history_request& request) {
-    if (request.since && request.until) return *request.since + " to " + *request.until;
-    if (request.since) return "since " + *request.since;
-    if (request.until) return "until " + *request.until;
-    return "all time";
+    std::string text = "all time";
+    if (request.since && request.until) {
+        text = *request.since + " to " + *request.until;
+    } else if (request.since) {
+        text = "since " + *request.since;
+    } else if (request.until) {
+        text = "until " + *request.until;
+    }
+    for (const auto& field : filter_fields)
+        if (const auto& filter = request.filters_given.*field.text)
+            text += ", " + std::string(field.name) + " \"" + *filter + "\"";
+    return text;
 }
 
 std::string period_text(const period_key& key) {
@@ -191,7 +246,13 @@ std::string request_words(const history_request& request) {
         words += word;
     };
     for (const auto& section : request.sections) {
-        if (section.period) {
+        if (section.plays) {
+            add("--plays");
+            if (section.limit != default_play_limit) {
+                add("--limit");
+                add(std::to_string(section.limit));
+            }
+        } else if (section.period) {
             add("--by");
             add(period_name(*section.period));
         } else {
@@ -208,6 +269,12 @@ std::string request_words(const history_request& request) {
         add("--until");
         add(*request.until);
     }
+    for (const auto& field : filter_fields) {
+        const auto& filter = request.filters_given.*field.text;
+        if (!filter) continue;
+        add("--" + std::string(field.name));
+        add(filter->find_first_of(" \"'") == std::string::npos ? *filter : "\"" + *filter + "\"");
+    }
     if (request.utc_asked) add("--utc");
     return words;
 }
@@ -216,8 +283,9 @@ std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request) {
     std::vector<history_table> tables;
     for (const auto& section : request.sections)
-        tables.push_back(section.period ? period_table(database, request, section)
-                                        : ranking_table(database, request, section));
+        tables.push_back(section.plays    ? plays_table(database, request, section)
+                         : section.period ? period_table(database, request, section)
+                                          : ranking_table(database, request, section));
     return tables;
 }
 

@@ -16,16 +16,32 @@
 namespace tallyscope::standin {
 
 struct history_section {
-    // Either a period to list by, or a ranking with the number of groups to show.
+    // A period to list by, a ranking with the number of groups to show, or the list of plays
+    // with the number to show (0 for all).
     std::optional<history_period> period;
     std::optional<history_ranking> ranking;
     std::int64_t limit = 0;
+    bool plays = false;
 };
+
+// The filters by the name of their option (--artist, --album, --title).
+struct filter_field {
+    std::string_view name;
+    std::optional<std::string> history_filters::*text;
+};
+inline constexpr filter_field filter_fields[] = {{"artist", &history_filters::artist},
+                                                 {"album", &history_filters::album},
+                                                 {"title", &history_filters::title}};
+
+// How many plays the list shows unless --limit says.
+inline constexpr std::int64_t default_play_limit = 50;
 
 struct history_request {
     std::vector<history_section> sections;
-    // The dates as given (YYYY-MM-DD), and the range they make in the shown zone.
+    // The dates as given (YYYY-MM-DD), and the range they make in the shown zone; the filters
+    // as given, which the range holds folded.
     std::optional<std::string> since, until;
+    history_filters filters_given;
     history_range range;
     // The zone whose days and hours the plays are grouped by: the local one unless --utc.
     shown_zone zone = shown_zone::utc();
@@ -40,6 +56,8 @@ struct history_column {
     cell_kind kind;
     bool for_reading = true;
     bool for_data = true;
+    // Whether a text table may cut its texts to fit (a time it may not).
+    bool may_narrow = true;
 };
 
 // Nothing (a value the plays lack, or a share of no time), a count, seconds or a percentage, or
@@ -61,7 +79,8 @@ std::string_view period_name(history_period period);
 std::string_view ranking_name(history_ranking ranking);
 std::optional<history_period> period_named(std::string_view name);
 std::optional<history_ranking> ranking_named(std::string_view name);
-// "all time", "since 2026-12-01", "2026-12-01 to 2026-12-31".
+// "all time", "since 2026-12-01", "2026-12-01 to 2026-12-31", then the filters: `, artist
+// "Reeds", album "Light"`.
 std::string range_text(const history_request& request);
 // How a period reads: 2026-12-01, 2026-W49, 2026-12 or 2026.
 std::string period_text(const period_key& key);

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "history_formats.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -10,33 +11,15 @@ namespace {
 constexpr std::size_t gap = 2;
 // A text column is narrowed down to this at most, to let the table fit.
 constexpr std::size_t narrowest_text = 8;
-constexpr std::string_view ellipsis = "\u2026";
 constexpr std::string_view unknown = "(unknown)";
 
-bool continues_character(char byte) { return (static_cast<unsigned char>(byte) & 0xc0) == 0x80; }
-
-}  // namespace
-
-std::string fitted_text(const std::string& text, std::size_t columns) {
-    if (text_columns(text) <= columns) return text;
-    std::size_t kept = 0, end = 0;
-    while (end < text.size() && kept + 1 < columns) {
-        ++end;
-        while (end < text.size() && continues_character(text[end])) ++end;
-        ++kept;
-    }
-    return text.substr(0, end) + std::string(ellipsis);
-}
-
-namespace {
-
 void add_cell(std::string& line, const std::string& text, std::size_t width, bool right) {
-    const std::string shown = fitted_text(text, width);
-    const std::string padding(width - text_columns(shown), ' ');
+    const std::string shown = fitted_to_width(text, width);
+    const std::string padding(width - display_width(shown), ' ');
     line += right ? padding + shown : shown + padding;
 }
 
-std::string table_text(const history_table& table) {
+std::string table_text(const history_table& table, std::size_t line_width) {
     std::vector<std::size_t> shown;
     for (std::size_t c = 0; c < table.columns.size(); ++c)
         if (table.columns[c].for_reading) shown.push_back(c);
@@ -51,8 +34,8 @@ std::string table_text(const history_table& table) {
     }
     std::vector<std::size_t> widths;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        std::size_t width = text_columns(table.columns[shown[i]].heading);
-        for (const auto& line : texts) width = std::max(width, text_columns(line[i]));
+        std::size_t width = display_width(table.columns[shown[i]].heading);
+        for (const auto& line : texts) width = std::max(width, display_width(line[i]));
         widths.push_back(width);
     }
     // The widest text column gives up a character at a time until the table fits.
@@ -60,10 +43,11 @@ std::string table_text(const history_table& table) {
         return std::accumulate(widths.begin(), widths.end(), std::size_t{0}) +
                gap * (widths.size() - 1);
     };
-    while (total_width() > text_width) {
+    while (total_width() > line_width) {
         std::size_t widest = widths.size();
         for (std::size_t i = 0; i < shown.size(); ++i)
-            if (table.columns[shown[i]].kind == cell_kind::text && widths[i] > narrowest_text &&
+            if (table.columns[shown[i]].kind == cell_kind::text &&
+                table.columns[shown[i]].may_narrow && widths[i] > narrowest_text &&
                 (widest == widths.size() || widths[i] > widths[widest]))
                 widest = i;
         if (widest == widths.size()) break;
@@ -88,11 +72,6 @@ std::string table_text(const history_table& table) {
 
 }  // namespace
 
-std::size_t text_columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char byte) { return !continues_character(byte); }));
-}
-
 std::string on_one_line(std::string_view text) {
     std::string line(text);
     for (char& byte : line)
@@ -100,11 +79,11 @@ std::string on_one_line(std::string_view text) {
     return line;
 }
 
-std::string history_as_text(const std::vector<history_table>& tables) {
+std::string history_as_text(const std::vector<history_table>& tables, std::size_t width) {
     std::string out;
     for (const auto& table : tables) {
         if (!out.empty()) out += "\n";
-        out += table_text(table);
+        out += table_text(table, width);
     }
     return out;
 }

@@ -9,12 +9,9 @@
 
 namespace tallyscope::standin {
 
-// True when the profile folder `profile` is there to be looked at; nothing said. A path that is
-// there but cannot be used as a profile is left to the look to say why.
-bool profile_is_there(const std::filesystem::path& profile);
-
-// True when `profile` is there; otherwise `output` is told that the look `command` found no
-// profile, and false.
+// True when the profile folder `profile` is there; otherwise `output` is told that the look
+// `command` found no profile, and false. A path that is there but cannot be used as a profile is
+// left to the look to say why.
 bool look_finds_profile(const std::filesystem::path& profile, std::string_view command,
                         host_output& output);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -76,11 +77,19 @@ host_options options_for(const program_options& options, const std::string& prof
 }
 
 // The profile held for the rest of the run; nothing, and `output` told why, when another program
-// holds it or it cannot be locked.
-std::unique_ptr<profile_lock> hold_profile(const std::string& profile, host_output& output) {
+// holds it or it cannot be locked. When another program holds it, `when_held` runs first and may
+// do the work without the profile: then its status is `status` and nothing is said.
+std::unique_ptr<profile_lock> hold_profile(
+    const std::string& profile, host_output& output,
+    const std::function<std::optional<int>()>& when_held = {}, int* status = nullptr) {
     try {
         return std::make_unique<profile_lock>(path_from_utf8(profile));
     } catch (const profile_busy& busy) {
+        if (when_held)
+            if (const auto done = when_held()) {
+                *status = *done;
+                return nullptr;
+            }
         output.message("standin: the profile " + profile + " is " + busy.what() +
                        "; nothing was done");
     } catch (const file_error& failure) {
@@ -243,14 +252,23 @@ int report_command(const program_options& options, std::span<const std::string> 
                    host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
-    // A look makes no profile: one that is not there is not locked, and show_reports says so once
-    // it has read its words.
-    std::unique_ptr<profile_lock> lock;
-    if (profile_is_there(path_from_utf8(*profile))) {
-        lock = hold_profile(*profile, output);
-        if (!lock) return 1;
-    }
-    return show_reports(options_for(options, *profile, "report"), arguments, output, out);
+    const auto request = read_report_request(arguments, output);
+    if (!request) return usage_status;
+    if (!look_finds_profile(path_from_utf8(*profile), "report", output)) return 1;
+    // A follower that holds the profile is asked for its module's reports as they stand.
+    int status = 1;
+    const auto lock = hold_profile(
+        *profile, output,
+        [&]() -> std::optional<int> {
+            const auto printed =
+                reports_of_follower(path_from_utf8(*profile), request->names, output);
+            if (!printed) return std::nullopt;
+            write_reports(*request, *printed, output, out);
+            return 0;
+        },
+        &status);
+    if (!lock) return status;
+    return show_reports(options_for(options, *profile, "report"), *request, output, out);
 }
 
 #if defined(TALLYSCOPE_HAVE_SQLITE)

@@ -5,15 +5,12 @@
 
 #include "command_failed.h"
 #include "module_reports.h"
-#include "profile_look.h"
 #include "report_json.h"
 #include "text_conversions.h"
 
 namespace tallyscope::standin {
 
 namespace {
-
-constexpr int usage_status = 2;
 
 // Passes the host's messages on, and the console lines too unless they are being kept.
 class console_keeper final : public host_output {
@@ -52,10 +49,9 @@ const std::string_view* report_named(std::string_view name) {
 
 }  // namespace
 
-int show_reports(const host_options& options, std::span<const std::string> words,
-                 host_output& output, std::ostream& out) {
-    bool as_json = false;
-    std::vector<std::string_view> names;
+std::optional<report_request> read_report_request(std::span<const std::string> words,
+                                                  host_output& output) {
+    report_request request;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--format" || word.starts_with("--format=")) {
@@ -65,23 +61,26 @@ int show_reports(const host_options& options, std::span<const std::string> words
             if (format != "text" && format != "json") {
                 output.message("standin: --format takes text or json" +
                                (format.empty() ? std::string() : ", not " + format));
-                return usage_status;
+                return std::nullopt;
             }
-            as_json = format == "json";
+            request.as_json = format == "json";
         } else if (const auto* report = report_named(word)) {
-            names.push_back(*report);
+            request.names.emplace_back(*report);
         } else {
             std::string known;
             for (const auto each : module_reports)
                 known += (known.empty() ? "" : ", ") + std::string(each);
             output.message("standin: report: no report is named " + word +
                            " (the reports: " + known + ")");
-            return usage_status;
+            return std::nullopt;
         }
     }
-    if (names.empty()) names.assign(module_reports.begin(), module_reports.end());
-    if (!look_finds_profile(options.profile_folder, "report", output)) return 1;
+    if (request.names.empty()) request.names.assign(module_reports.begin(), module_reports.end());
+    return request;
+}
 
+int show_reports(const host_options& options, const report_request& request, host_output& output,
+                 std::ostream& out) {
     host_options look = options;
     look.save_store = false;
     look.keep_history = false;
@@ -95,11 +94,11 @@ int show_reports(const host_options& options, std::span<const std::string> words
     }
     std::vector<printed_report> printed;
     bool all = true;
-    for (const auto name : names) {
-        printed.push_back({std::string(name), {}});
-        if (as_json) console.keep_in(&printed.back().lines);
+    for (const auto& name : request.names) {
+        printed.push_back({name, {}});
+        if (request.as_json) console.keep_in(&printed.back().lines);
         try {
-            session_host.run_menu_command(std::string(report_menu) + std::string(name), false);
+            session_host.run_menu_command(std::string(report_menu) + name, false);
         } catch (const command_failed& failure) {
             output.message("standin: report: " + std::string(failure.what()));
             all = false;
@@ -107,8 +106,18 @@ int show_reports(const host_options& options, std::span<const std::string> words
         console.keep_in(nullptr);
     }
     session_host.quit();
-    if (as_json) out << reports_as_json(printed) << std::flush;
+    if (request.as_json) out << reports_as_json(printed) << std::flush;
     return all && !session_host.module_faults() ? 0 : 1;
+}
+
+void write_reports(const report_request& request, const std::vector<printed_report>& printed,
+                   host_output& output, std::ostream& out) {
+    if (request.as_json) {
+        out << reports_as_json(printed) << std::flush;
+        return;
+    }
+    for (const auto& report : printed)
+        for (const auto& line : report.lines) output.console_line(line);
 }
 
 }  // namespace tallyscope::standin

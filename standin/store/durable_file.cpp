@@ -96,11 +96,9 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
 
 namespace {
 
-// Writes `content` to `file`, the new temporary file `temporary`, flushes and closes it and
-// renames it to `target`; on failure the temporary file goes, and `rename_step` says the last step.
-void write_and_rename(int file, const std::filesystem::path& temporary,
-                      const std::filesystem::path& target, std::span<const std::uint8_t> content,
-                      const char* rename_step) {
+// Writes `content` to `file`, the new temporary file `temporary`; on failure the file is closed
+// and removed.
+void write_all(int file, const std::filesystem::path& temporary, std::string_view content) {
     std::size_t written = 0;
     while (written < content.size()) {
         const ssize_t done = ::write(file, content.data() + written, content.size() - written);
@@ -112,6 +110,12 @@ void write_and_rename(int file, const std::filesystem::path& temporary,
         }
         written += static_cast<std::size_t>(done);
     }
+}
+
+// Flushes and closes `file`, the temporary file `temporary`, and renames it to `target`; on
+// failure the temporary file goes, and `rename_step` says the last step.
+void flush_and_rename(int file, const std::filesystem::path& temporary,
+                      const std::filesystem::path& target, const char* rename_step) {
     if (::fsync(file) != 0) {
         const int code = errno;
         ::close(file);
@@ -127,6 +131,10 @@ void write_and_rename(int file, const std::filesystem::path& temporary,
         ::fsync(folder);
         ::close(folder);
     }
+}
+
+std::string_view as_text(std::span<const std::uint8_t> content) {
+    return {reinterpret_cast<const char*>(content.data()), content.size()};
 }
 
 constexpr int new_file_flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -172,12 +180,17 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
         fail("cannot remove the temporary file left by an earlier run", errno);
     const int file = ::open(temporary.c_str(), new_file_flags, 0644);
     if (file < 0) fail("cannot create the temporary file", errno);
-    write_and_rename(file, temporary, target, content,
-                     "cannot rename the temporary file over the store");
+    write_all(file, temporary, as_text(content));
+    flush_and_rename(file, temporary, target, "cannot rename the temporary file over the store");
 }
 
 void replace_named_file(const std::filesystem::path& target,
                         std::span<const std::uint8_t> content) {
+    replace_named_file(target, [&](const file_writer& write) { write(as_text(content)); });
+}
+
+void replace_named_file(const std::filesystem::path& target,
+                        const std::function<void(const file_writer&)>& produce) {
     const std::filesystem::path file = regular_target(target);
     std::random_device random;
     // A name taken already (by anything at all) is left alone and another is drawn.
@@ -187,9 +200,21 @@ void replace_named_file(const std::filesystem::path& target,
         auto temporary = file;
         temporary += suffix;
         const int made = ::open(temporary.c_str(), new_file_flags, 0644);
-        if (made >= 0)
-            return write_and_rename(made, temporary, file, content,
+        if (made >= 0) {
+            try {
+                produce([&](std::string_view piece) { write_all(made, temporary, piece); });
+            } catch (const file_error&) {
+                throw;
+            } catch (...) {
+                // What the content came from failed: the file is as it was.
+                ::close(made);
+                std::error_code ignored;
+                std::filesystem::remove(temporary, ignored);
+                throw;
+            }
+            return flush_and_rename(made, temporary, file,
                                     "cannot rename the temporary file over the file");
+        }
         if (errno != EEXIST || attempt == 100) fail("cannot create the temporary file", errno);
     }
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 
 namespace tallyscope::standin {
 
@@ -28,6 +30,11 @@ void replace_file(const std::filesystem::path& temporary, const std::filesystem:
 // the regular file it leads to; a link to nothing, a folder, a device, a FIFO or a socket is
 // refused with file_error saying what it is, and nothing is written.
 void replace_named_file(const std::filesystem::path& target, std::span<const std::uint8_t> content);
+// The same with content too large to hold at once: `produce` gives it piece by piece to the
+// writer it is handed. Whatever `produce` throws leaves the target as it was, and is thrown on.
+using file_writer = std::function<void(std::string_view)>;
+void replace_named_file(const std::filesystem::path& target,
+                        const std::function<void(const file_writer&)>& produce);
 #endif
 
 }  // namespace tallyscope::standin

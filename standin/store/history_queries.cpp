@@ -5,10 +5,13 @@
 #include <chrono>
 #include <map>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "sqlite_statement.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -21,14 +24,21 @@ struct known_track {
     int artist = -1;  // -1 for none
     std::optional<std::string> title, artist_text, album, codec;
     std::optional<std::int64_t> sample_rate, bits_per_sample;
+    std::optional<double> length_seconds;
+    // Whether its plays pass the filters.
+    bool shown = true;
 };
+
+bool passes(const std::optional<std::string>& text, const std::optional<std::string>& filter) {
+    return !filter || (text && holds_folded(*text, *filter));
+}
 
 class history_tracks {
   public:
-    explicit history_tracks(const history_database& database) {
+    history_tracks(const history_database& database, const history_filters& filters) {
         sqlite_statement statement(database.handle(),
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
-                                   "bits_per_sample FROM tracks");
+                                   "bits_per_sample, length_seconds FROM tracks");
         while (statement.step()) {
             const auto id = static_cast<std::size_t>(statement.integer(0));
             if (id >= tracks_.size()) tracks_.resize(id + 1);
@@ -49,6 +59,10 @@ class history_tracks {
             track.codec = text(5);
             track.sample_rate = number(6);
             track.bits_per_sample = number(7);
+            if (!statement.is_null(8)) track.length_seconds = statement.real(8);
+            track.shown = passes(track.artist_text, filters.artist) &&
+                          passes(track.album, filters.album) &&
+                          passes(track.title ? track.title : text(1), filters.title);
         }
         name_texts_.resize(names_.size());
         for (const auto& [text, number] : names_)
@@ -81,17 +95,28 @@ struct play {
     std::int64_t track_id;
 };
 
-// Calls `each` with every play of the range, in no particular order.
+constexpr std::string_view plays_sql =
+    "SELECT started_utc, played_seconds, counted, track_id FROM plays "
+    "WHERE started_utc >= ?1 AND started_utc < ?2";
+
+// Calls `each` with every play of the range whose track passes its filters, in the order of
+// `sql` (plays_sql and an order); stops where `each` returns false.
 template <class Each>
-void scan_plays(const history_database& database, const history_range& range, Each each) {
-    sqlite_statement statement(database.handle(),
-                               "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-                               "WHERE started_utc >= ?1 AND started_utc < ?2");
+void scan_plays(const history_database& database, const history_range& range,
+                const history_tracks& tracks, Each each, std::string_view sql = plays_sql) {
+    sqlite_statement statement(database.handle(), sql);
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
-    while (statement.step())
-        each(play{statement.integer(0), statement.real(1), statement.integer(2) != 0,
-                  statement.integer(3)});
+    while (statement.step()) {
+        const play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
+                          statement.integer(3)};
+        if (!tracks[played.track_id].shown) continue;
+        if constexpr (std::is_same_v<decltype(each(played)), bool>) {
+            if (!each(played)) return;
+        } else {
+            each(played);
+        }
+    }
 }
 
 // Sums of plays with the distinct tracks and artists among them.
@@ -162,9 +187,6 @@ struct ranked_sums {
     group_key key;
     sums_with_sets sums;
     std::optional<std::string> title, artist;
-    // For albums: whether all its plays have the one artist.
-    bool one_artist = true;
-    bool first = true;
 };
 
 }  // namespace
@@ -216,13 +238,13 @@ iso_week iso_week_of(const period_key& week) {
 
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range, const shown_zone& zone) {
-    const history_tracks tracks(database);
+    const history_tracks tracks(database, range.filters);
     std::map<period_key, sums_with_sets> periods;
     sums_with_sets total;
     // Plays come mostly in the order they were written, so the last period is asked for again.
     period_key last_key;
     sums_with_sets* last = nullptr;
-    scan_plays(database, range, [&](const play& played) {
+    scan_plays(database, range, tracks, [&](const play& played) {
         const known_track& track = tracks[played.track_id];
         const period_key key = period_holding(period, zone.at(played.started_utc).day);
         if (!last || key != last_key) {
@@ -247,22 +269,27 @@ listening_by_period listen_by_period(const history_database& database, history_p
 
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit) {
-    const history_tracks tracks(database);
+    const history_tracks tracks(database, range.filters);
     // First by track id, then the groups: a group's sums are those of its tracks.
     std::unordered_map<std::int64_t, sums_with_sets> by_id;
     ranked_listening result;
-    scan_plays(database, range, [&](const play& played) {
+    scan_plays(database, range, tracks, [&](const play& played) {
         by_id[played.track_id].add(played, tracks[played.track_id]);
         result.total_seconds += played.seconds;
     });
     std::vector<ranked_sums> groups;
-    std::map<std::pair<bool, std::string>, std::size_t> group_of;
+    // A group is its key, and for albums the album's artist too: two artists' albums of one name
+    // are two albums.
+    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
+    const bool albums = ranking == history_ranking::albums;
     for (const auto& [id, sums] : by_id) {
         const known_track& track = tracks[id];
         const group_key key = key_of(ranking, track, tracks);
         const auto [slot, added] =
-            group_of.try_emplace({key.text.has_value(), key.text.value_or("")}, groups.size());
-        if (added) groups.push_back({key, {}, {}, {}, true, true});
+            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
+                                  albums ? track.artist_text : std::nullopt},
+                                 groups.size());
+        if (added) groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt});
         ranked_sums& group = groups[slot->second];
         group.sums.sums.plays += sums.sums.plays;
         group.sums.sums.counted += sums.sums.counted;
@@ -270,40 +297,61 @@ ranked_listening rank_listening(const history_database& database, history_rankin
         group.sums.tracks.insert(sums.tracks.begin(), sums.tracks.end());
         group.sums.artists.insert(sums.artists.begin(), sums.artists.end());
         if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
-        if (ranking == history_ranking::tracks) {
-            if (track.artist_text && (!group.artist || *track.artist_text > *group.artist))
-                group.artist = track.artist_text;
-        } else if (ranking == history_ranking::albums) {
-            if (!track.artist_text || (!group.first && group.artist != track.artist_text))
-                group.one_artist = false;
+        if (ranking == history_ranking::tracks && track.artist_text &&
+            (!group.artist || *track.artist_text > *group.artist))
             group.artist = track.artist_text;
-        }
-        group.first = false;
     }
     std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
         if (a.sums.sums.plays != b.sums.sums.plays) return a.sums.sums.plays > b.sums.sums.plays;
         if (a.sums.sums.seconds != b.sums.sums.seconds)
             return a.sums.sums.seconds > b.sums.sums.seconds;
-        return key_before(a.key, b.key);
+        if (key_before(a.key, b.key) || key_before(b.key, a.key)) return key_before(a.key, b.key);
+        return a.artist < b.artist;
     });
     if (static_cast<std::int64_t>(groups.size()) > limit)
         groups.resize(static_cast<std::size_t>(limit));
     for (const auto& group : groups) {
         const bool shows_title = ranking == history_ranking::tracks;
         const bool shows_artist = shows_title || ranking == history_ranking::albums;
-        std::optional<std::string> artist;
-        if (shows_artist && (shows_title || group.one_artist)) artist = group.artist;
-        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt, artist,
+        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt,
+                                 shows_artist ? group.artist : std::nullopt,
                                  group.sums.finished()});
     }
     return result;
 }
 
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each) {
+    const history_tracks tracks(database, range.filters);
+    const std::string newest_first = std::string(plays_sql) + " ORDER BY started_utc DESC, id DESC";
+    scan_plays(
+        database, range, tracks,
+        [&](const play& played) {
+            const known_track& track = tracks[played.track_id];
+            return each({played.started_utc, played.seconds, played.counted,
+                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                         track.title, track.artist_text, track.album, track.codec,
+                         track.length_seconds});
+        },
+        newest_first);
+}
+
+std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
+                                    std::int64_t limit) {
+    std::vector<listed_play> listed;
+    visit_plays(database, range, [&](const listed_play& play) {
+        listed.push_back(play);
+        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
+    });
+    return listed;
+}
+
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone) {
+    const history_tracks tracks(database, range.filters);
     std::array<hour_sums, 7 * 24> cells{};
     for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
-    scan_plays(database, range, [&](const play& played) {
+    scan_plays(database, range, tracks, [&](const play& played) {
         const civil_time time = zone.at(played.started_utc);
         const auto hour = static_cast<unsigned>(time.second_of_day / 3600);
         hour_sums& cell = cells[weekday_of(time.day) * 24 + hour];

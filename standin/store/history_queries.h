@@ -6,6 +6,7 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,10 +17,20 @@
 
 namespace tallyscope::standin {
 
-// Plays that started at or after `since_utc` and before `until_utc`.
+// Texts that a play's track must hold, each normalized and case folded (folded_text): in its
+// artist, its album, its title (its name where it has none). Those given must all match.
+struct history_filters {
+    std::optional<std::string> artist, album, title;
+
+    bool any() const { return artist || album || title; }
+};
+
+// Plays that started at or after `since_utc` and before `until_utc`, of tracks that pass the
+// filters.
 struct history_range {
     std::int64_t since_utc = std::numeric_limits<std::int64_t>::min();
     std::int64_t until_utc = std::numeric_limits<std::int64_t>::max();
+    history_filters filters;
 };
 
 // How much listening a group of plays holds.
@@ -90,12 +101,30 @@ struct hour_sums {
     double seconds;
 };
 
+// One play as the list of plays shows it.
+struct listed_play {
+    std::int64_t started_utc;
+    double seconds;
+    bool counted;
+    // The track's path or name, and its fields.
+    std::string track;
+    std::optional<std::string> title, artist, album, codec;
+    std::optional<double> length_seconds;
+};
+
 // Each query throws sqlite_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range, const shown_zone& zone);
 // The first `limit` groups, most plays first, then most time, then by key.
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
+// The newest plays first (the last written first among those of one second); all of them when
+// `limit` is 0.
+std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
+                                    std::int64_t limit);
+// Calls `each` with the plays in the order of list_plays, one at a time, while it returns true.
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each);
 // Only the hours that hold plays.
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone);

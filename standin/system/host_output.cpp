@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "text_conversions.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -45,19 +45,20 @@ stdio_output::text_buffer::int_type stdio_output::text_buffer::overflow(int_type
 
 std::streamsize stdio_output::text_buffer::xsputn(const char* text, std::streamsize size) {
     std::lock_guard lock(owner_.mutex_);
-    write(owner_.output_, std::string_view(text, static_cast<std::size_t>(size)));
+    write(owner_.output_, text_for_terminal(std::string_view(text, static_cast<std::size_t>(size)),
+                                            terminal_layout::lines));
     return size;
 }
 
 void stdio_output::console_line(std::string_view text) {
     std::lock_guard lock(mutex_);
-    write_line(output_, text);
+    write_line(output_, text_for_terminal(text));
 }
 
 void stdio_output::message(std::string_view text) {
     std::lock_guard lock(mutex_);
     flush(output_);
-    write_line(errors_, escape_control_bytes(text));
+    write_line(errors_, text_for_terminal(text));
     flush(errors_);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where the stand-in's text goes: the console, which is standard output with one console line per
 // line and nothing else, and the messages of the host and of the program, which go to standard
-// error.
+// error. Whatever the standard streams are given is shown as text_for_terminal writes it, so
+// that no text from outside can steer the terminal they are shown on.
 
 #include <cstdio>
 #include <mutex>

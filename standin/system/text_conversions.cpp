@@ -67,21 +67,4 @@ std::string lower_case(std::string_view name) {
     return result;
 }
 
-std::string escape_control_bytes(std::string_view text) {
-    constexpr char digits[] = "0123456789abcdef";
-    std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            result += c;
-            continue;
-        }
-        result += "\\x";
-        result += digits[byte >> 4];
-        result += digits[byte & 0xF];
-    }
-    return result;
-}
-
 }  // namespace tallyscope::standin

@@ -1,7 +1,6 @@
 #pragma once
 // The stand-in's conversions of text: the host hands a module UTF-8, the module's boxes speak
-// UTF-16, paths carry the system's own form, names compare without case, and messages show no
-// control bytes.
+// UTF-16, paths carry the system's own form, and names compare without case.
 
 #include <filesystem>
 #include <string>
@@ -20,9 +19,5 @@ std::filesystem::path path_from_utf8(std::string_view text);
 
 // The lower-case form of an ASCII name.
 std::string lower_case(std::string_view name);
-
-// `text` with each control byte (below 0x20, and 0x7F) written as \xHH, so that a message that
-// echoes input cannot steer the terminal it is shown on.
-std::string escape_control_bytes(std::string_view text);
 
 }  // namespace tallyscope::standin

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +35,7 @@ const metadata_case metadata_cases[] = {
      {"meta xesam:artist as One,Two", "meta xesam:userRating d 0.8", "meta xesam:useCount i 7",
       "meta xesam:contentCreated s 2011-03-07T10:00:00Z"},
      "185000000",
-     "",
+     "standin: follow: playing One, Two - One\n",
      {"tracklength: 3m 5s", "rating: 4.0000000", "playcount: 7.0000000", "date: 2011"}},
     {"the_users_rating_wins_over_the_players",
      {"meta xesam:userRating d 0.4", "meta xesam:autoRating d 1.0"},
@@ -69,7 +70,8 @@ const metadata_case metadata_cases[] = {
     {"a_url_to_a_missing_file",
      {"meta xesam:url s file:///nowhere/gone.flac", "meta xesam:useCount i 3"},
      "60000000",
-     "cannot read /nowhere/gone.flac: cannot open: No such file or directory; the track's fields "
+     "One: cannot read /nowhere/gone.flac: cannot open: No such file or directory; the track's "
+     "fields "
      "come from "
      "the player's metadata",
      {"playcount: 3.0000000"}},
@@ -264,6 +266,21 @@ TEST_F(follow_player_test, signals_in_an_odd_order_are_taken_as_they_come) {
     EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, pause, seek, pause}));
     EXPECT_EQ(report_line("Session events", "----- last seek time: "),
               "----- last seek time: 2.5000000");
+}
+
+TEST_F(follow_player_test, a_players_texts_reach_its_messages_capped_and_escaped) {
+    start_follower();
+    test_player& player = start_player("tests");
+    // 20,000 bytes of a loop setting, which begins by turning the terminal red and ends by
+    // turning what follows right to left.
+    player.say({"set LoopStatus s \x1b[31m" + std::string(20'000, 'x') + "\u202e", "emit"});
+    ASSERT_TRUE(wait_for_message("is none that MPRIS names; left out")) << messages();
+    const std::string shown = messages();
+    EXPECT_NE(shown.find("the property LoopStatus of \"\\x1b[31mxxx"), std::string::npos);
+    EXPECT_NE(shown.find("... [19008 bytes cut]\" is none"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 1200u);
 }
 
 TEST_F(follow_player_test, properties_changed_without_their_values_are_read) {

@@ -3,7 +3,9 @@
 // store, the saves in between, and the profile lock.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -240,6 +242,46 @@ TEST_F(follow_send_test, a_second_follower_on_the_bus_follows_without_the_interf
     EXPECT_EQ(second.end(SIGTERM), 0);
 }
 
+// `standin report ARGUMENTS...` on `profile`.
+command_result report(const std::filesystem::path& profile,
+                      const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile.string(),
+                                        "report"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_command(command);
+}
+
+TEST_F(follow_send_test, report_asks_the_follower_that_holds_the_profile) {
+    start_follower();
+    play_one_track(start_player("tests"));
+    // What the follower's module prints now, which a look at the store (nothing saved yet) would
+    // not show: the track it plays.
+    const auto looked = report(profile(), {"session-codecs", "Status"});
+    EXPECT_EQ(looked.status, 0) << looked.errors;
+    EXPECT_EQ(looked.output, send({"Tallyscope to console/Session codecs"}).output +
+                                 send({"Tallyscope to console/Status"}).output);
+    EXPECT_NE(looked.output.find("playing = true"), std::string::npos) << looked.output;
+    const auto json = report(profile(), {"--format", "json", "total-events"});
+    EXPECT_EQ(json.status, 0) << json.errors;
+    EXPECT_NE(json.output.find("\"on_playback_new_track\": 1"), std::string::npos) << json.output;
+    // The follower answered without writing the reports itself.
+    EXPECT_EQ(console().find("======== total events"), std::string::npos) << console();
+
+    // A follower of another profile, which has no interface: its profile cannot be looked at, and
+    // the first follower does not answer for it.
+    const std::filesystem::path other = folder_ / "other";
+    child_process second(
+        {TALLYSCOPE_STANDIN, "--profile", other.string(), "follow"},
+        child_options::to_files(folder_ / "other.console", folder_ / "other.errors"));
+    ASSERT_TRUE(wait_for_text(folder_ / "other.errors", "standin: follow: following"));
+    const auto refused = report(other, {"status"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_NE(refused.errors.find("is in use by another standin"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(second.end(SIGTERM), 0);
+}
+
 TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     start_follower();
     const auto second =
@@ -248,6 +290,60 @@ TEST_F(follow_send_test, a_second_follower_of_the_profile_is_refused) {
     EXPECT_NE(second.errors.find("is in use by another standin"), std::string::npos)
         << second.errors;
 }
+
+struct owner_case {
+    std::string name;
+    bool another_user;  // the owner of the name runs as the user nobody
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    std::string errors;  // their beginning
+};
+void PrintTo(const owner_case& row, std::ostream* os) { *os << row.name; }
+
+const owner_case owner_cases[] = {
+    {"another_users_program_is_not_asked",
+     true,
+     {"Tallyscope to console/Status"},
+     1,
+     "",
+     "standin: send: org.tallyscope.Standin on the session bus is owned by a program of user id "},
+    {"what_the_owner_answers_is_escaped",
+     false,
+     {"Tallyscope to console/Status"},
+     0,
+     "\\x1b[2Jcleared\ntxt.\\u202egpj\n",
+     "\\x1b]0;a title\\x07\n"},
+    {"the_menu_it_answers_is_escaped", false, {}, 0, "", "\\x1b[2Jcleared\ntxt.\\u202egpj\n"},
+};
+
+// The name taken by a program that is not this user's follower, or answers what would steer the
+// terminal; the bus is open to every user, so that one of another user may connect.
+class follow_send_owner_test : public follow_test,
+                               public ::testing::WithParamInterface<owner_case> {
+  protected:
+    follow_send_owner_test() : follow_test(true) {}
+};
+
+TEST_P(follow_send_owner_test, send_trusts_only_a_follower_of_this_user) {
+    const owner_case& row = GetParam();
+    child_options options = child_options::piped();
+    if (row.another_user) {
+        if (geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs root";
+        const passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        options.user = nobody->pw_uid;
+    }
+    child_process impostor({TALLYSCOPE_IMPOSTOR_FOLLOWER}, options);
+    ASSERT_EQ(impostor.read_line(), "ready");
+    const auto sent = send(row.arguments);
+    EXPECT_EQ(sent.status, row.status) << sent.errors;
+    EXPECT_EQ(sent.output, row.output);
+    EXPECT_TRUE(sent.errors.starts_with(row.errors)) << sent.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, follow_send_owner_test, ::testing::ValuesIn(owner_cases),
+                         case_name{});
 
 }  // namespace
 }  // namespace tallyscope::testing

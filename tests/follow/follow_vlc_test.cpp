@@ -54,16 +54,12 @@ class follow_vlc_test : public follow_test {
             ASSERT_EQ(chown(home.c_str(), user->pw_uid, user->pw_gid), 0);
             options.user = user->pw_uid;
         }
-        std::vector<std::string> command = {"env",
-                                            "HOME=" + home.string(),
-                                            "cvlc",
-                                            "--intf",
-                                            "dummy",
-                                            "--control",
-                                            "dbus",
-                                            "--aout=alsa",
-                                            "--alsa-audio-device=null",
-                                            "--no-video"};
+        std::vector<std::string> command = {"env", "HOME=" + home.string(), "cvlc", "--intf",
+                                            "dummy", "--control", "dbus", "--aout=alsa",
+                                            "--alsa-audio-device=null", "--no-video",
+                                            // The null device takes VLC's read-ahead at once,
+                                            // which would end each file a second early.
+                                            "--file-caching=10"};
         for (const auto& file : files) command.push_back(file.string());
         vlc_.emplace(command, options);
         ASSERT_TRUE(wait_for_message("also on the bus as org.mpris.MediaPlayer2.vlc"))

@@ -1,5 +1,5 @@
-// The follower's readings of names: which bus names are the players `--player` asks for, and
-// which urls are local files, with their escapes decoded.
+// The follower's readings of names: which bus names are the players `--player` asks for, which
+// urls are local files, with their escapes decoded, and how its messages name a track.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,15 @@
 #include "case_name.h"
 #include "mpris_bus.h"
 #include "published_fields.h"
+#include "track_name.h"
 
 namespace tallyscope::testing {
 namespace {
 
 using standin::local_file_of;
 using standin::player_wanted;
+using standin::published_track;
+using standin::track_name;
 
 struct wanted_case {
     std::string name;
@@ -71,6 +74,43 @@ TEST_P(local_file_test, is_the_file_of_a_local_url) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, local_file_test, ::testing::ValuesIn(url_cases), case_name{});
+
+struct track_name_case {
+    std::string name;
+    published_track track;
+    std::string shown;
+};
+void PrintTo(const track_name_case& row, std::ostream* os) { *os << row.name; }
+
+published_track published(std::string id, std::string url, std::optional<std::string> title,
+                          std::optional<std::string> artist) {
+    published_track track;
+    track.id = std::move(id);
+    track.url = std::move(url);
+    track.title = std::move(title);
+    track.artist = std::move(artist);
+    return track;
+}
+
+const track_name_case track_name_cases[] = {
+    {"artist_and_title", published("/t/1", "file:///m/a.flac", "Song", "Band"), "Band - Song"},
+    {"title_alone", published("/t/1", "file:///m/a.flac", "Song", std::nullopt), "Song"},
+    {"an_empty_artist", published("/t/1", "", "Song", ""), "Song"},
+    {"no_title_a_local_file", published("/t/1", "file:///m/Two%20Words.flac", std::nullopt, "Band"),
+     "/m/Two Words.flac"},
+    {"an_empty_title_a_stream", published("/t/1", "http://radio.example/live", "", std::nullopt),
+     "http://radio.example/live"},
+    {"only_an_id", published("/t/7", "", std::nullopt, std::nullopt), "/t/7"},
+};
+
+class track_name_test : public ::testing::TestWithParam<track_name_case> {};
+
+TEST_P(track_name_test, names_the_artist_and_title_where_the_player_gives_them) {
+    EXPECT_EQ(track_name(GetParam().track), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, track_name_test, ::testing::ValuesIn(track_name_cases),
+                         case_name{});
 
 }  // namespace
 }  // namespace tallyscope::testing

@@ -150,6 +150,45 @@ const refused_words refused[] = {
      {"history", "--since", "2024-03-051"},
      2,
      "standin: --since takes a date as YYYY-MM-DD, not 2024-03-051 (see standin --help)\n"},
+    {"limit_without_plays",
+     {"history", "--by", "day", "--limit", "3"},
+     2,
+     "standin: --limit goes with --plays (see standin --help)\n"},
+    {"limit_below_nothing",
+     {"history", "--plays", "--limit", "-1"},
+     2,
+     "standin: --limit takes a number of rows from 0 to 1000000, not -1 (see standin --help)\n"},
+    {"filter_of_nothing",
+     {"history", "--artist", " "},
+     2,
+     "standin: --artist takes a text to look for, not \" \" (see standin --help)\n"},
+    {"filter_without_text",
+     {"history", "--title"},
+     2,
+     "standin: --title needs a text (see standin --help)\n"},
+    {"export_unnamed",
+     {"history", "--export", ""},
+     2,
+     "standin: --export takes a file's name, not nothing (see standin --help)\n"},
+    {"export_as_unknown",
+     {"history", "--export", "-", "--as", "lastfm"},
+     2,
+     "standin: --as takes listenbrainz, not lastfm (see standin --help)\n"},
+    {"as_without_export",
+     {"history", "--as", "listenbrainz"},
+     2,
+     "standin: --as goes with --export (see standin --help)\n"},
+    {"export_and_tables",
+     {"history", "--export", "-", "--by", "day"},
+     2,
+     "standin: --export writes the plays as listens: it takes no --by, --top, --plays, --format "
+     "or --html (see standin --help)\n"},
+    {"export_over_a_folder",
+     {"--no-history", "history", "--export", "FOLDER/page.html"},
+     1,
+     "standin: could not write the listens FOLDER/page.html: it is a folder, not a file it may "
+     "replace\n",
+     page_folder},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -270,6 +309,19 @@ TEST_P(page_written, replaces_only_the_file_named) {
 
 INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
                          [](const auto& row) { return row.param.name; });
+
+TEST(listens_written_to, a_file_as_the_page_is) {
+    durability::test_folder folder;
+    std::ofstream(folder / "listens.jsonl") << "old";
+    std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
+    const auto result =
+        run_standin({"--profile", (folder / "profile").string(), "--no-history", "history",
+                     "--export", (folder / "listens.jsonl").string(), "--as", "listenbrainz"},
+                    folder.path(), "export");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(file_text(folder / "listens.jsonl"), "");
+    EXPECT_EQ(file_text(folder / "listens.jsonl.tmp"), "not ours");
+}
 
 TEST(page_written_to, standard_output_as_a_dash) {
     durability::test_folder folder;

@@ -37,7 +37,7 @@ execute_process(COMMAND ${sqlite3_program} -header -csv profile/history.sqlite
                         "SELECT * FROM play_rows ORDER BY id" "PRAGMA journal_mode" "PRAGMA user_version"
                 WORKING_DIRECTORY ${WORK} OUTPUT_FILE ${WORK}/${ROWS} COMMAND_ERROR_IS_FATAL ANY)
 
-file(STRINGS ${SOURCE}/${QUERIES} queries REGEX "^[^#]")
+file(STRINGS ${SOURCE}/${QUERIES} queries REGEX "^[^#]" ENCODING UTF-8)
 set(failed "")
 foreach(query IN LISTS queries ITEMS ${ROWS})
   separate_arguments(words UNIX_COMMAND "${query}")

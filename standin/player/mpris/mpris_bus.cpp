@@ -5,6 +5,7 @@
 #include <map>
 
 #include "mpris_decode.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -133,7 +134,7 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
             .withArguments(player_interface)
             .storeResultsTo(properties);
     } catch (const sdbus::Error& error) {
-        message("cannot read the player's properties (" + error.getMessage() +
+        message("cannot read the player's properties (" + capped_text(error.getMessage()) +
                 "); following it from its signals");
     }
     message("following " + name);
@@ -211,7 +212,7 @@ void mpris_bus::on_properties_changed(sdbus::Message& signal) {
                 .storeResultsTo(value);
             changed.emplace(name, std::move(value));
         } catch (const sdbus::Error& error) {
-            message("cannot read the player's " + name + " (" + error.getMessage() +
+            message("cannot read the player's " + name + " (" + capped_text(error.getMessage()) +
                     "); passed over");
         }
     }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal_text.h"
+
 namespace tallyscope::standin {
 
 namespace {
@@ -45,16 +47,18 @@ std::optional<double> number(const sdbus::Variant& value) {
     return std::nullopt;
 }
 
-// A text; a list of texts (as xesam:artist is) joined by ", ".
+// A text, capped; a list of texts (as xesam:artist is) joined by ", ".
 std::optional<std::string> text(const sdbus::Variant& value, bool list_allowed) {
     const std::string type = value.peekValueType();
-    if (type == "s") return value.get<std::string>();
-    if (type == "o") return std::string(value.get<sdbus::ObjectPath>());
+    if (type == "s") return capped_text(value.get<std::string>());
+    if (type == "o") return capped_text(value.get<sdbus::ObjectPath>());
     if (list_allowed && type == "as") {
         std::string joined;
-        for (const auto& part : value.get<std::vector<std::string>>())
+        for (const auto& part : value.get<std::vector<std::string>>()) {
             joined += (joined.empty() ? "" : ", ") + part;
-        return joined;
+            if (joined.size() > longest_outside_text) break;
+        }
+        return capped_text(joined);
     }
     return std::nullopt;
 }
@@ -195,7 +199,7 @@ void read_choice(std::optional<Enum>& out, const named_value (&choices)[size],
                 return;
             }
         }
-        problems.push_back("the property " + std::string(name) + " of \"" + given +
+        problems.push_back("the property " + std::string(name) + " of \"" + capped_text(given) +
                            "\" is none that MPRIS names; left out");
         return;
     }
@@ -280,7 +284,7 @@ player_update decode_player_properties(const variant_map& properties) {
             row.read(update, row.name, found->second);
         } catch (const sdbus::Error& error) {
             update.problems.push_back("the property " + std::string(row.name) +
-                                      " cannot be read: " + error.getMessage());
+                                      " cannot be read: " + capped_text(error.getMessage()));
         }
     }
     return update;

@@ -7,6 +7,7 @@
 #include "play_callback.h"
 #include "published_fields.h"
 #include "text_conversions.h"
+#include "track_name.h"
 
 namespace tallyscope::standin {
 
@@ -16,8 +17,8 @@ namespace {
 constexpr double end_margin_seconds = 2;
 // A Seeked signal this close to the start of the track is a return to its start.
 constexpr double start_margin_seconds = 1;
-// A Seeked signal this close to where the host's player is moved nothing: players (VLC) send one
-// when playback resumes, and again shortly after a seek, at the position playback reached.
+// A Seeked signal within this of where playback is moved nothing: players (VLC) send one when
+// playback resumes, and again shortly after a seek, at the position playback reached.
 constexpr double same_position_seconds = 1;
 // A player that stops at a track's end and plays another within this goes on through its
 // playlist (VLC stops between tracks): the next one starts as after an end, by the command default.
@@ -79,8 +80,11 @@ void mpris_source::report(const std::vector<std::string>& problems) {
 void mpris_source::start(std::uint32_t command, double from) {
     const published_track shown = published_.value_or(published_track{});
     auto fields = fields_of(shown);
+    const std::string shown_name = track_name(shown);
+    message("playing " + shown_name);
     if (!fields.file_problem.empty())
-        message(fields.file_problem + "; the track's fields come from the player's metadata");
+        message(shown_name + ": " + fields.file_problem +
+                "; the track's fields come from the player's metadata");
     const auto file = local_file_of(shown.url);
     const std::string name = file                 ? path_to_utf8(*file)
                              : !shown.url.empty() ? shown.url
@@ -89,9 +93,27 @@ void mpris_source::start(std::uint32_t command, double from) {
     const double length = started.length_seconds();
     if (length > 0 && from >= length) from = 0;
     host_.playback.play(started, command, from);
+    anchor(from, true);
     loaded_ = &started;
     ended_own_ = false;
     ended_at_.reset();
+}
+
+void mpris_source::anchor(double position, bool moving) {
+    anchor_position_ = position;
+    anchor_time_ = std::chrono::steady_clock::now();
+    anchor_moving_ = moving;
+}
+
+double mpris_source::playback_estimate() const {
+    if (!anchor_moving_) return anchor_position_;
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - anchor_time_;
+    return anchor_position_ + since.count();
+}
+
+void mpris_source::pause() {
+    host_.playback.pause();
+    anchor(playback_estimate(), false);
 }
 
 void mpris_source::follow_end(double from) {
@@ -100,7 +122,7 @@ void mpris_source::follow_end(double from) {
         loaded_ = nullptr;
     }
     start(play_callback::track_command_default, from);
-    if (status_ == playback_status::paused) host_.playback.pause();
+    if (status_ == playback_status::paused) pause();
 }
 
 void mpris_source::stop_loaded() {
@@ -146,8 +168,11 @@ void mpris_source::apply_playback(playback_status was, const std::string& was_id
     }
     if (!loaded_) return;
     player& playback = host_.playback;
-    if (now == playback_status::paused && !playback.is_paused()) playback.pause();
-    if (now == playback_status::playing && playback.is_paused()) playback.resume();
+    if (now == playback_status::paused && !playback.is_paused()) pause();
+    if (now == playback_status::playing && playback.is_paused()) {
+        playback.resume();
+        anchor(playback_estimate(), true);
+    }
 }
 
 void mpris_source::apply_volume(const player_update& update, bool notify) {
@@ -219,8 +244,9 @@ void mpris_source::seeked(double position) {
         follow_end(position);
         return;
     }
-    if (std::abs(position - host_.playback.position()) < same_position_seconds) return;
+    if (std::abs(position - playback_estimate()) < same_position_seconds) return;
     host_.playback.seek(position);
+    anchor(position, !host_.playback.is_paused());
     take_own_end();
 }
 

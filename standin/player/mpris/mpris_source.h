@@ -16,8 +16,10 @@
 //   track's end and user otherwise; so is the player leaving the bus. A player that stops at a
 //   track's end and plays another at once (VLC does between the tracks of its playlist) goes on
 //   through its playlist: the next starts with the command default.
-// - Seeked: a seek to the position given, unless it is within a second of where the host's
-//   player is (no seek, but a player saying where playback is, as VLC does on resume). With
+// - Seeked: a seek to the position given, unless it is within a second of where playback is by
+//   the clock since it last started, paused, resumed or seeked (no seek, but a player saying
+//   where playback is, as VLC does on resume and shortly after each seek; the host's position
+//   moves in whole seconds, too coarse for this). With
 //   LoopStatus Track, a Seeked back to the start at the track's end is the track played again: it
 //   stops (end of file) and starts (default).
 // - Volume: a volume change of 20·log10(volume) decibels, -100 for 0.
@@ -87,6 +89,12 @@ class mpris_source {
     // published one starts with the command default at `from`: the next track, or the same again.
     void follow_end(double from);
     void stop_loaded();
+    // Playback is at `position` now, and moves on with the clock when `moving`.
+    void anchor(double position, bool moving);
+    // Where playback is by the clock.
+    double playback_estimate() const;
+    // The host's player pauses.
+    void pause();
     // The last track stopped at its end a moment ago.
     bool just_ended() const;
     void report(const std::vector<std::string>& problems);
@@ -98,6 +106,9 @@ class mpris_source {
     track* loaded_ = nullptr;  // the host's track of the published one
     bool ended_own_ = false;   // the host's player ended it at its length
     std::optional<std::chrono::steady_clock::time_point> ended_at_;  // when a track last ended
+    double anchor_position_ = 0;
+    std::chrono::steady_clock::time_point anchor_time_;
+    bool anchor_moving_ = false;
     double pickup_position_ = 0;
     std::optional<double> volume_;
     loop_status loop_ = loop_status::none;

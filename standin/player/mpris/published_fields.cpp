@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio_track.h"
+#include "terminal_text.h"
 #include "text_conversions.h"
 
 namespace tallyscope::standin {
@@ -62,6 +63,8 @@ published_fields fields_of(const published_track& track) {
     if (const auto file = local_file_of(track.url)) {
         auto read = read_file_fields(*file);
         if (read.ok()) {
+            // The file's tags are as long as whoever wrote it made them: capped as the player's.
+            for (auto& [name, value] : read.fields) value = capped_text(value);
             result.fields = std::move(read.fields);
             return result;
         }

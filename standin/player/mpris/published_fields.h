@@ -2,7 +2,8 @@
 // The title-format fields of a track that a player publishes. When its url is a local file, they
 // come from the file, through the same audio reader as `standin play` uses; otherwise, or when the
 // file cannot be read, from the player's metadata. What neither gives is left out, and formats as
-// `?`.
+// `?`. Each text is capped (capped_text), so that what the messages and the history show of it is
+// bounded and says what was cut.
 
 #include <filesystem>
 #include <optional>

@@ -1,0 +1,23 @@
+#pragma once
+// `standin history --export FILE --as listenbrainz`: the plays shown (their range and filters)
+// that counted, as ListenBrainz listens, one JSON object a line (JSON Lines), newest first.
+
+#include <cstdint>
+
+#include "durable_file.h"
+#include "history_queries.h"
+
+namespace tallyscope::standin {
+
+struct exported_listens {
+    std::int64_t listens = 0;
+    // Counted plays left out: a listen needs an artist, and these have none.
+    std::int64_t without_artist = 0;
+};
+
+// Writes the listens through `write` in pieces of about a megabyte; sqlite_error when the
+// history cannot answer.
+exported_listens export_listens(const history_database& database, const history_range& range,
+                                const file_writer& write);
+
+}  // namespace tallyscope::standin

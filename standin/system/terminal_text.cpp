@@ -1,0 +1,98 @@
+#include "terminal_text.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace tallyscope::standin {
+
+namespace {
+
+constexpr char hex_digits[] = "0123456789abcdef";
+
+struct character {
+    char32_t code;
+    std::size_t size;  // its bytes
+};
+
+// The UTF-8 character at the start of `text`; none when its first byte begins none (a stray
+// continuation byte, an overlong form, a surrogate, beyond U+10FFFF, or cut short).
+std::optional<character> utf8_character(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return character{lead, 1};
+    std::size_t size = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        code = lead & 0x07u;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < size) return std::nullopt;
+    for (std::size_t i = 1; i < size; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0u) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    return character{code, size};
+}
+
+bool steers_a_terminal(char32_t code) {
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F) ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+void append_hex(std::string& out, std::uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hex_digits[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string capped_text(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    std::size_t kept = most;
+    // Back to the start of a character: a continuation byte is never the first kept out.
+    while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0u) == 0x80) --kept;
+    return std::string(text.substr(0, kept)) + "... [" + std::to_string(text.size() - kept) +
+           " bytes cut]";
+}
+
+std::string text_for_terminal(std::string_view text, terminal_layout layout) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const auto found = utf8_character(text);
+        if (!found) {
+            out += "\\x";
+            append_hex(out, static_cast<unsigned char>(text[0]), 2);
+            text.remove_prefix(1);
+            continue;
+        }
+        const char32_t code = found->code;
+        const bool layout_kept =
+            layout == terminal_layout::lines &&
+            (code == '\n' || code == '\t' || (code == '\r' && text.size() > 1 && text[1] == '\n'));
+        if (!steers_a_terminal(code) || layout_kept) {
+            out += text.substr(0, found->size);
+        } else if (code < 0x80) {
+            out += "\\x";
+            append_hex(out, code, 2);
+        } else {
+            out += "\\u";
+            append_hex(out, code, 4);
+        }
+        text.remove_prefix(found->size);
+    }
+    return out;
+}
+
+}  // namespace tallyscope::standin

@@ -312,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
 
 TEST(listens_written_to, a_file_as_the_page_is) {
     durability::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     std::ofstream(folder / "listens.jsonl") << "old";
     std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
     const auto result =

@@ -19,7 +19,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/fuzz
-targets=(restore text_to_number title_format script shell_line audio_file)
+targets=(restore text_to_number title_format script shell_line audio_file history_look)
 
 echo "=== fuzz: configure and build"
 CC=clang-14 CXX=clang++-14 cmake -S "$repo/fuzz" -B "$dir" -G Ninja -DTALLYSCOPE_FUZZ=ON \
@@ -56,11 +56,17 @@ if [[ -x $dir/make_audio_seeds ]]; then
     "$dir/make_audio_seeds" "$encoded" "$dir/seeds"
 fi
 
+# The history look's: histories that the store's own writer makes.
+if [[ -x $dir/make_history_seeds ]]; then
+    "$dir/make_history_seeds" "$dir/seeds"
+fi
+
 # Options by target beyond the common ones.
 declare -A extra=(
     [restore]="-max_len=8192 -dict=$dir/seeds/restore.dict"
     [shell_line]="-max_len=65536"
     [audio_file]="-max_len=16384 -dict=$dir/seeds/audio_file.dict"
+    [history_look]="-max_len=65536"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -13,14 +13,13 @@ set_build=(build-essential cmake ninja-build g++ pkg-config)
 # following a player over D-Bus).
 set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata
   libutf8proc-dev)
-# install: the man page that `cmake --install` puts in place, made from standin --help.
-set_install=(help2man)
-# tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools,
-# a bus with real players for following one (mpv, and VLC, which runs as another user), and
-# systemd-analyze, which verifies the installed unit.
+# tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools
+# (the page is laid out in a real browser, driven at a phone's width by Selenium), a bus with
+# real players for following one (mpv, and VLC, which runs as another user), and systemd-analyze,
+# which verifies the installed unit.
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools
-    sqlite3 libpng-dev chromium dbus-daemon dbus-bin mpv mpv-mpris playerctl bash-completion
-    vlc-bin vlc-plugin-base systemd)
+    sqlite3 libpng-dev chromium chromium-driver python3-selenium dbus-daemon dbus-bin mpv
+    mpv-mpris playerctl bash-completion vlc-bin vlc-plugin-base systemd)
 # bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)
@@ -28,7 +27,7 @@ set_bench=(libbenchmark-dev time)
 set_checks=(git clang-14 clang-format-14 libclang-rt-14-dev valgrind)
 # windows: the 32-bit Windows build and its tests under Wine, on a virtual display.
 set_windows=(g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
-all_sets=(build standin install tests bench checks windows)
+all_sets=(build standin tests bench checks windows)
 
 sets=("$@")
 if ((${#sets[@]} == 0)); then

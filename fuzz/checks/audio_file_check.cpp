@@ -12,29 +12,12 @@
 #include "audio_file.h"
 #include "audio_input.h"
 #include "formats.h"
+#include "input_folder.h"
 
 namespace tallyscope::reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of this process's own for the file of each input, removed at exit.
-class input_folder {
-  public:
-    input_folder() {
-        std::string pattern = (fs::temp_directory_path() / "tallyscope-audio-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~input_folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 std::optional<long long> number(const std::string& text) {
     long long value = 0;
@@ -81,7 +64,7 @@ std::string stream_fault(const audio::audio_fields& read, std::size_t size) {
 }  // namespace
 
 std::string check_audio_file(std::span<const std::uint8_t> input) {
-    static const input_folder folder;
+    static const input_folder folder("audio");
     const auto [extension, content] = split_audio_input(input);
     const auto file = folder.path() / (extension.empty() ? "input" : "input." + extension);
     {

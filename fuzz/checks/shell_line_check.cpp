@@ -33,11 +33,8 @@ std::optional<std::vector<std::string>> read_lines(std::span<const std::uint8_t>
     }
     std::vector<std::string> lines;
     {
-        line_editor editor({[] { return 1000; },
-                            [] {},
-                            [] { return false; },
-                            [](std::string_view) { return completion{}; },
-                            {}});
+        line_editor editor({[](int) { return wait_end::input; }, [] {}, [] { return false; },
+                            [](std::string_view) { return completion{}; }});
         for (auto line = editor.read_line("standin> ");
              line.how != line_editor::read_result::end::input_ended;
              line = editor.read_line("standin> "))

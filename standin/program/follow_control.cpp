@@ -137,9 +137,16 @@ void follow_control::start() {
 }
 
 int send_to_follower(std::span<const std::string> arguments, host_output& output) {
-    if (arguments.size() > 2 || (arguments.size() == 2 && !answer_of(arguments[1]))) {
-        output.message("standin: usage: standin send [MENU-PATH [yes|no]]");
-        return 2;
+    // A report by its name, as `report` takes it; anything else with a / is a menu path.
+    std::string path = arguments.empty() ? std::string() : arguments[0];
+    if (!arguments.empty() && path.find('/') == std::string::npos) {
+        const auto* report = report_named(path);
+        if (!report) {
+            output.message("standin: send: no report is named " + path + " (the reports: " +
+                           known_reports() + "; or give a menu path below Help)");
+            return 2;
+        }
+        path = std::string(report_menu) + std::string(*report);
     }
     try {
         auto connection = sdbus::createSessionBusConnection();
@@ -154,7 +161,7 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
         sent_output out;
         follower->callMethod("Run")
             .onInterface(control_bus::interface)
-            .withArguments(arguments[0], arguments.size() == 2 ? arguments[1] : std::string())
+            .withArguments(path, arguments.size() == 2 ? arguments[1] : std::string())
             .storeResultsTo(out.console, out.messages);
         for (const auto& line : out.console) output.console_line(line);
         for (const auto& line : out.messages) output.message(line);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "command_failed.h"
 #include "confirmations.h"
@@ -69,7 +69,7 @@ class follow_session {
                    std::unique_ptr<sdbus::IConnection> bus)
         : output_(output),
           bus_(std::move(bus)),
-          save_every_(std::chrono::seconds(follow.save_every_seconds)),
+          save_every_(follow.save_every_seconds),
           shell_(options, output_, additions()),
           source_({shell_.session_host().playback(), shell_.session_host().notifications(),
                    shell_.session_host().settings(), shell_.output(), tracks_}),
@@ -77,23 +77,18 @@ class follow_session {
           control_(*bus_, handlers(), options.profile_folder, shell_.output()) {}
 
     // The session's status; 1 also when the bus failed under it.
-    int run() {
-        const int status = shell_.run();
-        return bus_lost_ ? 1 : status;
-    }
+    int run() { return shell_.run(); }
 
   private:
-    using clock = std::chrono::steady_clock;
-
     shell_additions additions() {
         shell_additions added;
         added.command = "follow";
         added.greeting =
             "standin: following a player in real time; help lists the commands, quit or Ctrl-D "
             "ends it";
-        added.watched = [this] { return watched(); };
-        added.wait_limit = [this] { return wait_limit(); };
-        added.work = [this] { work(); };
+        added.served = session_loop::source{[this] { return watched(); },
+                                            [this] { return due_in(); }, [this] { work(); }};
+        added.save_every = save_every_;
         added.refusal = [](const command_row& row) {
             const bool taken = std::find(follow_commands.begin(), follow_commands.end(),
                                          row.name) != follow_commands.end();
@@ -128,23 +123,20 @@ class follow_session {
         }
     }
 
-    int wait_limit() const {
-        const auto to_save =
-            std::chrono::ceil<std::chrono::milliseconds>(next_save_ - clock::now());
-        int limit = static_cast<int>(std::clamp<std::int64_t>(to_save.count(), 0, 60'000));
+    // The bus's own timeout; at once until the follower has started on the bus.
+    int due_in() const {
         if (!started_) return 0;
+        if (bus_lost_) return -1;
         try {
-            const int bus = bus_lost_ ? -1 : bus_->getEventLoopPollData().getPollTimeout();
-            if (bus >= 0) limit = std::min(limit, bus);
+            return bus_->getEventLoopPollData().getPollTimeout();
         } catch (const sdbus::Error&) {
+            return -1;
         }
-        return limit;
     }
 
     void work() {
         if (!started_) {
             started_ = true;
-            next_save_ = clock::now() + save_every_;
             try {
                 players_.start();
                 control_.start();
@@ -153,10 +145,7 @@ class follow_session {
             }
         }
         drain_bus();
-        if (clock::now() >= next_save_) {
-            next_save_ = clock::now() + save_every_;
-            if (shell_.session_host().running()) shell_.session_host().save_store();
-        }
+        if (!bus_lost_) players_.catch_up();
     }
 
     void drain_bus() {
@@ -169,12 +158,14 @@ class follow_session {
         }
     }
 
-    // Without its bus the follower has nothing to follow: it ends as at SIGTERM, saving the store.
+    // Without its bus the follower has nothing to follow: it ends as at SIGTERM, saving the
+    // store, and its status is 1.
     void lose_bus(const sdbus::Error& error) {
+        if (bus_lost_) return;
         bus_lost_ = true;
         shell_.output().message("standin: follow: the session bus failed (" + error.getMessage() +
                                 "); ending the session");
-        std::raise(SIGTERM);
+        shell_.end_failed();
     }
 
     void refuse_when_busy() const {
@@ -237,8 +228,7 @@ class follow_session {
 
     capturing_output output_;
     std::unique_ptr<sdbus::IConnection> bus_;
-    clock::duration save_every_;
-    clock::time_point next_save_ = clock::now();
+    std::chrono::seconds save_every_;
     bool started_ = false;
     bool bus_lost_ = false;
     bool sending_ = false;
@@ -260,8 +250,14 @@ int run_follow(const host_options& options, const follow_options& follow, host_o
         output.message("standin: follow: cannot connect to the session bus: " + error.getMessage());
         return 1;
     }
-    follow_session session(options, follow, output, std::move(bus));
-    return session.run();
+    std::optional<follow_session> session;
+    try {
+        session.emplace(options, follow, output, std::move(bus));
+    } catch (const std::system_error& failure) {
+        output.message("standin: follow: " + std::string(failure.what()));
+        return 1;
+    }
+    return session->run();
 }
 
 }  // namespace tallyscope::standin
@@ -269,6 +265,7 @@ int run_follow(const host_options& options, const follow_options& follow, host_o
 #else
 
 #include <string_view>
+#include <system_error>
 
 namespace tallyscope::standin {
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -15,7 +14,6 @@
 #include "history_formats.h"
 #include "history_page.h"
 #include "profile_look.h"
-#include "sqlite_statement.h"
 #include "text_conversions.h"
 #include "unicode_text.h"
 
@@ -40,45 +38,14 @@ struct history_words {
     std::optional<std::string> export_file, export_format;
 };
 
-// The formats that --export writes.
-constexpr std::string_view export_formats[] = {"listenbrainz"};
-
 class usage_error : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The day DATE: exactly YYYY-MM-DD, a day of the calendar.
-std::chrono::local_days day_named(const std::string& date, std::string_view option) {
-    bool shaped = date.size() == 10;
-    for (std::size_t i = 0; shaped && i < date.size(); ++i)
-        shaped = i == 4 || i == 7 ? date[i] == '-' : is_digit(date[i]);
-    auto number = [&](std::size_t from, std::size_t size) {
-        unsigned value = 0;
-        for (std::size_t i = from; i < from + size; ++i)
-            value = value * 10 + static_cast<unsigned>(date[i] - '0');
-        return value;
-    };
-    using namespace std::chrono;
-    const year_month_day parsed =
-        shaped ? year_month_day{std::chrono::year(static_cast<int>(number(0, 4))),
-                                std::chrono::month(number(5, 2)), std::chrono::day(number(8, 2))}
-               : year_month_day{};
-    if (!shaped || !parsed.ok())
-        throw usage_error(std::string(option) + " takes a date as YYYY-MM-DD, not " + date);
-    return local_days(sys_days(parsed).time_since_epoch());
-}
-
-std::int64_t number_of_rows(const std::string& word, std::string_view option, std::int64_t least) {
-    std::int64_t number = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, number);
-    if (error != std::errc() || stop != end || number < least || number > 1000000)
-        throw usage_error(std::string(option) + " takes a number of rows from " +
-                          std::to_string(least) + " to 1000000, not " + word);
-    return number;
+// The day DATE, which the parser found to be one.
+std::chrono::local_days day_named(const std::string& date) {
+    return std::chrono::local_days(std::chrono::sys_days(*read_date(date)).time_since_epoch());
 }
 
 // The filter that the option `--artist`, `--album` or `--title` gives; none for another word.
@@ -88,82 +55,48 @@ const filter_field* filter_named(std::string_view option) {
     return nullptr;
 }
 
-template <class Named>
-auto named(Named find, const std::string& word, std::string_view option, std::string_view choices) {
-    const auto found = find(word);
-    if (!found)
-        throw usage_error(std::string(option) + " takes " + std::string(choices) + ", not " + word);
-    return *found;
-}
-
-history_words parse_words(std::span<const std::string> words) {
+history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
     history_request& request = parsed.request;
     std::optional<std::chrono::local_days> since, until;
     std::optional<std::int64_t> limit;
-    for (std::size_t next = 0; next < words.size(); ++next) {
-        const std::string& word = words[next];
-        const std::size_t equals = word.find('=');
-        const std::string option = word.substr(0, equals);
-        std::optional<std::string> attached;
-        if (word.starts_with("--") && equals != std::string::npos)
-            attached = word.substr(equals + 1);
-        auto value = [&](std::string_view what) {
-            if (attached) return *std::exchange(attached, std::nullopt);
-            if (next + 1 >= words.size()) throw usage_error(option + " needs " + std::string(what));
-            return words[++next];
-        };
+    for (const auto& given : arguments.options) {
+        const std::string& option = given.option->name;
+        const auto& values = given.values;
         if (option == "--by") {
-            request.sections.push_back(
-                {named(period_named, value("a period"), option, "day, week, month or year"),
-                 std::nullopt, 0});
+            request.sections.push_back({*period_named(values[0]), std::nullopt, 0});
         } else if (option == "--top") {
-            const auto ranking = named(ranking_named, value("what to rank"), option,
-                                       "tracks, artists, albums, codecs, samplerates or bitdepths");
             request.sections.push_back(
-                {std::nullopt, ranking, number_of_rows(value("a number"), option, 1)});
-        } else if (option == "--plays" && !attached) {
+                {std::nullopt, *ranking_named(values[0]), std::stoll(values[1])});
+        } else if (option == "--plays") {
             request.sections.push_back({std::nullopt, std::nullopt, default_play_limit, true});
         } else if (option == "--limit") {
-            limit = number_of_rows(value("a number"), option, 0);
+            limit = std::stoll(values[0]);
         } else if (option == "--since") {
-            request.since = value("a date");
-            since = day_named(*request.since, option);
+            request.since = values[0];
+            since = day_named(values[0]);
         } else if (option == "--until") {
-            request.until = value("a date");
-            until = day_named(*request.until, option);
+            request.until = values[0];
+            until = day_named(values[0]);
         } else if (option == "--format") {
-            const std::string name = value("a format");
-            std::size_t i = 0;
-            while (i < std::size(format_names) && format_names[i] != name) ++i;
-            if (i == std::size(format_names))
-                throw usage_error("--format takes text, csv or json, not " + name);
-            parsed.format = static_cast<history_format>(i);
+            const auto name =
+                std::find(std::begin(format_names), std::end(format_names), values[0]);
+            parsed.format = static_cast<history_format>(name - std::begin(format_names));
             parsed.format_given = true;
         } else if (const auto* field = filter_named(option)) {
-            const std::string text = value("a text");
-            request.filters_given.*field->text = text;
-            request.range.filters.*field->text = folded_text(text);
+            request.filters_given.*field->text = values[0];
+            request.range.filters.*field->text = folded_text(values[0]);
             if ((request.range.filters.*field->text)->empty())
-                throw usage_error(option + " takes a text to look for, not \"" + text + "\"");
-        } else if (option == "--utc" && !attached) {
+                throw usage_error(option + " takes a text to look for, not \"" + values[0] + "\"");
+        } else if (option == "--utc") {
             request.utc_asked = true;
         } else if (option == "--export") {
-            parsed.export_file = value("a file");
-            if (parsed.export_file->empty())
-                throw usage_error("--export takes a file's name, not nothing");
+            parsed.export_file = values[0];
         } else if (option == "--as") {
-            parsed.export_format = value("a format");
-            if (std::find(std::begin(export_formats), std::end(export_formats),
-                          *parsed.export_format) == std::end(export_formats))
-                throw usage_error("--as takes listenbrainz, not " + *parsed.export_format);
+            parsed.export_format = values[0];
         } else if (option == "--html") {
-            parsed.page = value("a file");
-            if (parsed.page->empty()) throw usage_error("--html takes a file's name, not nothing");
-        } else {
-            throw usage_error("history: unknown option " + word);
+            parsed.page = values[0];
         }
-        if (attached) throw usage_error(option + " takes one value");
     }
     if (limit) {
         auto plays = std::find_if(request.sections.begin(), request.sections.end(),
@@ -180,6 +113,8 @@ history_words parse_words(std::span<const std::string> words) {
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
+    if (parsed.format == history_format::csv && request.sections.size() > 1)
+        throw usage_error("--format csv writes one table: give one --by or one --top");
     if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
     if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
         throw usage_error(
@@ -206,6 +141,22 @@ void complete_for_page(history_request& request) {
     for (const auto& [ranking, limit] : shown)
         if (!has([&](const history_section& s) { return s.ranking == ranking; }))
             request.sections.push_back({std::nullopt, ranking, limit});
+}
+
+// "2 plays (1 with a start time out of range, 2 with seconds played out of range)"
+std::string out_of_range_text(const plays_out_of_range& left_out) {
+    auto plays = [](std::int64_t count) {
+        return std::to_string(count) + (count == 1 ? " play" : " plays");
+    };
+    std::string columns;
+    auto column = [&](std::int64_t count, const char* what) {
+        if (count == 0) return;
+        columns += (columns.empty() ? "" : ", ") + std::to_string(count) + " with " + what +
+                   " out of range";
+    };
+    column(left_out.start_times, "a start time");
+    column(left_out.seconds_played, "seconds played");
+    return plays(left_out.plays) + " (" + columns + ")";
 }
 
 // The terminal's width where standard output is a terminal wider than a table's own.
@@ -243,13 +194,13 @@ int export_to(const history_database& database, const history_range& range, cons
 
 }  // namespace
 
-int show_history(const std::filesystem::path& profile, std::span<const std::string> words,
+int show_history(const std::filesystem::path& profile, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
     history_words parsed;
     try {
-        parsed = parse_words(words);
+        parsed = parse_words(arguments);
     } catch (const usage_error& failure) {
-        output.message("standin: " + std::string(failure.what()) + " (see standin --help)");
+        output.message(usage_message(find_command("history"), failure.what()));
         return usage_status;
     }
     history_request& request = parsed.request;
@@ -258,34 +209,35 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     } else if (request.sections.empty()) {
         request.sections.push_back({history_period::month, std::nullopt, 0});
     }
-    if (parsed.format == history_format::csv && request.sections.size() != 1) {
-        output.message("standin: --format csv writes one table: give one --by or one --top");
-        return usage_status;
-    }
 
     if (!look_finds_profile(profile, "history", output)) return 1;
 
     history_database database(profile);
     const std::string shown = path_to_utf8(database.file());
     const std::string mended = "; the next command that plays keeps it aside and starts a new one";
-    try {
-        if (!database.open_for_reading()) database.open_empty();
-    } catch (const history_error& failure) {
+    auto unreadable = [&](const history_error& failure) {
         output.message("standin: cannot read the listening history " + shown + ": " +
                        failure.what() +
                        (failure.what_kind() == history_error::kind::unusable ? mended : ""));
         return 1;
-    }
-    auto unreadable = [&](const sqlite_error& failure) {
-        output.message("standin: cannot read the listening history " + shown + ": " +
-                       (failure.damaged() ? "damaged: " : "") + failure.what() +
-                       (failure.damaged() ? mended : ""));
-        return 1;
     };
+    plays_out_of_range left_out;
+    try {
+        if (!database.open_for_reading()) database.open_empty();
+        left_out = count_out_of_range(database);
+    } catch (const history_error& failure) {
+        return unreadable(failure);
+    }
+    // Said once, before what is shown, which leaves them out.
+    if (left_out.plays > 0)
+        output.message("standin: the listening history " + shown + " holds " +
+                       out_of_range_text(left_out) +
+                       ", which no standin writes: left out of every view");
     if (parsed.export_file) {
         try {
-            return export_to(database, request.range, *parsed.export_file, output, out);
-        } catch (const sqlite_error& failure) {
+            const int status = export_to(database, request.range, *parsed.export_file, output, out);
+            return status != 0 ? status : left_out.plays > 0 ? 1 : 0;
+        } catch (const history_error& failure) {
             return unreadable(failure);
         }
     }
@@ -294,16 +246,15 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
     try {
         tables = history_tables(database, request);
         if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
-    } catch (const sqlite_error& failure) {
+    } catch (const history_error& failure) {
         return unreadable(failure);
     }
-
     if (parsed.page) {
         const std::string page = history_page(request, tables, hours);
         if (*parsed.page == "-") {
             out << page;
             out.flush();
-            return 0;
+            return left_out.plays > 0 ? 1 : 0;
         }
         try {
             replace_named_file(*parsed.page,
@@ -313,7 +264,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
                            failure.what());
             return 1;
         }
-        return 0;
+        return left_out.plays > 0 ? 1 : 0;
     }
     switch (parsed.format) {
         case history_format::text:
@@ -327,7 +278,7 @@ int show_history(const std::filesystem::path& profile, std::span<const std::stri
             break;
     }
     out.flush();
-    return 0;
+    return left_out.plays > 0 ? 1 : 0;
 }
 
 }  // namespace tallyscope::standin

@@ -15,7 +15,7 @@ struct exported_listens {
     std::int64_t without_artist = 0;
 };
 
-// Writes the listens through `write` in pieces of about a megabyte; sqlite_error when the
+// Writes the listens through `write` in pieces of about a megabyte; history_error when the
 // history cannot answer.
 exported_listens export_listens(const history_database& database, const history_range& range,
                                 const file_writer& write);

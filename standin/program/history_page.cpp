@@ -89,7 +89,17 @@ std::string rect(double x, double y, double width, double height, std::string_vi
 struct chart {
     std::string title;
     std::string body;
+    // What the colours mean, drawn under the title.
+    std::string legend;
 };
+
+constexpr double legend_y = 40;
+
+// A swatch of the data's colour and what it stands for.
+std::string swatch_legend(std::string_view meaning) {
+    return rect(plot_left, legend_y - 9, 10, 10, bar_colour, meaning) +
+           text_at(plot_left + 14, legend_y, meaning, "start", " class=\"legend\"");
+}
 
 constexpr double plot_width = chart_width - plot_left - plot_right;
 constexpr double plot_height = chart_height - plot_top - plot_bottom;
@@ -117,7 +127,7 @@ double count_step(double top) { return std::max(1.0, std::round(tick_step(top)))
 // Listening time per period as vertical bars, in hours.
 chart period_chart(const history_table& table, const std::string& zone) {
     const std::string period(period_name(*table.section.period));
-    chart out{"Listening time per " + period, ""};
+    chart out{"Listening time per " + period, "", ""};
     std::vector<std::pair<std::string, double>> bars;
     for (const auto& row : table.rows)
         bars.emplace_back(cell_text(row[0], cell_kind::text), std::get<double>(row[3]));
@@ -137,6 +147,8 @@ chart period_chart(const history_table& table, const std::string& zone) {
         if (tick > 0) body += line(plot_left, y, plot_left + plot_width, y, "#e4e4e4");
         body += text_at(plot_left - 8, y + 4, tick_label(tick), "end");
     }
+    out.legend = swatch_legend(std::string(in_hours ? "hours" : "minutes") + " played in the " +
+                               period + ", every " + period + " from the first to the last");
     body += text_at(18, plot_top + plot_height / 2, in_hours ? "hours played" : "minutes played",
                     "middle",
                     " transform=\"rotate(-90 18 " + number(plot_top + plot_height / 2) + ")\"");
@@ -163,7 +175,14 @@ chart period_chart(const history_table& table, const std::string& zone) {
 
 // Hours of the day across, weekdays down; the darker a cell, the more was played in it.
 chart hour_chart(const std::vector<hour_sums>& hours, const std::string& zone) {
-    chart out{"Listening by hour of day and weekday", ""};
+    chart out{"Listening by hour of day and weekday", "", ""};
+    // From little to much, as the cells are shaded.
+    for (int step = 0; step < 5; ++step)
+        out.legend += rect(plot_left + 40 + step * 14, legend_y - 9, 12, 10, bar_colour,
+                           "time played", " fill-opacity=\"" + number(0.2 + 0.2 * step) + "\"");
+    out.legend += text_at(plot_left + 36, legend_y, "less", "end", " class=\"legend\"") +
+                  text_at(plot_left + 40 + 5 * 14 + 2, legend_y, "more time played; grey: none",
+                          "start", " class=\"legend\"");
     std::array<std::array<double, 24>, 7> seconds{};
     double most = 0;
     for (const auto& cell : hours) {
@@ -210,7 +229,7 @@ std::size_t column_of(const history_table& table, std::string_view key) {
 // the ranking's name column.
 chart bar_list_chart(const history_table& table, std::string title, std::string_view value_key,
                      std::string_view axis_title, std::string_view unit) {
-    chart out{std::move(title), ""};
+    chart out{std::move(title), "", swatch_legend(axis_title)};
     const std::size_t value_column = column_of(table, value_key);
     const bool shares = table.columns[value_column].kind == cell_kind::share;
     const std::size_t rows = std::min<std::size_t>(table.rows.size(), bar_list_rows);
@@ -255,19 +274,21 @@ chart bar_list_chart(const history_table& table, std::string title, std::string_
 std::string chart_svg(const chart& drawn, int index) {
     const int left = page_margin + (index % 2) * (chart_width + chart_gap);
     const int top = header_height + (index / 2) * (chart_height + chart_gap);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" role=\"img\" width=\"" +
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" role=\"img\" viewBox=\"0 0 " +
+           std::to_string(chart_width) + " " + std::to_string(chart_height) + "\" width=\"" +
            std::to_string(chart_width) + "\" height=\"" + std::to_string(chart_height) +
            "\" data-left=\"" + std::to_string(left) + "\" data-top=\"" + std::to_string(top) +
            "\" style=\"left:" + std::to_string(left) + "px;top:" + std::to_string(top) +
            "px\"><title>" + escaped(drawn.title) + "</title>" +
            "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\" stroke=\"#cccccc\"/>" +
-           text_at(chart_width / 2.0, 26, drawn.title, "middle", " class=\"heading\"") +
-           drawn.body + "</svg>\n";
+           text_at(chart_width / 2.0, 24, drawn.title, "middle", " class=\"heading\"") +
+           drawn.legend + drawn.body + "</svg>\n";
 }
 
 std::string table_html(const history_table& table, std::size_t index) {
-    std::string out = "<h2>" + escaped(table.title) + "</h2>\n<table id=\"table-" +
-                      std::to_string(index) + "\">\n<thead><tr>";
+    std::string out = "<h2>" + escaped(table.title) +
+                      "</h2>\n<div class=\"wide\"><table id=\"table-" + std::to_string(index) +
+                      "\">\n<thead><tr>";
     for (const auto& column : table.columns)
         if (column.for_reading)
             out += std::string(column.kind == cell_kind::text ? "<th>" : "<th class=\"n\">") +
@@ -288,7 +309,7 @@ std::string table_html(const history_table& table, std::size_t index) {
     for (const auto& row : table.rows) out += row_html(row, "td");
     out += "</tbody>\n";
     if (!table.total.empty()) out += "<tfoot>\n" + row_html(table.total, "td") + "</tfoot>\n";
-    return out + "</table>\n";
+    return out + "</table></div>\n";
 }
 
 const history_table* first_table(const std::vector<history_table>& tables,
@@ -313,6 +334,15 @@ table { border-collapse: collapse; font-size: 13px; }
 th, td { padding: 3px 10px; border-bottom: 1px solid #ddd; text-align: left; }
 th.n, td.n { text-align: right; font-variant-numeric: tabular-nums; }
 tfoot td { font-weight: bold; }
+svg.chart .legend { font-size: 11px; fill: #444; }
+.wide { overflow-x: auto; }
+@media (max-width: 1259px) {
+  .charts { height: auto !important; padding: 0 8px; }
+  .charts header { position: static; height: auto; }
+  svg.chart { position: static; display: block; width: 100%; max-width: 600px; height: auto;
+              margin: 0 0 12px; }
+  .tables { padding: 0 8px 24px; }
+}
 )css";
 
 }  // namespace
@@ -346,6 +376,7 @@ std::string history_page(const history_request& request, const std::vector<histo
     const int charts_height = header_height + chart_rows * (chart_height + chart_gap);
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "style-src 'unsafe-inline'; img-src data:\">\n"
         "<link rel=\"icon\" href=\"data:,\">\n"

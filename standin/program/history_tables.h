@@ -87,7 +87,7 @@ std::string period_text(const period_key& key);
 // The command-line words that ask for `request` (after `standin history`).
 std::string request_words(const history_request& request);
 
-// Runs every section of `request` in its zone; sqlite_error when the history cannot answer.
+// Runs every section of `request` in its zone; history_error when the history cannot answer.
 std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request);
 

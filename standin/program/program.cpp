@@ -14,7 +14,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "command_line.h"
+#include "command_pages.h"
+#include "command_parser.h"
 #include "demo_script.h"
 #include "follow_session.h"
 #if defined(TALLYSCOPE_HAVE_SQLITE)
@@ -37,18 +38,24 @@ namespace {
 
 constexpr int usage_status = 2;
 
-struct program_command {
-    std::string_view name;
-    std::string_view arguments;
-    std::size_t argument_count;
-    int (*run)(const program_options& options, std::span<const std::string> arguments,
-               host_output& output, std::ostream& out);
-    std::string_view help;
-    bool more_arguments = false;  // any number beyond argument_count
-    // Words after the command that begin with - and are no option of the program's are its own
-    // options, passed to it with its arguments.
-    bool own_options = false;
+// What the global options asked for.
+struct program_options {
+    std::optional<std::string> profile;
+    std::optional<std::string> module;
+    std::optional<std::string> host_version;
+    bool real_time = false;
+    bool no_history = false;
+    bool quiet = false;
 };
+
+program_options options_of(const command_line& line) {
+    return {line.global_value("--profile"),      line.global_value("--module"),
+            line.global_value("--host-version"), line.global_flag("--real-time"),
+            line.global_flag("--no-history"),    line.global_flag("--quiet")};
+}
+
+using command_runner = int (*)(const program_options& options, const command_arguments& arguments,
+                               host_output& output, std::ostream& out);
 
 #if defined(_WIN32)
 #define STANDIN_PROFILE_VARIABLES "APPDATA"
@@ -154,28 +161,29 @@ std::optional<std::string> chosen_profile(const program_options& options, host_o
     return std::nullopt;
 }
 
-int run_command(const program_options& options, std::span<const std::string> arguments,
+int run_command(const program_options& options, const command_arguments& arguments,
                 host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
-    const auto text = read_text(arguments[0], output);
+    const std::string& file = arguments.operands.front();
+    const auto text = read_text(file, output);
     if (!text) return usage_status;
-    return run_parsed(options, *profile, *text,
-                      arguments[0] == "-" ? standard_input_name : arguments[0], "run", output);
+    return run_parsed(options, *profile, *text, file == "-" ? standard_input_name : file, "run",
+                      output);
 }
 
-int play_command(const program_options& options, std::span<const std::string> arguments,
+int play_command(const program_options& options, const command_arguments& arguments,
                  host_output& output, std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
-    const play_list list = gather_files(arguments, output);
+    const play_list list = gather_files(arguments.operands, output);
     if (!list.any_readable) return 1;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
     return play_files(options_for(options, *profile, "play"), list, output);
 }
 
-int shell_command(const program_options& options, std::span<const std::string>, host_output& output,
+int shell_command(const program_options& options, const command_arguments&, host_output& output,
                   std::ostream&) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
@@ -184,71 +192,25 @@ int shell_command(const program_options& options, std::span<const std::string>, 
     return run_shell(options_for(options, *profile, "shell"), output);
 }
 
-// The longest --save-every: a year.
-constexpr std::uint64_t longest_save_interval = 366ULL * 24 * 3600;
-
-// follow's own options, after the command: --player NAME, --save-every SECONDS (also as
-// --option=VALUE). Nothing, and `output` told why, when they cannot be read.
-std::optional<follow_options> read_follow_options(std::span<const std::string> arguments,
-                                                  host_output& output) {
-    follow_options follow;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        if (name != "--player" && name != "--save-every") {
-            output.message("standin: follow: unknown argument " + word +
-                           " (usage: standin follow [--player NAME] [--save-every SECONDS])");
-            return std::nullopt;
-        }
-        if (equals == std::string::npos && i + 1 >= arguments.size()) {
-            output.message("standin: follow: " + name + " needs a " +
-                           (name == "--player" ? "NAME" : "SECONDS"));
-            return std::nullopt;
-        }
-        const std::string value =
-            equals == std::string::npos ? arguments[++i] : word.substr(equals + 1);
-        if (name == "--player") {
-            if (value.empty()) {
-                output.message("standin: follow: --player needs a name that is not empty");
-                return std::nullopt;
-            }
-            follow.player = value;
-            continue;
-        }
-        std::uint64_t seconds = 0;
-        const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (error != std::errc() || end != value.data() + value.size() || seconds == 0 ||
-            seconds > longest_save_interval) {
-            output.message(
-                "standin: follow: --save-every takes a whole number of seconds from 1 "
-                "to " +
-                std::to_string(longest_save_interval) + ", not \"" + value + "\"");
-            return std::nullopt;
-        }
-        follow.save_every_seconds = seconds;
-    }
-    return follow;
-}
-
-int follow_command(const program_options& options, std::span<const std::string> arguments,
+int follow_command(const program_options& options, const command_arguments& arguments,
                    host_output& output, std::ostream&) {
-    const auto follow = read_follow_options(arguments, output);
-    if (!follow) return usage_status;
+    follow_options follow;
+    if (const auto player = arguments.last("--player")) follow.player = *player;
+    if (const auto seconds = arguments.last("--save-every"))
+        follow.save_every_seconds = std::stoull(*seconds);
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     const auto lock = hold_profile(*profile, output);
     if (!lock) return 1;
-    return run_follow(options_for(options, *profile, "follow"), *follow, output);
+    return run_follow(options_for(options, *profile, "follow"), follow, output);
 }
 
-int send_command(const program_options&, std::span<const std::string> arguments,
-                 host_output& output, std::ostream&) {
-    return send_to_follower(arguments, output);
+int send_command(const program_options&, const command_arguments& arguments, host_output& output,
+                 std::ostream&) {
+    return send_to_follower(arguments.operands, output);
 }
 
-int report_command(const program_options& options, std::span<const std::string> arguments,
+int report_command(const program_options& options, const command_arguments& arguments,
                    host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
@@ -272,18 +234,14 @@ int report_command(const program_options& options, std::span<const std::string> 
 }
 
 #if defined(TALLYSCOPE_HAVE_SQLITE)
-int history_command(const program_options& options, std::span<const std::string> arguments,
+int history_command(const program_options& options, const command_arguments& arguments,
                     host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
     return show_history(*profile, arguments, output, out);
 }
 #else
-constexpr const char* history_usage = "[OPTION]...";
-constexpr const char* history_help =
-    "Shows the profile's listening history; this build keeps none (it was made without SQLite).";
-
-int history_command(const program_options&, std::span<const std::string>, host_output& output,
+int history_command(const program_options&, const command_arguments&, host_output& output,
                     std::ostream&) {
     output.message(
         "standin: history is not available in this build: it was made without SQLite, which "
@@ -317,7 +275,7 @@ class temporary_profile {
     std::filesystem::path folder_;
 };
 
-int demo_command(const program_options& options, std::span<const std::string>, host_output& output,
+int demo_command(const program_options& options, const command_arguments&, host_output& output,
                  std::ostream&) {
     const auto narration =
         options.quiet ? std::vector<script_comment>() : script_comments(demo_script);
@@ -343,117 +301,82 @@ int demo_command(const program_options& options, std::span<const std::string>, h
                       narration);
 }
 
-constexpr program_command program_commands[] = {
-    {"run", "FILE", 1, run_command,
-     "Runs the session script FILE against the module, with the profile's configuration store. "
-     "A FILE of - reads the script from standard input."},
-    {"demo", "", 0, demo_command,
-     "Runs the built-in demonstration session on a fresh temporary profile (or on --profile DIR, "
-     "which must not hold a store yet). The comments of its script are written to standard error "
-     "as it reaches them, to tell what happens; --quiet leaves them out."},
-    {"play", "PATH...", 1, play_command,
-     "Plays audio files, and the audio files in folders at any depth, to their end one after "
-     "another in host time, then writes the nine reports. The averages leave out the last track "
-     "played: the module takes a track into them when the next one starts. Exit status 3 when a "
-     "path gave a file "
-     "that could not be played (standard error says which and why) and the rest played; status 1, "
-     "and no session, when none of the paths can be read.",
-     true},
-    {"shell", "", 0, shell_command,
-     "An interactive session in real time: script commands typed with line editing, history and "
-     "Tab completion; confirmation boxes are asked in the terminal. help lists the commands; "
-     "quit, Ctrl-D, a hang-up or SIGTERM ends the session and saves the store. Ctrl-C drops the "
-     "line being typed, stops a wait and answers No to a question."},
-    {"follow", "[--player NAME] [--save-every SECONDS]", 0, follow_command,
-     "A session in real time that follows an MPRIS player on the session bus (the first one, or "
-     "the one whose bus name ends in NAME) and counts what it plays. Typed lines take menu, "
-     "answer and help; standin send runs menu commands from elsewhere. The store is saved every "
-     "SECONDS (300) and at the end: SIGTERM, SIGINT, SIGHUP or the end of the input.",
-     true, true},
-    {"send", "[MENU-PATH [yes|no]]", 0, send_command,
-     "Runs the menu command at MENU-PATH in the running standin follow, over the session bus, "
-     "and writes its console lines to standard output; yes or no answers the confirmation box it "
-     "shows (No when not given). Without a path, shows the follower's menu.",
-     true},
-    {"report", report_usage, 0, report_command, report_help, true, true},
-    {"history", history_usage, 0, history_command, history_help, true, true},
+void write_help(std::ostream& help) {
+    help << "usage: standin [OPTION]... COMMAND [ARGUMENT]...\n\n";
+    for (const auto& line : wrap_text(program_description, help_width, "", ""))
+        help << line << "\n";
+    help << "\nOptions (before or after the command; also as --option=VALUE; -- ends them):\n";
+    write_global_options(help);
+    help << "\nCommands (standin help COMMAND or standin COMMAND --help shows a command's page):\n";
+    write_command_list(help);
+    help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
+    for (const auto& row : script_command_rows()) {
+        help << "  " << command_usage(row) << "\n";
+        for (const auto& line : wrap_text(command_help(row), help_width - 1, "      ", "      "))
+            help << line << "\n";
+    }
+    help << "\n";
+    for (const auto& line :
+         wrap_text("Exit status: " + std::string(exit_statuses), help_width, "", ""))
+        help << line << "\n";
+}
+
+int help_command(const program_options&, const command_arguments& arguments, host_output&,
+                 std::ostream& out) {
+    if (arguments.operands.empty()) {
+        out << "usage: standin [OPTION]... COMMAND [ARGUMENT]...\n\nCommands:\n";
+        write_command_list(out);
+        out << "\nstandin help COMMAND shows a command's page; standin --help shows the global\n"
+               "options and the script commands.\n";
+    } else {
+        write_command_page(out, *find_command(arguments.operands.front()));
+    }
+    return 0;
+}
+
+// What runs each command of the command table.
+struct command_run {
+    std::string_view name;
+    command_runner run;
 };
 
-const program_command* find_program_command(std::string_view name) {
-    for (const auto& row : program_commands)
-        if (row.name == name) return &row;
+constexpr command_run command_runs[] = {
+    {"run", run_command},       {"demo", demo_command},       {"play", play_command},
+    {"shell", shell_command},   {"follow", follow_command},   {"send", send_command},
+    {"report", report_command}, {"history", history_command}, {"help", help_command},
+};
+
+command_runner runner_of(std::string_view name) {
+    for (const auto& row : command_runs)
+        if (row.name == name) return row.run;
     return nullptr;
-}
-
-void write_entry(std::ostream& out, std::string_view heading, std::string_view text) {
-    out << "  " << heading << "\n";
-    for (const auto& line : wrap_text(text, help_width - 1, "      ", "      "))
-        out << line << "\n";
-}
-
-void write_help(std::ostream& help) {
-    help << "usage: standin [OPTION]... COMMAND [ARGUMENT]...\n\n"
-            "Runs the Tallyscope module foo_tallyscope.dll in a stand-in for its player\n"
-            "host. The console goes to standard output, one line per line; the host's own\n"
-            "messages go to standard error.\n\nOptions (before or after the command; also as "
-            "--option=VALUE; -- ends them):\n";
-    for (const auto& row : option_rows()) {
-        std::string heading = row.short_name ? std::string{'-', row.short_name, ',', ' '} : "";
-        heading += row.name;
-        if (!row.value.empty()) heading += " " + std::string(row.value);
-        write_entry(help, heading, row.help);
-    }
-    help << "\nCommands:\n";
-    for (const auto& row : program_commands)
-        write_entry(
-            help,
-            std::string(row.name) + (row.arguments.empty() ? "" : " ") + std::string(row.arguments),
-            row.help);
-    help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
-    for (const auto& row : script_command_rows())
-        write_entry(help, command_usage(row), command_help(row));
-    help << "\nExit status: 0 when all went well, 1 when the session could not do what it\n"
-            "was asked (see standard error), 2 for a usage error or a script line that\n"
-            "cannot be read, 3 when play skipped a path and played the rest.\n";
 }
 
 }  // namespace
 
 int program_main(std::span<const std::string> words, host_output& output, std::ostream& help) {
-    const command_line line = read_command_line(words, [](std::string_view name) {
-        const program_command* row = find_program_command(name);
-        return row && row->own_options;
-    });
+    const command_line line = read_command_line(words);
     if (!line.error.empty()) {
         output.message(line.error);
         return usage_status;
     }
-    if (line.options.help) {
-        write_help(help);
+    if (line.global_flag("--help")) {
+        if (line.command) {
+            write_command_page(help, *line.command);
+        } else {
+            write_help(help);
+        }
         return 0;
     }
-    if (line.options.version) {
+    if (line.global_flag("--version")) {
         help << "standin " TALLYSCOPE_STANDIN_VERSION "\n";
         return 0;
     }
-    if (line.operands.empty()) {
+    if (!line.command) {
         output.message("standin: no command given (see standin --help)");
         return usage_status;
     }
-    const std::string& name = line.operands.front();
-    const program_command* command = find_program_command(name);
-    if (!command) {
-        output.message("standin: unknown command " + name + " (see standin --help)");
-        return usage_status;
-    }
-    const auto arguments = std::span<const std::string>(line.operands).subspan(1);
-    if (arguments.size() < command->argument_count ||
-        (arguments.size() > command->argument_count && !command->more_arguments)) {
-        output.message("standin: usage: standin [OPTION]... " + std::string(command->name) +
-                       (command->arguments.empty() ? "" : " ") + std::string(command->arguments));
-        return usage_status;
-    }
-    return command->run(line.options, arguments, output, help);
+    return runner_of(line.command->name)(options_of(line), line.arguments, output, help);
 }
 
 }  // namespace tallyscope::standin

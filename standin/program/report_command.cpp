@@ -33,47 +33,20 @@ class console_keeper final : public host_output {
     std::vector<std::string>* kept_ = nullptr;
 };
 
-// A report's menu name, matched without regard to case, with - standing for a space.
-std::string normal_name(std::string_view name) {
-    std::string normal = lower_case(name);
-    std::replace(normal.begin(), normal.end(), '-', ' ');
-    return normal;
-}
-
-const std::string_view* report_named(std::string_view name) {
-    const auto found = std::find_if(module_reports.begin(), module_reports.end(), [&](auto report) {
-        return normal_name(report) == normal_name(name);
-    });
-    return found == module_reports.end() ? nullptr : &*found;
-}
-
 }  // namespace
 
-std::optional<report_request> read_report_request(std::span<const std::string> words,
+std::optional<report_request> read_report_request(const command_arguments& arguments,
                                                   host_output& output) {
     report_request request;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word == "--format" || word.starts_with("--format=")) {
-            const std::string format = word == "--format"
-                                           ? (i + 1 < words.size() ? words[++i] : std::string())
-                                           : word.substr(9);
-            if (format != "text" && format != "json") {
-                output.message("standin: --format takes text or json" +
-                               (format.empty() ? std::string() : ", not " + format));
-                return std::nullopt;
-            }
-            request.as_json = format == "json";
-        } else if (const auto* report = report_named(word)) {
-            request.names.emplace_back(*report);
-        } else {
-            std::string known;
-            for (const auto each : module_reports)
-                known += (known.empty() ? "" : ", ") + std::string(each);
+    request.as_json = arguments.last("--format") == "json";
+    for (const auto& word : arguments.operands) {
+        const auto* report = report_named(word);
+        if (!report) {
             output.message("standin: report: no report is named " + word +
-                           " (the reports: " + known + ")");
+                           " (the reports: " + known_reports() + ")");
             return std::nullopt;
         }
+        request.names.emplace_back(*report);
     }
     if (request.names.empty()) request.names.assign(module_reports.begin(), module_reports.end());
     return request;

@@ -7,25 +7,15 @@
 
 #include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "command_parser.h"
 #include "host.h"
 #include "host_output.h"
 #include "report_json.h"
 
 namespace tallyscope::standin {
-
-inline constexpr const char* report_usage = "[--format text|json] [NAME]...";
-inline constexpr const char* report_help =
-    "Writes the named reports of the module (all nine when none is named; a NAME such as "
-    "\"Total times\" or total-times, in any letter case) from the profile's store, and leaves "
-    "the store exactly as it was: nothing is saved. The module still counts the look as a session "
-    "in memory, so the session reports show one. While standin follow holds the profile, the "
-    "follower's module writes them, as they stand. --format json writes one JSON object per report "
-    "under its heading, keyed by its labels: counts as integers, decimals as numbers, durations "
-    "as seconds beside their text, nan and inf as null with their text kept.";
 
 // What `report` was asked: the menu names of the reports, in the order given, and the format.
 struct report_request {
@@ -33,8 +23,9 @@ struct report_request {
     bool as_json = false;
 };
 
-// The request of the words after `report`; nothing, and `output` told why, for a usage error.
-std::optional<report_request> read_report_request(std::span<const std::string> words,
+// The request of what the parser read after `report`; nothing, and `output` told why, when a
+// name names no report.
+std::optional<report_request> read_report_request(const command_arguments& arguments,
                                                   host_output& output);
 
 // Runs the reports in a module started on the profile of `options` and writes them. Returns the

@@ -53,9 +53,17 @@ std::optional<Number> number_field(const track& played, std::string_view name) {
     return number;
 }
 
-// The history is opened and the rows are written on a thread of their own, one transaction each,
-// in the order the plays stopped, so that the player never waits for the disk. What goes wrong
-// there is told on the host's thread, at the next play and when the session quits.
+// How long a finished play waits at most for others to share its commit, and how many plays wait
+// at most before the player waits for their commit.
+constexpr auto commit_delay = std::chrono::seconds(1);
+constexpr std::size_t full_queue = 4096;
+
+// The history is opened and the rows are written on a thread of their own, in the order the plays
+// stopped, so that the player never waits for the disk: every play that waits goes in with one
+// transaction, a second after the first of them stopped at the latest, or at once when the
+// session asks (at its quit, at a signal it handles) or when the queue is full. A killed program
+// loses at most the last second of plays. What goes wrong there is told on the host's thread, at
+// the next play and when the session quits.
 class sqlite_journal final : public history_journal {
   public:
     sqlite_journal(const std::filesystem::path& profile, const std::string& program_command,
@@ -75,8 +83,14 @@ class sqlite_journal final : public history_journal {
     void open() override {
         if (writer_.joinable()) return;
         writer_ = std::thread([this] {
-            open_database();
-            write_rows();
+            // Whatever the history does, the session goes on and saves its store: a failure the
+            // history's own handling did not foresee ends the history, not the program.
+            try {
+                open_database();
+                write_rows();
+            } catch (const std::exception& failure) {
+                abandon(failure.what());
+            }
         });
     }
 
@@ -85,7 +99,10 @@ class sqlite_journal final : public history_journal {
     void flush() override {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return queue_.empty() && !writing_; });
+            urged_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return abandoned_ || (queue_.empty() && !writing_); });
+            urged_ = false;
         }
         tell();
     }
@@ -98,8 +115,16 @@ class sqlite_journal final : public history_journal {
     void play_finished(const finished_play& play) override {
         open();
         {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(row_of(play));
+            std::unique_lock lock(mutex_);
+            if (!abandoned_) {
+                if (queue_.empty()) first_waiting_ = std::chrono::steady_clock::now();
+                queue_.push_back(row_of(play));
+            }
+            if (queue_.size() >= full_queue) {
+                urged_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return abandoned_ || queue_.size() < full_queue; });
+            }
         }
         changed_.notify_all();
         tell();
@@ -128,29 +153,34 @@ class sqlite_journal final : public history_journal {
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            const history_row row = std::move(queue_.front());
-            queue_.pop_front();
+            changed_.wait_until(lock, first_waiting_ + commit_delay,
+                                [&] { return stopping_ || urged_; });
+            urged_ = false;
+            std::vector<history_row> rows(std::make_move_iterator(queue_.begin()),
+                                          std::make_move_iterator(queue_.end()));
+            queue_.clear();
             writing_ = true;
+            changed_.notify_all();
             lock.unlock();
-            write(row);
+            write(rows);
             lock.lock();
             writing_ = false;
             changed_.notify_all();
         }
     }
 
-    void write(const history_row& row) {
+    void write(const std::vector<history_row>& rows) {
         if (!database_.is_open()) return;
         try {
-            database_.append(row);
+            database_.append(rows);
         } catch (const history_error& failure) {
-            if (failure.what_kind() != history_error::kind::unusable) return lose(row, failure);
+            if (failure.what_kind() != history_error::kind::unusable) return lose(rows, failure);
             recover(failure, "cannot go on with the listening history ");
             if (!database_.is_open()) return;
             try {
-                database_.append(row);
+                database_.append(rows);
             } catch (const history_error& again) {
-                lose(row, again);
+                lose(rows, again);
             }
         }
     }
@@ -216,17 +246,32 @@ class sqlite_journal final : public history_journal {
         say(opening + "; kept it aside as " + path_to_utf8(aside) + " and started a new one");
     }
 
+    // After a failure outside the handling of rows: the rows that wait are dropped, and the
+    // host's thread waits for none.
+    void abandon(const std::string& reason) {
+        give_up("host: cannot go on with the listening history " + path_to_utf8(database_.file()) +
+                ": " + reason);
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        writing_ = false;
+        abandoned_ = true;
+        changed_.notify_all();
+    }
+
     void give_up(const std::string& text) {
         failed_ = true;
         database_.close();
         say(text + "; no plays are recorded in this session");
     }
 
-    void lose(const history_row& row, const history_error& failure) {
+    void lose(const std::vector<history_row>& rows, const history_error& failure) {
         failed_ = true;
-        say("host: the play of " + row.track + " is not in the listening history " +
-            path_to_utf8(database_.file()) + ": " + failure.what() +
-            "; the history is left as it was");
+        const std::string plays = rows.size() == 1 ? "the play of " + rows.front().track + " is"
+                                                   : std::to_string(rows.size()) + " plays, of " +
+                                                         rows.front().track + " to " +
+                                                         rows.back().track + ", are";
+        say("host: " + plays + " not in the listening history " + path_to_utf8(database_.file()) +
+            ": " + failure.what() + "; the history is left as it was");
     }
 
     // Used on the writer's thread once it runs.
@@ -239,8 +284,14 @@ class sqlite_journal final : public history_journal {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<history_row> queue_;
+    // When the first play of the queue stopped.
+    std::chrono::steady_clock::time_point first_waiting_;
+    // The session asks for what waits to be written now.
+    bool urged_ = false;
     bool writing_ = false;
     bool stopping_ = false;
+    // The writer ended at a failure of its own: no rows are taken any more.
+    bool abandoned_ = false;
     std::vector<std::string> said_;
     std::thread writer_;
 };

@@ -1,7 +1,6 @@
 #include "shell_editor.h"
 
 #include <histedit.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include "shell_signals.h"
 
 namespace tallyscope::standin {
 
@@ -111,23 +108,23 @@ int line_editor::next_key(wchar_t& key) {
             held_byte_.reset();
         } else {
             if (hooks_.ending()) return -1;
-            if (shell_signals::take_interrupted()) {
-                cancelled_ = true;
-                return -1;
-            }
-            if (shell_signals::take_resized()) el_resize(editor_);
-            const watched_descriptor beside =
-                hooks_.watched ? hooks_.watched() : watched_descriptor{};
-            pollfd ready_fds[] = {{STDIN_FILENO, POLLIN, 0}, {beside.fd, beside.events, 0}};
-            const int ready = poll(ready_fds, beside.fd >= 0 ? 2 : 1, hooks_.wait_limit());
-            if (ready < 0 && errno != EINTR) return -1;
-            if (ready <= 0 || !(ready_fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-                hooks_.idle();
-                if (redraw_) {
-                    redraw_ = false;
-                    el_set(editor_, EL_REFRESH);
-                }
-                continue;
+            switch (hooks_.wait_for_input(STDIN_FILENO)) {
+                case wait_end::ending:
+                    return -1;
+                case wait_end::interrupted:
+                    cancelled_ = true;
+                    return -1;
+                case wait_end::resized:
+                    el_resize(editor_);
+                    continue;
+                case wait_end::idle:
+                    if (redraw_) {
+                        redraw_ = false;
+                        el_set(editor_, EL_REFRESH);
+                    }
+                    continue;
+                case wait_end::input:
+                    break;
             }
             const ssize_t got = read(STDIN_FILENO, &byte, 1);
             if (got < 0 && errno == EINTR) continue;
@@ -176,7 +173,7 @@ line_editor::read_result line_editor::read_line(const std::string& prompt) {
     redraw_ = false;
     cancelled_ = false;
     // A Ctrl-C that came while nothing was being read has nothing left to interrupt.
-    shell_signals::take_interrupted();
+    hooks_.forget_interrupt();
     int count = 0;
     const wchar_t* line = el_wgets(editor_, &count);
     editing_ = false;

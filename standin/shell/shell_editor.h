@@ -1,11 +1,11 @@
 #pragma once
 // The shell's line editor, on libedit: emacs-style editing, a history of the lines entered (kept in
 // a file between sessions, searched backwards with Ctrl-R), Tab completion, Ctrl-C that drops the
-// line being typed, and a wait for keys that hands the time in between to the session, so that host
-// time passes while the user types. Output that the session writes while a line is being edited
-// clears that line first; the editor draws the line again once the output is done. The editor
-// reads standard input and writes the prompt and the line to standard error, so that standard
-// output holds only the console.
+// line being typed, and a wait for keys that hands the time in between to the session's loop, so
+// that host time passes while the user types. Output that the session writes while a line is being
+// edited clears that line first; the editor draws the line again once the output is done. The
+// editor reads standard input and writes the prompt and the line to standard error, so that
+// standard output holds only the console.
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "session_loop.h"
 #include "shell_completion.h"
 
 struct editline;
@@ -20,24 +21,17 @@ struct history;
 
 namespace tallyscope::standin {
 
-struct watched_descriptor {
-    int fd = -1;
-    short events = 0;
-};
-
 class line_editor {
   public:
     struct hooks {
-        // How long the editor may wait for a key before `idle` is due, in milliseconds.
-        std::function<int()> wait_limit;
-        // Runs when the wait limit is reached, and when the watched descriptor is ready.
-        std::function<void()> idle;
+        // Waits until the descriptor given (standard input) can be read, doing the session's work
+        // meanwhile: the session's loop (session_loop::wait_for_input).
+        std::function<wait_end(int input)> wait_for_input;
+        // Forgets a Ctrl-C that came while no line was being read.
+        std::function<void()> forget_interrupt;
         // True when the session must end (Ctrl-C, a hang-up): the line being read is dropped.
         std::function<bool()> ending;
         std::function<completion(std::string_view before_cursor)> complete;
-        // A descriptor to wait for beside the input (a bus connection), with its poll events;
-        // none when it is not set or gives a negative descriptor.
-        std::function<watched_descriptor()> watched;
     };
 
     // The number of lines the history keeps, in memory and in its file.

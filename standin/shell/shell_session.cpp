@@ -2,14 +2,13 @@
 
 #if defined(TALLYSCOPE_HAVE_LIBEDIT)
 
-#include <poll.h>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "command_failed.h"
@@ -18,10 +17,9 @@
 #include "script_parser.h"
 #include "script_runner.h"
 #include "script_tokens.h"
-#include "shell_clock.h"
+#include "session_loop.h"
 #include "shell_completion.h"
 #include "shell_editor.h"
-#include "shell_signals.h"
 #include "text_conversions.h"
 #include "text_wrap.h"
 #include "user_folders.h"
@@ -83,20 +81,19 @@ class shell_session {
   public:
     shell_session(const host_options& options, host_output& output, shell_additions additions)
         : additions_(std::move(additions)),
-          signals_(line_editor::terminal_present() && !additions_.interrupt_ends),
-          editor_({[this] { return wait_limit(); }, [this] { idle(); },
-                   [] { return shell_signals::ending(); },
-                   [this](std::string_view before) { return complete(before); },
-                   additions_.watched}),
+          editor_({[this](int input) { return loop_.wait_for_input(input); },
+                   [this] { loop_.forget_interrupt(); }, [this] { return loop_.ending(); },
+                   [this](std::string_view before) { return complete(before); }}),
           output_(output, editor_),
           host_(options, output_),
-          clock_(host_.system()) {
-        host_.set_time_source(clock_);
+          loop_(host_, line_editor::terminal_present() && !additions_.interrupt_ends) {
+        if (additions_.served) loop_.add_source(*additions_.served);
     }
 
     host& session_host() noexcept { return host_; }
     host_output& output() noexcept { return output_; }
     bool busy() const noexcept { return running_command_ || asking_; }
+    void end_failed() noexcept { loop_.end_failed(); }
 
     int run() {
         try {
@@ -113,21 +110,24 @@ class shell_session {
                 output_.message("standin: cannot read the shell's history " +
                                 path_to_utf8(*history) + ": " + *problem);
         if (editor_.on_terminal() && additions_.read_input) output_.message(additions_.greeting);
+        if (additions_.save_every.count() > 0) loop_.save_every(additions_.save_every);
         if (!additions_.read_input) {
-            while (!shell_signals::ending()) wait_without_input();
+            while (!loop_.ending()) loop_.wait_for_input(-1);
         }
-        while (additions_.read_input && !shell_signals::ending() && !input_ended_) {
+        while (additions_.read_input && !loop_.ending() && !input_ended_) {
             const auto line = read_input_line("standin> ");
             if (line.how == line_editor::read_result::end::input_ended) break;
             if (line.how == line_editor::read_result::end::line && !run_line(line.text)) break;
-            idle();
+            loop_.catch_up();
         }
-        if (host_.running()) host_.quit();
+        loop_.quit();
         if (history)
             if (const auto problem = editor_.save_history(*history))
                 output_.message("standin: cannot keep the shell's history in " +
                                 path_to_utf8(*history) + ": " + *problem);
-        if (host_.save_failed() || host_.history_failed() || host_.module_faults()) return 1;
+        if (loop_.failed() || host_.save_failed() || host_.history_failed() ||
+            host_.module_faults())
+            return 1;
         // Fed from a file or a pipe, the shell ends as a script run ends.
         if (!fed_as_script()) return 0;
         if (unreadable_lines_) return 2;
@@ -150,31 +150,6 @@ class shell_session {
     }
 
     bool fed_as_script() const { return additions_.fed_as_script && !editor_.on_terminal(); }
-
-    int wait_limit() const {
-        const int own = additions_.wait_limit ? additions_.wait_limit() : -1;
-        const int clock = clock_.milliseconds_to_next();
-        return own < 0 ? clock : std::min(own, clock);
-    }
-
-    void idle() {
-        if (additions_.work) additions_.work();
-        let_due_seconds_pass();
-    }
-
-    // One wait of a session that reads no input: for the watched descriptor or the next second.
-    void wait_without_input() {
-        const watched_descriptor beside =
-            additions_.watched ? additions_.watched() : watched_descriptor{};
-        pollfd ready{beside.fd, beside.events, 0};
-        poll(&ready, beside.fd >= 0 ? 1 : 0, wait_limit());  // a signal ends it early
-        idle();
-    }
-
-    void let_due_seconds_pass() {
-        while (clock_.milliseconds_to_next() == 0 && !shell_signals::ending())
-            host_.let_seconds_pass(1);
-    }
 
     std::string refusal(std::string_view name) const {
         const command_row* row = find_command_row(name);
@@ -309,11 +284,10 @@ class shell_session {
     }
 
     shell_additions additions_;
-    shell_signals signals_;
     line_editor editor_;
     shell_output output_;
     host host_;
-    real_time_clock clock_;
+    session_loop loop_;
     script_context context_{host_};
     parse_state state_;
     std::size_t line_number_ = 0;       // of the lines read so far
@@ -334,11 +308,18 @@ interactive_session::~interactive_session() = default;
 host& interactive_session::session_host() { return session_->session_host(); }
 host_output& interactive_session::output() { return session_->output(); }
 bool interactive_session::busy() const { return session_->busy(); }
+void interactive_session::end_failed() { session_->end_failed(); }
 int interactive_session::run() { return session_->run(); }
 
 int run_shell(const host_options& options, host_output& output) {
-    interactive_session session(options, output, shell_additions{});
-    return session.run();
+    std::optional<interactive_session> session;
+    try {
+        session.emplace(options, output, shell_additions{});
+    } catch (const std::system_error& failure) {
+        output.message("standin: shell: " + std::string(failure.what()));
+        return 1;
+    }
+    return session->run();
 }
 
 }  // namespace tallyscope::standin

@@ -7,17 +7,21 @@
 // terminal Ctrl-C drops the line being typed, stops a wait and answers No to a question; fed from
 // a file or a pipe, it ends the session as SIGTERM does.
 //
-// Another real-time session (`standin follow`) is the shell with additions: work of its own done
-// between commands and while the shell waits (a bus to serve), and fewer commands to type.
+// Another real-time session (`standin follow`) is the shell with additions: a source of its own
+// that the session's loop serves between commands and while the shell waits (a bus), saves in
+// between, and fewer commands to type.
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host.h"
 #include "host_output.h"
 #include "script_command.h"
+#include "session_loop.h"
 #include "shell_editor.h"
 
 namespace tallyscope::standin {
@@ -29,12 +33,10 @@ struct shell_additions {
     std::string greeting =
         "standin: a session in real time; help lists the commands, Tab completes them, quit or "
         "Ctrl-D ends it";
-    // What the shell waits for beside the input, the longest it may wait for it in milliseconds
-    // (negative: no limit of its own), and the work done whenever a wait ends, before the seconds
-    // that are due pass.
-    std::function<watched_descriptor()> watched;
-    std::function<int()> wait_limit;
-    std::function<void()> work;
+    // What the session waits for and serves beside the input (a bus connection), in its loop.
+    std::optional<session_loop::source> served;
+    // The store is saved every so often while the session runs; zero: only at its end.
+    std::chrono::seconds save_every{0};
     // Why a script command may not be typed here; empty when it may.
     std::function<std::string(const command_row&)> refusal;
     // False: nothing is read (standard input is no terminal, pipe or file); the session runs
@@ -65,6 +67,8 @@ class interactive_session {
     host_output& output();
     // True while a command runs or a confirmation box waits for its answer in the terminal.
     bool busy() const;
+    // Ends the session after a failure that the caller has reported: run returns 1.
+    void end_failed();
     // Runs the session to its end; the exit status, as run_shell.
     int run();
 

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "history_failure.h"
 #include "sqlite_statement.h"
 
 namespace tallyscope::standin {
@@ -119,16 +120,27 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     return result;
 }
 
-history_error as_history_error(const sqlite_error& failure) {
-    const auto kind =
-        failure.damaged() ? history_error::kind::unusable : history_error::kind::failed;
-    return history_error(kind, failure.damaged() ? std::string("damaged: ") + failure.what()
-                                                 : std::string(failure.what()));
-}
-
 bool exists_unfollowed(const fs::path& file) {
     std::error_code error;
     return fs::symlink_status(file, error).type() != fs::file_type::not_found && !error;
+}
+
+// The file as an SQLite URI, without parameters: its absolute path after an empty authority, the
+// characters that a URI gives a meaning of its own written as %HH.
+std::string file_uri(const fs::path& file) {
+    std::string uri = "file://";
+    std::error_code error;
+    const fs::path whole = fs::absolute(file, error);
+    for (const char c : (error ? file : whole).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char digits[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += {'%', digits[byte >> 4], digits[byte & 15]};
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 
 }  // namespace
@@ -175,27 +187,34 @@ void history_database::close() noexcept {
     database_ = nullptr;
 }
 
-void history_database::check_file_kind() const {
-    std::error_code error;
-    const auto status = fs::symlink_status(file_, error);
-    if (error && status.type() != fs::file_type::not_found)
-        throw history_error(history_error::kind::failed, error.message());
-    switch (status.type()) {
-        case fs::file_type::not_found:
-        case fs::file_type::regular:
-            return;
-        case fs::file_type::symlink:
-            throw history_error(
-                history_error::kind::unusable,
-                "it is a symbolic link, and a database is kept in a file of its own");
-        case fs::file_type::directory:
-            throw history_error(history_error::kind::unusable, "it is a folder");
-        default:
-            throw history_error(history_error::kind::unusable, "it is not a regular file");
+void history_database::check_file_kinds() const {
+    for (const std::string_view suffix :
+         {std::string_view(), companion_suffixes[0], companion_suffixes[1]}) {
+        const fs::path file = with_suffix(file_, suffix);
+        // "it is a folder", "its -wal file is a folder"
+        const std::string it = suffix.empty() ? "it is" : "its " + std::string(suffix) + " file is";
+        std::error_code error;
+        const auto status = fs::symlink_status(file, error);
+        if (error && status.type() != fs::file_type::not_found)
+            throw history_error(history_error::kind::failed, error.message());
+        switch (status.type()) {
+            case fs::file_type::not_found:
+            case fs::file_type::regular:
+                continue;
+            case fs::file_type::symlink:
+                throw history_error(
+                    history_error::kind::unusable,
+                    it + " a symbolic link, and a database is kept in a file of its own");
+            case fs::file_type::directory:
+                throw history_error(history_error::kind::unusable, it + " a folder");
+            default:
+                throw history_error(history_error::kind::unusable, it + " not a regular file");
+        }
     }
 }
 
-void history_database::open_connection(const std::string& name, int flags) {
+void history_database::open_connection(const std::string& name, int flags,
+                                       history_error::kind failing) {
     close();
     const int code =
         sqlite3_open_v2(name.c_str(), &database_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -204,9 +223,9 @@ void history_database::open_connection(const std::string& name, int flags) {
         std::string text = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
         if (system_error) text = std::generic_category().message(system_error);
         close();
-        throw history_error((code & 0xff) == SQLITE_CANTOPEN ? history_error::kind::unusable
-                                                             : history_error::kind::failed,
-                            "cannot open it: " + text);
+        throw history_error(
+            (code & 0xff) == SQLITE_CANTOPEN ? failing : history_error::kind::failed,
+            "cannot open it: " + text);
     }
     sqlite3_extended_result_codes(database_, 1);
     // Another program reading the history holds its lock only for moments.
@@ -215,12 +234,39 @@ void history_database::open_connection(const std::string& name, int flags) {
 
 std::int64_t history_database::checked_version() const {
     const auto version = first_integer(database_, "PRAGMA user_version");
+    const std::string has = "its schema has version " + std::to_string(version);
+    if (version < 0)
+        throw history_error(history_error::kind::unusable, has + ", which no standin writes");
     if (version > schema_version())
-        throw history_error(history_error::kind::newer, "its schema has version " +
-                                                            std::to_string(version) +
-                                                            ", newer than this standin knows (" +
-                                                            std::to_string(schema_version()) + ")");
+        throw history_error(
+            history_error::kind::unusable,
+            has + ", newer than this standin knows (" + std::to_string(schema_version()) + ")");
     return version;
+}
+
+void history_database::copy_into_memory() {
+    sqlite3* copy = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        sqlite3_close(copy);
+        check_sqlite(nullptr, opened);
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", database_, "main");
+    if (!backup) {
+        const sqlite_error failure(sqlite3_extended_errcode(copy), sqlite3_errmsg(copy));
+        sqlite3_close(copy);
+        throw failure;
+    }
+    sqlite3_backup_step(backup, -1);
+    const int code = sqlite3_backup_finish(backup);
+    if (code != SQLITE_OK) {
+        const sqlite_error failure(code, sqlite3_errstr(code));
+        sqlite3_close(copy);
+        throw failure;
+    }
+    close();
+    database_ = copy;
+    sqlite3_extended_result_codes(database_, 1);
 }
 
 void history_database::upgrade_schema(std::int64_t version) {
@@ -252,8 +298,9 @@ void history_database::open_for_writing() {
         throw history_error(
             history_error::kind::failed,
             "cannot create the folder " + file_.parent_path().string() + ": " + error.message());
-    check_file_kind();
-    open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    check_file_kinds();
+    open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    history_error::kind::unusable);
     try {
         // Nothing is changed before the version shows that the schema is one this program knows.
         const auto version = checked_version();
@@ -278,18 +325,31 @@ void history_database::open_for_writing() {
 }
 
 bool history_database::open_for_reading() {
-    check_file_kind();
+    check_file_kinds();
     if (!exists_unfollowed(file_)) return false;
-    open_connection(file_.string(), SQLITE_OPEN_READWRITE);
+    // Without a log the file is the whole database, and SQLite is told that nothing changes it:
+    // it then makes no log and no index of it, takes no lock, and reads in a folder it may not
+    // write. With a log, a writer runs or was killed: the log is read through its index, which
+    // is read and never written.
+    const bool logged = exists_unfollowed(with_suffix(file_, companion_suffixes[0]));
+    if (logged && !exists_unfollowed(with_suffix(file_, companion_suffixes[1])))
+        throw history_error(history_error::kind::failed,
+                            "its log (-wal) has no index (-shm) beside it, which a look does not "
+                            "make; the next command that plays takes the log in");
+    open_connection(file_uri(file_) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1"),
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, history_error::kind::failed);
     try {
         // A database that was created but given no schema yet holds nothing; one of an earlier
-        // schema is brought up to date, as the next play would.
+        // schema is brought up to date, as the next play would, but in memory.
         const auto version = checked_version();
         if (version == 0) {
             close();
             return false;
         }
-        if (version < schema_version()) upgrade_schema(version);
+        if (version < schema_version()) {
+            copy_into_memory();
+            upgrade_schema(version);
+        }
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);
@@ -301,7 +361,8 @@ bool history_database::open_for_reading() {
 }
 
 void history_database::open_empty() {
-    open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
+                    history_error::kind::failed);
     try {
         upgrade_schema(0);
     } catch (const sqlite_error& failure) {
@@ -310,32 +371,33 @@ void history_database::open_empty() {
     }
 }
 
-void history_database::append(const history_row& row) {
+void history_database::append(std::span<const history_row> rows) {
     if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
     statements& run = *statements_;
     try {
-        bind_track(run.find_track, row);
-        const bool known = run.find_track.step();
-        const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
-        run.find_track.reset();
-        // A play of a known track is one statement, and so a transaction of its own; a new
-        // track goes in with its first play.
-        if (!known) {
-            run.begin.run();
-            bind_track(run.insert_track, row);
-            run.insert_track.run();
+        // All the rows or none: one transaction, one commit.
+        run.begin.run();
+        for (const history_row& row : rows) {
+            bind_track(run.find_track, row);
+            const bool known = run.find_track.step();
+            const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
+            run.find_track.reset();
+            if (!known) {
+                bind_track(run.insert_track, row);
+                run.insert_track.run();
+            }
+            auto& insert = run.insert_play;
+            insert.bind(1, row.started_utc);
+            insert.bind(2, row.played_seconds);
+            insert.bind(3, std::int64_t{row.counted});
+            insert.bind(4, std::string_view(row.stop_reason));
+            insert.bind(5, std::string_view(row.start_command));
+            insert.bind(6, known ? known_id
+                                 : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
+            insert.bind(7, std::string_view(row.program_command));
+            insert.run();
         }
-        auto& insert = run.insert_play;
-        insert.bind(1, row.started_utc);
-        insert.bind(2, row.played_seconds);
-        insert.bind(3, std::int64_t{row.counted});
-        insert.bind(4, std::string_view(row.stop_reason));
-        insert.bind(5, std::string_view(row.start_command));
-        insert.bind(
-            6, known ? known_id : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
-        insert.bind(7, std::string_view(row.program_command));
-        insert.run();
-        if (!known) run.commit.run();
+        run.commit.run();
     } catch (const sqlite_error& failure) {
         for (auto* statement :
              {&run.find_track, &run.insert_track, &run.insert_play, &run.begin, &run.commit})
@@ -364,7 +426,8 @@ fs::path history_database::keep_aside() {
             if (error) break;
             moved.push_back(suffix);
         }
-        if (!error) fs::rename(file_, aside, error);
+        // Companions without a database are kept aside all the same.
+        if (!error && exists_unfollowed(file_)) fs::rename(file_, aside, error);
         if (error) {
             std::error_code ignored;
             for (const auto suffix : moved)

@@ -1,13 +1,14 @@
 #pragma once
 // The listening history of a profile: PROFILE/history.sqlite, an SQLite database in WAL mode with
-// one row per play, each written in a transaction of its own, so that a killed program or a full
-// disk loses at most the row being written and never what the database held. The schema carries
+// one row per play, written in transactions of many rows, so that a killed program or a full disk
+// loses at most the rows being written and never what the database held. The schema carries
 // its version (SQLite's user_version), and the program creates it and brings an older one up to
 // date step by step.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,11 +22,10 @@ namespace tallyscope::standin {
 class history_error : public std::runtime_error {
   public:
     enum class kind {
-        // The file cannot be used as a database (a folder, a link, damaged, not a database, not
-        // openable): it should be kept aside and a new one started.
+        // The file or one of its companions cannot be used as a database (a folder, a link, a
+        // FIFO, damaged, not a database, a schema version this program does not know): it should
+        // be kept aside and a new one started.
         unusable,
-        // A later program's schema: left alone.
-        newer,
         // Anything else, a full disk included: the database is as it was.
         failed,
     };
@@ -54,16 +54,19 @@ class history_database {
     // Opens the database to add rows, creating the profile folder and the database when they are
     // missing and bringing the schema up to date; history_error when it cannot.
     void open_for_writing();
-    // Opens the database to read it, bringing an earlier schema up to date; false when there is
-    // none yet. history_error when there is one that cannot be read.
+    // Opens the database to read it and nothing else: no file of the profile is changed, made or
+    // touched, and a history in a folder this program may not write is read all the same. An
+    // earlier schema is brought up to date in a copy in memory. False when there is none yet;
+    // history_error when there is one that cannot be read.
     bool open_for_reading();
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();
     void close() noexcept;
 
-    // Adds one row in a transaction of its own; history_error when it cannot, the database then
-    // being as it was.
-    void append(const history_row& row);
+    // Adds the rows in one transaction; history_error when it cannot, the database then being as
+    // it was.
+    void append(std::span<const history_row> rows);
+    void append(const history_row& row) { append(std::span(&row, 1)); }
     // Closes the database and moves it aside as history.sqlite.bad-N (with its -wal and -shm
     // files), with the first N from 1 that is free; returns the new name. history_error (failed)
     // when it cannot be moved.
@@ -75,11 +78,15 @@ class history_database {
   private:
     struct statements;
 
-    // The file's kind, checked before SQLite opens it: a folder or a link is no database.
-    void check_file_kind() const;
-    void open_connection(const std::string& name, int flags);
-    // The schema's version; history_error (newer) when this program does not know it.
+    // The kinds of the database and its companions, checked before SQLite opens them: a folder,
+    // a link or a FIFO is no database.
+    void check_file_kinds() const;
+    // `failing` is what a database that cannot be opened is.
+    void open_connection(const std::string& name, int flags, history_error::kind failing);
+    // The schema's version; history_error (unusable) when this program does not know it.
     std::int64_t checked_version() const;
+    // Replaces the connection by one to a copy of its database in memory.
+    void copy_into_memory();
     // Checks a database of `version` and takes it up to the current one.
     void upgrade_schema(std::int64_t version);
 

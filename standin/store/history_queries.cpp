@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "history_failure.h"
 #include "sqlite_statement.h"
 #include "unicode_text.h"
 
@@ -40,9 +41,8 @@ class history_tracks {
                                    "SELECT id, track, title, artist, album, codec, sample_rate, "
                                    "bits_per_sample, length_seconds FROM tracks");
         while (statement.step()) {
-            const auto id = static_cast<std::size_t>(statement.integer(0));
-            if (id >= tracks_.size()) tracks_.resize(id + 1);
-            known_track& track = tracks_[id];
+            // Any number another program may have written is an id: none sizes anything.
+            known_track& track = tracks_[statement.integer(0)];
             track.name = number_of(names_, statement.text(1));
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
@@ -71,8 +71,8 @@ class history_tracks {
 
     const known_track& operator[](std::int64_t id) const {
         static const known_track unknown;
-        const auto at = static_cast<std::size_t>(id);
-        return id >= 0 && at < tracks_.size() ? tracks_[at] : unknown;
+        const auto found = tracks_.find(id);
+        return found != tracks_.end() ? found->second : unknown;
     }
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
@@ -83,7 +83,7 @@ class history_tracks {
         return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
     }
 
-    std::vector<known_track> tracks_;
+    std::unordered_map<std::int64_t, known_track> tracks_;
     std::unordered_map<std::string, int> names_, artists_;
     std::vector<std::string> name_texts_;
 };
@@ -95,15 +95,37 @@ struct play {
     std::int64_t track_id;
 };
 
-constexpr std::string_view plays_sql =
-    "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-    "WHERE started_utc >= ?1 AND started_utc < ?2";
+// The plays a program of ours can have written: start times that the host's clock can show
+// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
+// of that clock. Every query leaves out the others; a value of another type, or none, is out of
+// range too.
+constexpr std::int64_t earliest_start_utc = -11644473600;
+constexpr std::int64_t latest_start_utc = 253402300799;
+constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+
+std::string started_in_range() {
+    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
+           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
+}
+std::string played_in_range() {
+    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
+           "AND " +
+           std::to_string(longest_play_seconds) + ", 0)";
+}
+std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
+
+// The plays of the range ?1 to ?2 that are in range.
+std::string plays_sql() {
+    return "SELECT started_utc, played_seconds, counted, track_id FROM plays "
+           "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
+           plays_in_range();
+}
 
 // Calls `each` with every play of the range whose track passes its filters, in the order of
 // `sql` (plays_sql and an order); stops where `each` returns false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view sql = plays_sql) {
+                const history_tracks& tracks, Each each, const std::string& sql = plays_sql()) {
     sqlite_statement statement(database.handle(), sql);
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
@@ -236,8 +258,10 @@ iso_week iso_week_of(const period_key& week) {
     return {static_cast<int>(year_of), static_cast<unsigned>(number)};
 }
 
-listening_by_period listen_by_period(const history_database& database, history_period period,
-                                     const history_range& range, const shown_zone& zone) {
+namespace {
+
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range, const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
     std::map<period_key, sums_with_sets> periods;
     sums_with_sets total;
@@ -267,8 +291,8 @@ listening_by_period listen_by_period(const history_database& database, history_p
     return result;
 }
 
-ranked_listening rank_listening(const history_database& database, history_ranking ranking,
-                                const history_range& range, std::int64_t limit) {
+ranked_listening ranking_of(const history_database& database, history_ranking ranking,
+                            const history_range& range, std::int64_t limit) {
     const history_tracks tracks(database, range.filters);
     // First by track id, then the groups: a group's sums are those of its tracks.
     std::unordered_map<std::int64_t, sums_with_sets> by_id;
@@ -320,10 +344,10 @@ ranked_listening rank_listening(const history_database& database, history_rankin
     return result;
 }
 
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each) {
+void visits_of(const history_database& database, const history_range& range,
+               const std::function<bool(const listed_play&)>& each) {
     const history_tracks tracks(database, range.filters);
-    const std::string newest_first = std::string(plays_sql) + " ORDER BY started_utc DESC, id DESC";
+    const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -336,18 +360,18 @@ void visit_plays(const history_database& database, const history_range& range,
         newest_first);
 }
 
-std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
-                                    std::int64_t limit) {
+std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
+                                  std::int64_t limit) {
     std::vector<listed_play> listed;
-    visit_plays(database, range, [&](const listed_play& play) {
+    visits_of(database, range, [&](const listed_play& play) {
         listed.push_back(play);
         return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
     });
     return listed;
 }
 
-std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
-                                      const shown_zone& zone) {
+std::vector<hour_sums> hours_of(const history_database& database, const history_range& range,
+                                const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
     std::array<hour_sums, 7 * 24> cells{};
     for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
@@ -362,6 +386,46 @@ std::vector<hour_sums> listen_by_hour(const history_database& database, const hi
     for (const auto& cell : cells)
         if (cell.plays > 0) result.push_back(cell);
     return result;
+}
+
+plays_out_of_range out_of_range_of(const history_database& database) {
+    sqlite_statement statement(
+        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
+                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
+                               ")");
+    if (!statement.step()) return {};
+    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+}
+
+}  // namespace
+
+listening_by_period listen_by_period(const history_database& database, history_period period,
+                                     const history_range& range, const shown_zone& zone) {
+    return answered([&] { return periods_of(database, period, range, zone); });
+}
+
+ranked_listening rank_listening(const history_database& database, history_ranking ranking,
+                                const history_range& range, std::int64_t limit) {
+    return answered([&] { return ranking_of(database, ranking, range, limit); });
+}
+
+std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
+                                    std::int64_t limit) {
+    return answered([&] { return plays_of(database, range, limit); });
+}
+
+void visit_plays(const history_database& database, const history_range& range,
+                 const std::function<bool(const listed_play&)>& each) {
+    answered([&] { visits_of(database, range, each); });
+}
+
+std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
+                                      const shown_zone& zone) {
+    return answered([&] { return hours_of(database, range, zone); });
+}
+
+plays_out_of_range count_out_of_range(const history_database& database) {
+    return answered([&] { return out_of_range_of(database); });
 }
 
 }  // namespace tallyscope::standin

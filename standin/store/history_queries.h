@@ -101,6 +101,15 @@ struct hour_sums {
     double seconds;
 };
 
+// Plays that no program of ours writes (start times the host's clock cannot show, seconds played
+// below none or beyond that clock's span, values of another type): every query leaves them out.
+struct plays_out_of_range {
+    std::int64_t plays = 0;
+    // Of those, the plays whose start time is out of range, and those whose seconds played are.
+    std::int64_t start_times = 0;
+    std::int64_t seconds_played = 0;
+};
+
 // One play as the list of plays shows it.
 struct listed_play {
     std::int64_t started_utc;
@@ -112,7 +121,7 @@ struct listed_play {
     std::optional<double> length_seconds;
 };
 
-// Each query throws sqlite_error when the database cannot answer.
+// Each query throws history_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range, const shown_zone& zone);
 // The first `limit` groups, most plays first, then most time, then by key.
@@ -128,5 +137,7 @@ void visit_plays(const history_database& database, const history_range& range,
 // Only the hours that hold plays.
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone);
+// In the whole history, whatever the range.
+plays_out_of_range count_out_of_range(const history_database& database);
 
 }  // namespace tallyscope::standin

@@ -3,18 +3,24 @@
 // left damaged; one that cannot be used is kept aside untouched and a new one started; a row that
 // cannot be written is lost with a message, and the history keeps what it held.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <thread>
 
 #include "case_name.h"
+#include "history_fixtures.h"
 #include "history_rows.h"
 #include "profile_fixture.h"
 #include "stored_records.h"
@@ -27,15 +33,6 @@ using std::chrono::microseconds;
 
 constexpr int trials = 20;
 constexpr int tracks = 150;
-constexpr std::int64_t first_start = 1767225600;  // 2026-01-01T00:00:00Z
-
-// Plays `count` tracks of a second each, one after another: row k is t<k>, started at k seconds.
-std::string playing_session(int count) {
-    std::string script = "clock 2026-01-01T00:00:00Z\n";
-    for (int k = 0; k < count; ++k) script += "track t" + std::to_string(k) + " length_seconds=1\n";
-    for (int k = 0; k < count; ++k) script += "play t" + std::to_string(k) + "\nwait 1\n";
-    return script;
-}
 
 // The rows are the first of those playing_session writes, none missing or out of order.
 void expect_first_rows(const history_contents& history) {
@@ -117,6 +114,69 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
     std::cout << "the most rows a killed run left: " << most << " of " << tracks << "\n";
 }
 
+// The plays wait for their commit a second at most, together: more plays than wait at once keep
+// all their rows, in order; a play is in the history while the program runs; a kill loses none
+// of them once committed; an ending signal commits what waits before the program ends.
+TEST_F(history_durability, more_plays_than_wait_at_once_keep_every_row_in_order) {
+    constexpr int many = 5000;
+    const auto result = run(playing_session(many));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const history_contents history_now = read_history(history());
+    ASSERT_EQ(history_now.integrity, "ok");
+    ASSERT_EQ(history_now.rows.size(), static_cast<std::size_t>(many));
+    expect_first_rows(history_now);
+}
+
+// How a shell that played a track of a second is ended.
+struct shell_ending {
+    std::string name;
+    // The signal sent once the play has ended, or 0 to wait for its row and then kill it.
+    int signal;
+};
+
+void PrintTo(const shell_ending& row, std::ostream* out) { *out << row.name; }
+
+const shell_ending shell_endings[] = {
+    {"killed_after_its_commit", 0}, {"ended_by_sigterm", SIGTERM}, {"ended_by_sighup", SIGHUP}};
+
+class shell_ended : public profile_fixture, public ::testing::WithParamInterface<shell_ending> {};
+
+TEST_P(shell_ended, keeps_the_play_that_ended) {
+    const fs::path input = folder_ / "typed";
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    const fs::path history = profile_ / "history.sqlite";
+    // Held open for writing before the shell opens it, so that neither waits for the other, and
+    // open until the end, so that the shell never reads the end of its input.
+    const int typed = open(input.c_str(), O_RDWR);
+    ASSERT_GE(typed, 0);
+    child_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
+                        input);
+    const std::string lines = "track a length_seconds=1\nplay a\n";
+    ASSERT_EQ(write(typed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // The history is made when the first play ends, its row then waiting for its commit.
+    auto waited = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    };
+    ASSERT_TRUE(waited([&] { return fs::exists(history); }));
+    if (GetParam().signal == 0) {
+        ASSERT_TRUE(waited([&] { return read_history(history).rows.size() == 1; }));
+        shell.kill();
+    } else {
+        ASSERT_EQ(::kill(shell.id(), GetParam().signal), 0);
+    }
+    shell.wait();
+    close(typed);
+    const history_contents kept = read_history(history);
+    EXPECT_EQ(kept.integrity, "ok");
+    ASSERT_EQ(kept.rows.size(), 1u) << shell.standard_error();
+    EXPECT_EQ(kept.rows.front().at("track"), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, shell_ended, ::testing::ValuesIn(shell_endings),
+                         testing::case_name{});
+
 // A history that the host cannot use as it is.
 struct unusable_history {
     std::string name;
@@ -131,14 +191,13 @@ void write_file(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// A history of three plays, made by the program.
-void make_history(const fs::path& profile, const fs::path& folder) {
-    std::ofstream(folder / "three.session") << playing_session(3);
-    const auto made =
-        run_standin({"--profile", profile.string(), "run", (folder / "three.session").string()},
-                    folder, "three");
-    ASSERT_EQ(made.status, 0) << made.errors;
+// A history of three plays whose schema claims `version`.
+void make_version(const fs::path& file, std::int64_t version) {
+    make_history(file.parent_path(), file.parent_path().parent_path());
+    ASSERT_EQ(execute_sql(file, "PRAGMA user_version = " + std::to_string(version)), "");
 }
+
+void make_fifo(const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }
 
 void overwrite(const fs::path& file, std::uintmax_t offset, std::size_t count) {
     std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
@@ -179,7 +238,64 @@ const unusable_history unusable_histories[] = {
          fs::create_symlink(spare / "nothing.sqlite", file);
      },
      "it is a symbolic link, and a database is kept in a file of its own"},
+    {"fifo", [](const fs::path& file, const fs::path&) { make_fifo(file); },
+     "it is not a regular file"},
+    {"later_schema", [](const fs::path& file, const fs::path&) { make_version(file, 99); },
+     "its schema has version 99, newer than this standin knows (2)"},
+    {"negative_schema", [](const fs::path& file, const fs::path&) { make_version(file, -9); },
+     "its schema has version -9, which no standin writes"},
+    {"lowest_schema",
+     [](const fs::path& file, const fs::path&) {
+         make_version(file, std::numeric_limits<std::int32_t>::min());
+     },
+     "its schema has version -2147483648, which no standin writes"},
+    {"log_a_folder",
+     [](const fs::path& file, const fs::path&) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         fs::create_directory(file.string() + "-wal");
+     },
+     "its -wal file is a folder"},
+    {"log_a_link",
+     [](const fs::path& file, const fs::path& spare) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         fs::create_symlink(spare / "nothing", file.string() + "-wal");
+     },
+     "its -wal file is a symbolic link, and a database is kept in a file of its own"},
+    {"log_a_fifo_without_database",
+     [](const fs::path& file, const fs::path&) { make_fifo(file.string() + "-wal"); },
+     "its -wal file is not a regular file"},
+    {"index_a_fifo",
+     [](const fs::path& file, const fs::path&) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         make_fifo(file.string() + "-shm");
+     },
+     "its -shm file is not a regular file"},
+    {"index_a_folder",
+     [](const fs::path& file, const fs::path&) {
+         make_history(file.parent_path(), file.parent_path().parent_path());
+         fs::create_directory(file.string() + "-shm");
+     },
+     "its -shm file is a folder"},
 };
+
+// The kind of what stands at `file`, and its bytes where it is a regular file; "" for nothing.
+std::string entry_at(const fs::path& file) {
+    const auto status = fs::symlink_status(file);
+    switch (status.type()) {
+        case fs::file_type::not_found:
+            return "";
+        case fs::file_type::regular: {
+            const byte_string bytes = read_bytes(file);
+            return "file " + std::string(bytes.begin(), bytes.end());
+        }
+        case fs::file_type::symlink:
+            return "link to " + fs::read_symlink(file).string();
+        case fs::file_type::directory:
+            return "folder";
+        default:
+            return "kind " + std::to_string(static_cast<int>(status.type()));
+    }
+}
 
 class unusable : public profile_fixture, public ::testing::WithParamInterface<unusable_history> {};
 
@@ -190,12 +306,14 @@ TEST_P(unusable, is_kept_aside_untouched_and_a_new_history_started) {
     fs::create_directories(profile_);
     fs::create_directories(spare);
     row.spoil(file, spare);
-    // What is kept aside must be what was there, byte for byte (a folder or a link as it was).
+    // What is kept aside must be what was there, the database and its companions, each as it was
+    // (a folder or a link as it was, what a link leads to untouched).
+    const std::string suffixes[] = {"", "-wal", "-shm"};
+    std::vector<std::string> before;
+    for (const auto& suffix : suffixes) before.push_back(entry_at(file.string() + suffix));
     const bool was_link = fs::is_symlink(file);
     const fs::path target = was_link ? fs::read_symlink(file) : fs::path();
-    const byte_string before =
-        fs::is_regular_file(fs::symlink_status(file)) ? read_bytes(file) : byte_string();
-    const byte_string target_before = fs::exists(target) ? read_bytes(target) : byte_string();
+    const std::string target_before = entry_at(target);
 
     const auto result = run(playing_session(1));
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -208,48 +326,22 @@ TEST_P(unusable, is_kept_aside_untouched_and_a_new_history_started) {
         said.ends_with("; kept it aside as " + file.string() + ".bad-1 and started a new one"))
         << said;
 
-    const fs::path aside = profile_ / "history.sqlite.bad-1";
+    const std::string aside = file.string() + ".bad-1";
+    for (std::size_t i = 0; i < std::size(suffixes); ++i)
+        EXPECT_EQ(entry_at(aside + suffixes[i]), before[i]) << suffixes[i];
     if (was_link) {
-        ASSERT_TRUE(fs::is_symlink(aside));
-        EXPECT_EQ(fs::read_symlink(aside), target);
-        if (fs::exists(target)) {
-            EXPECT_EQ(read_bytes(target), target_before);
-        }
-    } else if (!before.empty()) {
-        EXPECT_EQ(read_bytes(aside), before);
-    } else {
-        EXPECT_TRUE(fs::is_directory(aside));
-        EXPECT_TRUE(fs::exists(aside / "inside"));
+        EXPECT_EQ(entry_at(target), target_before);
     }
     const history_contents fresh = read_history(file);
     EXPECT_EQ(fresh.error, "");
     EXPECT_EQ(fresh.integrity, "ok");
     EXPECT_EQ(fresh.rows.size(), 1u);
+    // Whatever the history did, the session saved the module's store.
+    EXPECT_TRUE(fs::is_regular_file(store_));
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, unusable, ::testing::ValuesIn(unusable_histories),
                          testing::case_name{});
-
-TEST_F(history_durability, of_a_later_program_is_left_alone) {
-    fs::create_directories(profile_);
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(history().c_str(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database, "CREATE TABLE later (x); PRAGMA user_version = 99", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(database);
-    const byte_string before = read_bytes(history());
-
-    const auto result = run(playing_session(1));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errors.find("host: cannot use the listening history " + history().string() +
-                                 ": its schema has version 99, newer than this standin knows "
-                                 "(2); no plays are recorded in this session\n"),
-              std::string::npos)
-        << result.errors;
-    EXPECT_EQ(read_bytes(history()), before);
-    EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
-}
 
 // A history of the first schema, where each play held its track's fields, as a program before
 // this one wrote it: brought up to date at the first play, its rows kept.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -330,6 +331,39 @@ TEST_P(follow_seeked_test, one_seek_of_the_user_is_one_notification) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, follow_seeked_test, ::testing::ValuesIn(seeked_cases), case_name{});
+
+TEST_F(follow_player_test, a_flood_of_properties_changed_without_values_is_read_a_few_times) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    const std::uint64_t before = player.volume_reads();
+    player.say({"set Volume d 0.5", "flood 20000 Volume"});
+    ASSERT_TRUE(wait_for_monitor(3)) << messages();
+    EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
+    // However long the flood took to go through, reads start at most four times a second.
+    const std::uint64_t reads = player.volume_reads() - before;
+    EXPECT_GE(reads, 1u);
+    EXPECT_LE(reads, 40u);
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
+}
+
+TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_second) {
+    start_follower();
+    test_player& player = start_player("tests");
+    play_one_track(player);
+    player.say({"flood-tracks 5000"});
+    // The last of them is started once the first has played a second.
+    ASSERT_TRUE(wait_for_message("tracks in between passed over")) << messages();
+    ASSERT_TRUE(wait_for_monitor(5));
+    std::this_thread::sleep_for(1500ms);
+    const auto lines = monitor();
+    EXPECT_LE(std::count(lines.begin(), lines.end(), new_track), 4) << messages();
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{starting_play, new_track, stop_another, starting_next,
+                                        new_track}));
+    // The first and the last, or a few more where the flood took seconds to go through.
+    EXPECT_LE(report_number("Session averages", "tracks started: "), 4);
+}
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
     if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";

@@ -30,30 +30,30 @@ const usage_case follow_usage_cases[] = {
     {"save_every_zero",
      {"--save-every", "0"},
      "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
-     "\"0\""},
+     "\"0\" (see standin follow --help)"},
     {"save_every_not_a_number",
      {"--save-every=soon"},
      "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
-     "\"soon\""},
+     "\"soon\" (see standin follow --help)"},
     {"save_every_beyond_a_year",
      {"--save-every", "31622401"},
      "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
-     "\"31622401\""},
+     "\"31622401\" (see standin follow --help)"},
     {"save_every_without_seconds",
      {"--save-every"},
-     "standin: follow: --save-every needs a SECONDS"},
-    {"player_without_a_name", {"--player"}, "standin: follow: --player needs a NAME"},
+     "standin: follow: --save-every needs a SECONDS (see standin follow --help)"},
+    {"player_without_a_name",
+     {"--player"},
+     "standin: follow: --player needs a NAME (see standin follow --help)"},
     {"player_with_an_empty_name",
      {"--player="},
-     "standin: follow: --player needs a name that is not empty"},
+     "standin: follow: --player: the value is empty (see standin follow --help)"},
     {"an_unknown_option",
      {"--loud"},
-     "standin: follow: unknown argument --loud (usage: standin follow [--player NAME] "
-     "[--save-every SECONDS])"},
+     "standin: follow: unknown option --loud (see standin follow --help)"},
     {"a_word_besides",
      {"mpv"},
-     "standin: follow: unknown argument mpv (usage: standin follow [--player NAME] "
-     "[--save-every SECONDS])"},
+     "standin: follow: unexpected word \"mpv\" (see standin follow --help)"},
 };
 
 // No bus is needed to refuse a command line.
@@ -106,6 +106,9 @@ TEST_F(follow_send_test, runs_menu_commands_and_answers_their_boxes) {
     EXPECT_TRUE(status.output.starts_with("======== status ========\n")) << status.output;
     // The follower's own console has the lines too.
     EXPECT_TRUE(wait_for_text(folder_ / "console", "======== status ========"));
+    // A report by its short name, as `report` takes it.
+    EXPECT_EQ(send({"status"}).output, status.output);
+    EXPECT_TRUE(send({"Total-Times"}).output.starts_with("======== total times ========\n"));
 
     const auto refused = send({"Tallyscope to console/Reset/Complete reset"});
     EXPECT_EQ(refused.status, 0);
@@ -131,14 +134,20 @@ void PrintTo(const send_error_case& row, std::ostream* os) { *os << row.name; }
 
 const send_error_case send_error_cases[] = {
     {"no_such_menu_command", {"Tallyscope to console/Nothing"}, 1, "standin: send: "},
+    {"no_such_report",
+     {"totals"},
+     2,
+     "standin: send: no report is named totals (the reports: Session times, Total times, "
+     "Session events, Total events, Session averages, Total averages, Session codecs, Total "
+     "codecs, Status; or give a menu path below Help)"},
     {"an_answer_that_is_none",
      {"Tallyscope to console/Status", "maybe"},
      2,
-     "standin: usage: standin send [MENU-PATH [yes|no]]"},
+     "standin: send: ANSWER takes yes or no, not \"maybe\" (see standin send --help)"},
     {"too_many_words",
      {"a", "yes", "more"},
      2,
-     "standin: usage: standin send [MENU-PATH [yes|no]]"},
+     "standin: send: unexpected word \"more\" (see standin send --help)"},
 };
 
 class follow_send_error_test : public follow_test,

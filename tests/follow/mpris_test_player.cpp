@@ -13,6 +13,11 @@
 //                             meta line came) as changed without giving the values, which Get
 //                             then answers
 //   seeked MICROSECONDS       the Seeked signal
+//   flood COUNT PROPERTY      COUNT PropertiesChanged signals at once, each naming PROPERTY as
+//                             changed without its value
+//   flood-tracks COUNT        COUNT PropertiesChanged signals at once, each a new track playing
+//                             (track id /flood/N, title N, a minute long)
+//   reads                     answers "reads N": how many times a peer has read the Volume
 //   quit                      leaves the bus and ends
 //
 // It prints "ready" once it owns its name.
@@ -112,6 +117,7 @@ class test_player {
             return metadata_;
         });
         object.registerProperty("Volume").onInterface(player_interface).withGetter([this] {
+            ++volume_reads_;
             return volume_;
         });
         object.registerProperty("Position").onInterface(player_interface).withGetter([this] {
@@ -154,15 +160,29 @@ class test_player {
                 for (const auto& change : changes_) invalidated.push_back(change.first);
                 changes_.clear();
             }
-            for (auto& one : presences_) {
-                auto signal = one.object->createSignal("org.freedesktop.DBus.Properties",
-                                                       "PropertiesChanged");
-                signal << std::string(player_interface) << changes_ << invalidated;
-                one.object->emitSignal(signal);
-            }
+            emit_changes(changes_, invalidated);
             changes_.clear();
             new_metadata_.clear();
             metadata_given_ = false;
+        } else if (verb == "flood") {
+            std::size_t count = 0;
+            words >> count >> name;
+            for (std::size_t i = 0; i < count; ++i) emit_changes({}, {name});
+        } else if (verb == "flood-tracks") {
+            std::size_t count = 0;
+            words >> count;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string id = "/flood/" + std::to_string(i);
+                metadata_ = {{"mpris:trackid", sdbus::Variant(sdbus::ObjectPath(id))},
+                             {"xesam:title", sdbus::Variant(std::to_string(i))},
+                             {"mpris:length", sdbus::Variant(std::int64_t{60'000'000})}};
+                status_ = "Playing";
+                emit_changes({{"Metadata", sdbus::Variant(metadata_)},
+                              {"PlaybackStatus", sdbus::Variant(status_)}},
+                             {});
+            }
+        } else if (verb == "reads") {
+            std::cout << "reads " << volume_reads_ << std::endl;
         } else if (verb == "seeked") {
             std::int64_t microseconds = 0;
             words >> microseconds;
@@ -173,6 +193,16 @@ class test_player {
         }
         std::cout << "done " << verb << std::endl;
         return true;
+    }
+
+    // PropertiesChanged from each of the player's connections.
+    void emit_changes(const variant_map& changes, const std::vector<std::string>& invalidated) {
+        for (auto& one : presences_) {
+            auto signal =
+                one.object->createSignal("org.freedesktop.DBus.Properties", "PropertiesChanged");
+            signal << std::string(player_interface) << changes << invalidated;
+            one.object->emitSignal(signal);
+        }
     }
 
     // What GetAll answers from now on, where the value has the property's type.
@@ -191,6 +221,7 @@ class test_player {
     std::string status_ = "Stopped";
     variant_map metadata_;
     double volume_ = 1;
+    std::uint64_t volume_reads_ = 0;
     std::int64_t position_ = 0;
     std::string loop_ = "None";
     bool shuffle_ = false;

@@ -38,6 +38,14 @@ class test_player {
         say(lines);
     }
 
+    // How many times a peer has read the player's Volume (each GetAll does).
+    std::uint64_t volume_reads() {
+        process_.write_line("reads");
+        const auto answer = process_.read_line().value_or("");
+        EXPECT_EQ(process_.read_line(), "done reads");
+        return answer.starts_with("reads ") ? std::stoull(answer.substr(6)) : 0;
+    }
+
     child_process& process() { return process_; }
 
   private:

@@ -86,7 +86,8 @@ TEST_F(journal, with_no_history_records_nothing) {
     const auto refused = run_standin({"--profile", profile_.string(), "--no-history=yes", "demo"},
                                      folder_.path(), "refused");
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.errors, "standin: --no-history takes no value\n");
+    EXPECT_EQ(refused.errors,
+              "standin: --no-history takes no value, not \"yes\" (see standin --help)\n");
 }
 
 }  // namespace

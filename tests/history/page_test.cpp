@@ -187,6 +187,42 @@ TEST_F(history_page, loads_without_a_console_message_and_draws_every_chart) {
     EXPECT_EQ(shot.marks(gap).first, 0);
 }
 
+// At a desktop's width and at a phone's, every chart lies within the screen and beside the
+// others, and nothing makes the page wider than the screen (wide tables scroll in their place).
+TEST_F(history_page, reads_at_a_desktop_and_a_phone_width) {
+    const auto driver = find_page_driver();
+    if (!driver) GTEST_SKIP() << "no chromedriver or Python's selenium";
+    const std::vector<int> widths = {window_width, 360};
+    const auto laid_out = run_page_driver(*driver, page_, widths, folder_.path());
+    ASSERT_EQ(laid_out.status, 0) << laid_out.log;
+    const json layout = json::parse(laid_out.output);
+    ASSERT_EQ(layout["widths"].size(), widths.size());
+    for (const json& shown : layout["widths"]) {
+        const double width = shown["width"].get<double>();
+        SCOPED_TRACE("at " + std::to_string(static_cast<int>(width)) + " pixels");
+        EXPECT_EQ(shown["console"].size(), 0u) << shown["console"].dump();
+        EXPECT_LE(shown["scroll_width"].get<double>(), width);
+        const json& charts = shown["charts"];
+        ASSERT_EQ(charts.size(), 7u);
+        for (std::size_t i = 0; i < charts.size(); ++i) {
+            const json& chart = charts[i];
+            EXPECT_GE(chart["left"].get<double>(), 0) << chart["title"];
+            EXPECT_LE(chart["right"].get<double>(), width) << chart["title"];
+            // Wide enough to read: at least a phone's width less its margins.
+            EXPECT_GE(chart["right"].get<double>() - chart["left"].get<double>(),
+                      std::min(width - 20, 600.0))
+                << chart["title"];
+            for (std::size_t j = 0; j < i; ++j) {
+                const json& other = charts[j];
+                const bool apart =
+                    chart["left"] >= other["right"] || other["left"] >= chart["right"] ||
+                    chart["top"] >= other["bottom"] || other["top"] >= chart["bottom"];
+                EXPECT_TRUE(apart) << chart["title"] << " over " << other["title"];
+            }
+        }
+    }
+}
+
 TEST_F(history_page, holds_in_its_tables_the_numbers_of_the_same_query_in_json) {
     const std::string marker = "<p>standin history ";
     const std::size_t at = page_text_.find(marker);

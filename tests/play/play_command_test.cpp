@@ -186,7 +186,7 @@ TEST_F(play_command, plays_everything_with_status_0_and_without_a_path_is_a_usag
     const auto usage = run_standin(work_.path(), "play");
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(program_lines(usage.err),
-              std::vector<std::string>{"standin: usage: standin [OPTION]... play PATH..."});
+              std::vector<std::string>{"standin: play: PATH is missing (see standin play --help)"});
 }
 
 TEST_F(play_command, names_a_subfolder_it_may_not_list_and_counts_it_skipped) {

@@ -36,6 +36,9 @@ const regression_folder folders[] = {
 #if defined(TALLYSCOPE_HAVE_TAGLIB)
     {"audio_file", audio_file_regressions, check_audio_file},
 #endif
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+    {"history_look", history_look_regressions, check_history_look},
+#endif
 #if defined(TALLYSCOPE_SHELL_LINE_CHECK)
     {"shell_line", shell_line_regressions, check_shell_line},
 #endif

@@ -1,135 +1,110 @@
-#include "command_line.h"
-
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "command_parser.h"
 
 namespace tallyscope::standin {
 namespace {
 
-const auto by_name = [](const auto& row) { return row.param.name; };
-
-// The command "look" has options of its own.
-bool with_options(std::string_view command) { return command == "look"; }
+// A command line as the parser read it, in one line: "play a b | --profile=P | --top=tracks,5",
+// the command and its operands, the global options, the command's options; or its error.
+std::string reading(const std::vector<std::string>& words) {
+    const command_line line = read_command_line(words);
+    if (!line.error.empty()) return line.error;
+    const auto options = [](const std::vector<given_option>& given) {
+        std::string text;
+        for (const auto& option : given) {
+            text += (text.empty() ? "" : " ") + option.option->name;
+            for (std::size_t i = 0; i < option.values.size(); ++i)
+                text += (i ? "," : "=") + option.values[i];
+        }
+        return text;
+    };
+    std::string text = line.command ? line.command->name : "-";
+    for (const auto& operand : line.arguments.operands) text += " " + operand;
+    return text + " | " + options(line.globals) + " | " + options(line.arguments.options);
+}
 
 struct line_case {
-    std::string name;
     std::vector<std::string> words;
-    std::vector<std::string> operands;
-    std::optional<std::string> profile;
-    bool help;
-    bool version;
-};
-void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
-
-const line_case line_cases[] = {
-    {"options_before_the_command",
-     {"--profile", "P", "play", "a"},
-     {"play", "a"},
-     "P",
-     false,
-     false},
-    {"options_after_the_command",
-     {"play", "DIR", "--profile", "P"},
-     {"play", "DIR"},
-     "P",
-     false,
-     false},
-    {"options_among_the_arguments",
-     {"play", "a", "--profile=P", "b"},
-     {"play", "a", "b"},
-     "P",
-     false,
-     false},
-    {"the_last_of_a_repeated_option",
-     {"--profile", "A", "run", "x", "--profile", "B"},
-     {"run", "x"},
-     "B",
-     false,
-     false},
-    {"double_dash_ends_the_options",
-     {"play", "--", "--profile", "P", "-"},
-     {"play", "--profile", "P", "-"},
-     std::nullopt,
-     false,
-     false},
-    {"a_lone_dash_is_an_argument", {"run", "-", "--profile", "P"}, {"run", "-"}, "P", false, false},
-    {"an_equals_sign_belongs_to_the_value",
-     {"--profile=a=b", "demo"},
-     {"demo"},
-     "a=b",
-     false,
-     false},
-    {"short_help", {"run", "-h"}, {"run"}, std::nullopt, true, false},
-    {"long_help_after_the_command",
-     {"play", "x", "--help"},
-     {"play", "x"},
-     std::nullopt,
-     true,
-     false},
-    {"a_command_s_own_options",
-     {"look", "--by", "week", "--profile", "P", "--top=5"},
-     {"look", "--by", "week", "--top=5"},
-     "P",
-     false,
-     false},
-    {"short_version", {"-V"}, {}, std::nullopt, false, true},
-    {"long_version", {"--version"}, {}, std::nullopt, false, true},
+    std::string reading;
 };
 
-class command_line_words : public ::testing::TestWithParam<line_case> {};
+const line_case read_lines[] = {
+    {{"--profile", "P", "play", "a"}, "play a | --profile=P | "},
+    {{"play", "DIR", "--profile", "P"}, "play DIR | --profile=P | "},
+    {{"play", "a", "--profile=P", "b"}, "play a b | --profile=P | "},
+    {{"--profile", "A", "run", "x", "--profile", "B"}, "run x | --profile=A --profile=B | "},
+    {{"play", "--", "--profile", "P", "-"}, "play --profile P - |  | "},
+    {{"run", "-", "--profile", "P"}, "run - | --profile=P | "},
+    {{"--profile=a=b", "demo"}, "demo | --profile=a=b | "},
+    {{"--host-version=", "demo"}, "demo | --host-version= | "},
+    // Help and version need no operands.
+    {{"run", "-h"}, "run | --help | "},
+    {{"play", "--help"}, "play | --help | "},
+    {{"-V"}, "- | --version | "},
+    {{"play", "--version"}, "play | --version | "},
+    {{"history", "--by", "week", "--profile", "P", "--top=tracks", "5", "--by=day"},
+     "history | --profile=P | --by=week --top=tracks,5 --by=day"},
+    {{"history", "--top", "artists", "1000000", "--since", "2024-02-29"},
+     "history |  | --top=artists,1000000 --since=2024-02-29"},
+    {{"follow", "--player=vlc", "--save-every", "31622400"},
+     "follow |  | --player=vlc --save-every=31622400"},
+    {{"report", "--format", "json", "total-times", "Status"},
+     "report total-times Status |  | --format=json"},
+    {{"send", "Tallyscope to console/Reset/Complete reset", "yes"},
+     "send Tallyscope to console/Reset/Complete reset yes |  | "},
+    {{"help", "history"}, "help history |  | "},
+    // The value of an option may look like an option.
+    {{"--host-version", "--quiet", "demo"}, "demo | --host-version=--quiet | "},
 
-TEST_P(command_line_words, read_as_options_and_operands) {
-    const line_case& c = GetParam();
-    const command_line line = read_command_line(c.words, with_options);
-    EXPECT_EQ(line.error, "");
-    EXPECT_EQ(line.operands, c.operands);
-    EXPECT_EQ(line.options.profile, c.profile);
-    EXPECT_EQ(line.options.help, c.help);
-    EXPECT_EQ(line.options.version, c.version);
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, command_line_words, ::testing::ValuesIn(line_cases), by_name);
-
-struct error_case {
-    std::string name;
-    std::vector<std::string> words;
-    std::string error;
+    {{"play", "--colour", "x"}, "standin: play: unknown option --colour (see standin play --help)"},
+    {{"-x", "demo"}, "standin: unknown option -x (see standin --help)"},
+    {{"--by", "week", "history"}, "standin: unknown option --by (see standin --help)"},
+    {{"report", "--by", "week"},
+     "standin: report: unknown option --by (see standin report --help)"},
+    {{"fly"}, "standin: unknown command fly (see standin --help)"},
+    {{"play", "x", "--profile"}, "standin: --profile needs a DIR (see standin --help)"},
+    {{"--profile=", "demo"}, "standin: --profile: the folder name is empty (see standin --help)"},
+    {{"demo", "--module="}, "standin: --module: the file name is empty (see standin --help)"},
+    {{"--help=yes"}, "standin: --help takes no value, not \"yes\" (see standin --help)"},
+    {{"run"}, "standin: run: FILE is missing (see standin run --help)"},
+    {{"run", "a", "b"}, "standin: run: unexpected word \"b\" (see standin run --help)"},
+    {{"demo", "now"}, "standin: demo: unexpected word \"now\" (see standin demo --help)"},
+    {{"play"}, "standin: play: PATH is missing (see standin play --help)"},
+    {{"history", "--by", "hour"},
+     "standin: history: --by takes day, week, month or year, not \"hour\" (see standin history "
+     "--help)"},
+    {{"history", "--top", "genres", "3"},
+     "standin: history: --top takes tracks, artists, albums, codecs, samplerates or bitdepths, "
+     "not \"genres\" (see standin history --help)"},
+    {{"history", "--top", "tracks", "0"},
+     "standin: history: --top takes a number of rows from 1 to 1000000, not \"0\" (see standin "
+     "history --help)"},
+    {{"history", "--top", "tracks"},
+     "standin: history: --top needs a COUNT (see standin history --help)"},
+    {{"history", "--since=2026-02-30"},
+     "standin: history: --since takes a date as YYYY-MM-DD, not \"2026-02-30\" (see standin "
+     "history --help)"},
+    {{"history", "--until", "26-03-01"},
+     "standin: history: --until takes a date as YYYY-MM-DD, not \"26-03-01\" (see standin "
+     "history --help)"},
+    {{"follow", "--save-every", "1.5"},
+     "standin: follow: --save-every takes a whole number of seconds from 1 to 31622400, not "
+     "\"1.5\" (see standin follow --help)"},
+    {{"follow", "--player="},
+     "standin: follow: --player: the value is empty (see standin follow --help)"},
+    {{"report", "--format", ""},
+     "standin: report: --format: the value is empty (see standin report --help)"},
+    {{"send", "status", "maybe"},
+     "standin: send: ANSWER takes yes or no, not \"maybe\" (see standin send --help)"},
+    {{"help", "fly"}, "standin: help: COMMAND is no command: \"fly\" (see standin help --help)"},
 };
-void PrintTo(const error_case& c, std::ostream* os) { *os << c.name; }
 
-const error_case error_cases[] = {
-    {"unknown_long_option",
-     {"play", "--colour", "x"},
-     "standin: unknown option --colour (see standin --help)"},
-    {"unknown_short_option", {"-x", "demo"}, "standin: unknown option -x (see standin --help)"},
-    {"a_command_s_option_before_it",
-     {"--by", "week", "look"},
-     "standin: unknown option --by (see standin --help)"},
-    {"a_value_missing_at_the_end", {"play", "x", "--profile"}, "standin: --profile needs a DIR"},
-    {"an_empty_profile", {"--profile=", "demo"}, "standin: --profile: the folder name is empty"},
-    {"an_empty_profile_word",
-     {"demo", "--profile", ""},
-     "standin: --profile: the folder name is empty"},
-    {"an_empty_module", {"demo", "--module="}, "standin: --module: the file name is empty"},
-    {"a_switch_with_a_value", {"--help=yes"}, "standin: --help takes no value"},
-};
-
-class command_line_errors : public ::testing::TestWithParam<error_case> {};
-
-TEST_P(command_line_errors, are_named) {
-    EXPECT_EQ(read_command_line(GetParam().words, with_options).error, GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, command_line_errors, ::testing::ValuesIn(error_cases), by_name);
-
-TEST(command_line, an_empty_host_version_is_a_value) {
-    const std::vector<std::string> words{"--host-version=", "demo"};
-    const command_line line = read_command_line(words, with_options);
-    EXPECT_EQ(line.error, "");
-    EXPECT_EQ(line.options.host_version, std::optional<std::string>(""));
+TEST(command_line, reads_each_line_or_names_its_mistake) {
+    for (const auto& c : read_lines) EXPECT_EQ(reading(c.words), c.reading);
 }
 
 }  // namespace

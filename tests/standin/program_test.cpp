@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_table.h"
 #include "script_command.h"
 
 namespace tallyscope::standin {
@@ -36,10 +37,10 @@ TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
     const usage_case cases[] = {
         {{}, "standin: no command given (see standin --help)"},
         {{"--colour", "run", "x"}, "standin: unknown option --colour (see standin --help)"},
-        {{"--profile"}, "standin: --profile needs a DIR"},
+        {{"--profile"}, "standin: --profile needs a DIR (see standin --help)"},
         {{"fly"}, "standin: unknown command fly (see standin --help)"},
-        {{"run"}, "standin: usage: standin [OPTION]... run FILE"},
-        {{"demo", "now"}, "standin: usage: standin [OPTION]... demo"},
+        {{"run"}, "standin: run: FILE is missing (see standin run --help)"},
+        {{"demo", "now"}, "standin: demo: unexpected word \"now\" (see standin demo --help)"},
         {{"--profile", profile, "run", "/no/such.session"},
          "standin: cannot read /no/such.session: No such file or directory"},
         {{"--profile=" + profile, "demo"},
@@ -75,16 +76,46 @@ TEST(program, run_reads_a_script_of_dash_from_standard_input) {
 TEST(program, help_explains_every_option_command_and_script_command) {
     recorded_output output;
     std::ostringstream help;
-    const std::vector<std::string> words{"--profile", "elsewhere", "--help", "run"};
+    const std::vector<std::string> words{"--profile", "elsewhere", "--help"};
     EXPECT_EQ(program_main(words, output, help), 0);
     const std::string text = help.str();
-    for (const char* part :
-         {"--profile DIR", "--module PATH", "--host-version TEXT", "\n  -V, --version\n",
-          "\n  -h, --help\n", "\n  run FILE\n", "\n  demo\n"})
-        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const auto& option : global_options())
+        EXPECT_NE(text.find("\n  " + option_heading(option) + " "), std::string::npos)
+            << option.name;
+    for (const auto& command : commands())
+        EXPECT_NE(text.find("\n  " + command.name + " "), std::string::npos) << command.name;
     for (const auto& row : script_command_rows())
         EXPECT_NE(text.find("\n  " + command_usage(row) + "\n"), std::string::npos) << row.name;
     EXPECT_TRUE(output.messages.empty());
+}
+
+std::string help_of(const std::vector<std::string>& words) {
+    recorded_output output;
+    std::ostringstream help;
+    EXPECT_EQ(program_main(words, output, help), 0);
+    EXPECT_TRUE(output.messages.empty() && output.console.empty());
+    return help.str();
+}
+
+TEST(program, each_command_has_one_short_page_in_both_spellings) {
+    for (const auto& command : commands()) {
+        const std::string page = help_of({"help", command.name});
+        EXPECT_EQ(help_of({command.name, "--help"}), page) << command.name;
+        std::istringstream lines(page);
+        std::size_t count = 0;
+        std::string line, last_heading;
+        while (std::getline(lines, line)) {
+            ++count;
+            EXPECT_LE(line.size(), 80U) << command.name << ": " << line;
+            if (!line.empty() && line.front() != ' ') last_heading = line;
+        }
+        EXPECT_LE(count, 60U) << command.name;
+        EXPECT_TRUE(page.starts_with("usage: standin [OPTION]... " + command.name)) << page;
+        EXPECT_EQ(last_heading, "Examples:") << command.name;
+    }
+    const std::string list = help_of({"help"});
+    for (const auto& command : commands())
+        EXPECT_NE(list.find("\n  " + command.name + " "), std::string::npos) << command.name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
 
 #include "mpris_decode.h"
 #include "terminal_text.h"
@@ -125,10 +126,13 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     followed_owner_ = owner;
     followed_process_ = process_of(owner);
     other_names_.clear();
+    ++pickups_;
+    unread_.clear();
+    read_in_flight_ = false;
     std::map<std::string, sdbus::Variant> properties;
     try {
-        auto player = sdbus::createProxy(connection_, owner, player_path);
-        player->callMethod("GetAll")
+        player_ = sdbus::createProxy(connection_, owner, player_path);
+        player_->callMethod("GetAll")
             .onInterface(properties_interface)
             .withTimeout(read_timeout)
             .withArguments(player_interface)
@@ -141,12 +145,62 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     source_.picked_up(decode_player_properties(properties));
 }
 
+void mpris_bus::catch_up() {
+    if (!followed_name_.empty()) source_.catch_up();
+    if (unread_.empty() || read_in_flight_ || !player_) return;
+    if (std::chrono::steady_clock::now() - last_read_ < read_interval) return;
+    read_properties(std::exchange(unread_, {}));
+}
+
+void mpris_bus::read_properties(std::set<std::string> names) {
+    read_in_flight_ = true;
+    last_read_ = std::chrono::steady_clock::now();
+    const std::uint64_t pickup = pickups_;
+    try {
+        start_read(pickup, std::move(names));
+    } catch (const sdbus::Error& error) {
+        read_in_flight_ = false;
+        message("cannot read the player's properties (" + capped_text(error.getMessage()) +
+                "); passed over");
+    }
+}
+
+void mpris_bus::start_read(std::uint64_t pickup, std::set<std::string> names) {
+    player_->callMethodAsync("GetAll")
+        .onInterface(properties_interface)
+        .withTimeout(read_timeout)
+        .withArguments(player_interface)
+        .uponReplyInvoke([this, pickup, names = std::move(names)](
+                             const sdbus::Error* error, std::map<std::string, sdbus::Variant> all) {
+            if (pickup != pickups_) return;  // of a player no longer followed
+            read_in_flight_ = false;
+            try {
+                if (error) {
+                    message("cannot read the player's properties (" +
+                            capped_text(error->getMessage()) + "); passed over");
+                } else {
+                    std::erase_if(all,
+                                  [&](const auto& entry) { return !names.count(entry.first); });
+                    source_.changed(decode_player_properties(all));
+                }
+            } catch (const std::exception& failure) {
+                message(std::string("a reply of the player could not be followed: ") +
+                        failure.what());
+            }
+            catch_up();
+        });
+}
+
 void mpris_bus::drop_followed() {
     message("the player " + followed_name_ + " left the bus");
     followed_name_.clear();
     followed_owner_.clear();
     followed_process_.reset();
     other_names_.clear();
+    player_.reset();
+    ++pickups_;
+    unread_.clear();
+    read_in_flight_ = false;
     source_.left();
 }
 
@@ -165,6 +219,9 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
         followed_name_ = next->first;
         followed_owner_ = next->second;
         other_names_.erase(next);
+        player_ = sdbus::createProxy(connection_, followed_owner_, player_path);
+        ++pickups_;  // a read in flight went to the connection that left
+        read_in_flight_ = false;
         message("following the same player as " + followed_name_);
         return;
     }
@@ -199,24 +256,11 @@ void mpris_bus::on_properties_changed(sdbus::Message& signal) {
                 error.getMessage() + "); passed over");
         return;
     }
-    // A property said to have changed without its value is read.
-    for (const auto& name : invalidated) {
-        if (changed.count(name) || !followed_property(name)) continue;
-        try {
-            sdbus::Variant value;
-            auto player = sdbus::createProxy(connection_, followed_owner_, player_path);
-            player->callMethod("Get")
-                .onInterface(properties_interface)
-                .withTimeout(read_timeout)
-                .withArguments(player_interface, name)
-                .storeResultsTo(value);
-            changed.emplace(name, std::move(value));
-        } catch (const sdbus::Error& error) {
-            message("cannot read the player's " + name + " (" + capped_text(error.getMessage()) +
-                    "); passed over");
-        }
-    }
+    // A property said to have changed without its value is read, in one read for all of them.
+    for (const auto& name : invalidated)
+        if (!changed.count(name) && followed_property(name)) unread_.insert(name);
     source_.changed(decode_player_properties(changed));
+    catch_up();
 }
 
 void mpris_bus::on_seeked(sdbus::Message& signal) {

@@ -10,14 +10,21 @@
 // whose owners are one process, as the bus tells, are one player: its signals are taken from the
 // connection followed alone, and the player goes on under another of its names when that
 // connection leaves first.
+//
+// Properties that a signal says have changed without giving their values are read back, but
+// however many such signals come (a player may send thousands a second), one read is in flight at
+// a time, one starts at most every read_interval, and the names waiting for it are a set of the
+// few properties followed: what the follower holds stays bounded and it keeps answering.
 
 #include <sdbus-c++/IConnection.h>
 #include <sdbus-c++/IProxy.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,11 @@ class mpris_bus {
     void start();
     // The well-known name of the player followed; empty while there is none.
     const std::string& followed() const noexcept { return followed_name_; }
+    // Starts the read of the properties waiting for one, when it is due; the session calls it each
+    // time it wakes.
+    void catch_up();
+
+    static constexpr std::chrono::milliseconds read_interval{250};
 
   private:
     void on_name_owner_changed(sdbus::Message& signal);
@@ -55,6 +67,9 @@ class mpris_bus {
     // The process that owns the connection `owner`, when the bus tells.
     std::optional<std::uint32_t> process_of(const std::string& owner);
     void drop_followed();
+    // The followed player's properties of `names`, read in one call that answers later.
+    void read_properties(std::set<std::string> names);
+    void start_read(std::uint64_t pickup, std::set<std::string> names);
     bool from_followed(const sdbus::Message& signal) const;
     void message(const std::string& text) { output_.message("standin: follow: " + text); }
 
@@ -68,6 +83,11 @@ class mpris_bus {
     std::string followed_owner_;  // its unique name, which its signals come from
     std::optional<std::uint32_t> followed_process_;
     std::map<std::string, std::string> other_names_;  // the followed player's other names: owners
+    std::unique_ptr<sdbus::IProxy> player_;           // the followed player's object
+    std::uint64_t pickups_ = 0;                       // which player a read's answer is of
+    std::set<std::string> unread_;  // properties said to have changed, not read since
+    bool read_in_flight_ = false;
+    std::chrono::steady_clock::time_point last_read_{};
 };
 
 }  // namespace tallyscope::standin

@@ -23,6 +23,10 @@ constexpr double same_position_seconds = 1;
 // A player that stops at a track's end and plays another within this goes on through its
 // playlist (VLC stops between tracks): the next one starts as after an end, by the command default.
 constexpr std::chrono::milliseconds playlist_gap{1500};
+// A track shown for less than this is no play: a player that changes tracks faster (a flood of
+// thousands a second) has its changes merged, the host's track staying until it has played this
+// long, and the tracks in between are passed over.
+constexpr std::chrono::milliseconds shortest_play{1000};
 // What a volume of 0 comes to, as the host has no minus infinity.
 constexpr float silent_decibels = -100;
 
@@ -94,6 +98,8 @@ void mpris_source::start(std::uint32_t command, double from) {
     if (length > 0 && from >= length) from = 0;
     host_.playback.play(started, command, from);
     anchor(from, true);
+    started_at_ = std::chrono::steady_clock::now();
+    loaded_id_ = shown.id;
     loaded_ = &started;
     ended_own_ = false;
     ended_at_.reset();
@@ -144,18 +150,49 @@ playback_status mpris_source::playing_status() const {
     return names_a_track ? status_ : playback_status::stopped;
 }
 
+bool mpris_source::too_soon() const {
+    return loaded_ && std::chrono::steady_clock::now() - started_at_ < shortest_play;
+}
+
+void mpris_source::tell_passed_over(std::size_t loaded_of_them) {
+    const std::size_t dropped = std::exchange(passed_over_, 0) - loaded_of_them;
+    if (dropped == 0) return;
+    message("the player changed its track faster than a track can play (under a second): " +
+            std::to_string(dropped) + (dropped == 1 ? " track" : " tracks") +
+            " in between passed over");
+}
+
+void mpris_source::catch_up() {
+    if (passed_over_ == 0 || too_soon() || !loaded_ || !published_ ||
+        published_->id == loaded_id_ || playing_status() == playback_status::stopped)
+        return;
+    take_own_end();
+    if (!loaded_ || near_end()) {
+        follow_end(0);
+    } else {
+        start(play_callback::track_command_next);
+        if (status_ == playback_status::paused) pause();
+    }
+    tell_passed_over(1);
+}
+
 void mpris_source::apply_playback(playback_status was, const std::string& was_id) {
     const playback_status now = playing_status();
     if (now == playback_status::stopped) {
         if (ended_own_) ended_at_ = std::chrono::steady_clock::now();
         stop_loaded();
         ended_own_ = false;
+        tell_passed_over(0);
         return;
     }
     const std::string id = published_ ? published_->id : std::string();
     const bool new_track = id != was_id;
     const double from = std::exchange(pickup_position_, 0);
-    if (new_track || was == playback_status::stopped || (!loaded_ && !ended_own_)) {
+    if (new_track && too_soon()) {
+        // Merged: the host's track plays on, and catch_up starts the one published by then.
+        ++passed_over_;
+    } else if (new_track || was == playback_status::stopped || (!loaded_ && !ended_own_)) {
+        tell_passed_over(0);
         if (loaded_ ? near_end() : ended_own_ && was != playback_status::stopped) {
             follow_end(0);
         } else if (loaded_) {
@@ -196,6 +233,7 @@ void mpris_source::picked_up(const player_update& all) {
     loaded_ = nullptr;
     ended_own_ = false;
     ended_at_.reset();
+    passed_over_ = 0;
     volume_.reset();
     apply_volume(all, false);
     pickup_position_ = all.position.value_or(0);
@@ -216,7 +254,7 @@ void mpris_source::changed(const player_update& update) {
     if (update.track) published_ = *update.track;
     if (update.status || update.track) apply_playback(was, was_id);
     if (loaded_ && update.track && was_track && published_->id == was_id &&
-        *was_track != *published_) {
+        published_->id == loaded_id_ && *was_track != *published_) {
         // New metadata of the same track, as a stream's title changes: new fields, if they are.
         auto fields = fields_of(*published_).fields;
         if (fields != loaded_->fields()) {
@@ -253,6 +291,7 @@ void mpris_source::seeked(double position) {
 void mpris_source::left() {
     take_own_end();
     stop_loaded();
+    tell_passed_over(0);
     status_ = playback_status::stopped;
     published_.reset();
     ended_own_ = false;

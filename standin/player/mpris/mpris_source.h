@@ -26,6 +26,9 @@
 // - LoopStatus and Shuffle: the active playback order (None 0, Playlist 1, Track 2, Shuffle 4).
 // - Metadata that changes while the track id stays: the track's new fields, as dynamic track
 //   information.
+// - Track changes faster than a play can be (the host's track has played less than a second):
+//   merged. The host's track plays on until it has played a second, then the track published by
+//   then starts, and the follower says how many tracks in between it passed over.
 
 #include <chrono>
 #include <cstddef>
@@ -73,6 +76,9 @@ class mpris_source {
     void seeked(double position);
     // The followed player left the bus.
     void left();
+    // Starts the track published by now when changes were merged and the host's track has
+    // played long enough; the session calls it each time it wakes.
+    void catch_up();
 
   private:
     // The host's player ended the track it was given at its length (end of file).
@@ -97,6 +103,11 @@ class mpris_source {
     void pause();
     // The last track stopped at its end a moment ago.
     bool just_ended() const;
+    // The host's track started too short a time ago to be a play, were it stopped now.
+    bool too_soon() const;
+    // Says how many tracks published while changes were merged never played, `loaded_of_them`
+    // of them having just been started.
+    void tell_passed_over(std::size_t loaded_of_them);
     void report(const std::vector<std::string>& problems);
     void message(const std::string& text) { host_.output.message("standin: follow: " + text); }
 
@@ -106,6 +117,9 @@ class mpris_source {
     track* loaded_ = nullptr;  // the host's track of the published one
     bool ended_own_ = false;   // the host's player ended it at its length
     std::optional<std::chrono::steady_clock::time_point> ended_at_;  // when a track last ended
+    std::string loaded_id_;  // the published id of the host's track
+    std::chrono::steady_clock::time_point started_at_;
+    std::size_t passed_over_ = 0;  // track changes merged since the host's track started
     double anchor_position_ = 0;
     std::chrono::steady_clock::time_point anchor_time_;
     bool anchor_moving_ = false;

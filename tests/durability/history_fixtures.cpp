@@ -1,0 +1,84 @@
+#include "history_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "child_process.h"
+
+namespace tallyscope::durability {
+
+namespace fs = std::filesystem;
+
+std::string playing_session(int count) {
+    std::string script = "clock 2026-01-01T00:00:00Z\n";
+    for (int k = 0; k < count; ++k) script += "track t" + std::to_string(k) + " length_seconds=1\n";
+    for (int k = 0; k < count; ++k) script += "play t" + std::to_string(k) + "\nwait 1\n";
+    return script;
+}
+
+void make_history(const fs::path& profile, const fs::path& folder, int count) {
+    const fs::path script = folder / ("plays-" + std::to_string(count) + ".session");
+    std::ofstream(script) << playing_session(count);
+    const auto made =
+        run_standin({"--profile", profile.string(), "run", script.string()}, folder, "made");
+    ASSERT_EQ(made.status, 0) << made.errors;
+}
+
+std::string execute_sql(const fs::path& file, const std::string& sql) {
+    sqlite3* database = nullptr;
+    std::string error;
+    if (sqlite3_open(file.c_str(), &database) != SQLITE_OK) {
+        error = database ? sqlite3_errmsg(database) : "cannot open";
+    } else if (sqlite3_exec(database, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(database);
+    }
+    sqlite3_close(database);
+    return error;
+}
+
+std::string execute_sql_and_die(const fs::path& file, const std::string& sql) {
+    const pid_t child = fork();
+    if (child < 0) return "cannot fork";
+    if (child == 0) {
+        sqlite3* database = nullptr;
+        const bool ran = sqlite3_open(file.c_str(), &database) == SQLITE_OK &&
+                         sqlite3_exec(database, ("PRAGMA wal_autocheckpoint = 0; " + sql).c_str(),
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+        _exit(ran ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "the statements failed";
+}
+
+folder_state state_of(const fs::path& folder) {
+    folder_state state;
+    struct stat own {};
+    if (lstat(folder.c_str(), &own) == 0)
+        state.entries.push_back(". changed " + std::to_string(own.st_mtim.tv_sec) + "." +
+                                std::to_string(own.st_mtim.tv_nsec));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat about {};
+        if (lstat(entry.path().c_str(), &about) != 0) continue;
+        std::string line =
+            entry.path().filename().string() + " mode " + std::to_string(about.st_mode) + " size " +
+            std::to_string(about.st_size) + " changed " + std::to_string(about.st_mtim.tv_sec) +
+            "." + std::to_string(about.st_mtim.tv_nsec);
+        if (S_ISREG(about.st_mode)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            line += " bytes " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        state.entries.push_back(std::move(line));
+    }
+    std::sort(state.entries.begin(), state.entries.end());
+    return state;
+}
+
+}  // namespace tallyscope::durability

@@ -1,0 +1,39 @@
+#pragma once
+// Listening histories for the tests: made by the program from a session of short plays, changed
+// with SQLite itself as another program could, and the state of a folder to tell that nothing in
+// it changed.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tallyscope::durability {
+
+inline constexpr std::int64_t first_start = 1767225600;  // 2026-01-01T00:00:00Z
+
+// Plays `count` tracks of a second each, one after another: row k is t<k>, started at k seconds
+// after first_start.
+std::string playing_session(int count);
+
+// A history of `count` plays in the profile folder `profile`, made by the program; the session's
+// files go to `folder`.
+void make_history(const std::filesystem::path& profile, const std::filesystem::path& folder,
+                  int count = 3);
+
+// Runs `sql` on the database `file` (made when missing); empty when it ran, else SQLite's reason.
+std::string execute_sql(const std::filesystem::path& file, const std::string& sql);
+
+// Runs `sql` on the database `file` in a process that is then killed before it closes the
+// database, as a program killed while it wrote leaves it: the rows in the log (-wal) and its index
+// (-shm), not yet in the database. Empty when it ran, else the reason.
+std::string execute_sql_and_die(const std::filesystem::path& file, const std::string& sql);
+
+// Each entry of a folder (not its subfolders) with its kind, size, time of change and bytes.
+struct folder_state {
+    std::vector<std::string> entries;
+    bool operator==(const folder_state&) const = default;
+};
+folder_state state_of(const std::filesystem::path& folder);
+
+}  // namespace tallyscope::durability

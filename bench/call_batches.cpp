@@ -6,7 +6,7 @@ namespace tallyscope::bench {
 
 namespace {
 
-constexpr double batch_seconds = 1e-3;
+constexpr double batch_seconds = 2e-4;
 constexpr std::size_t most_calls = std::size_t(1) << 30;
 // Many short pairs: they cost little, and the shorter a batch the less often a batch is
 // interrupted.

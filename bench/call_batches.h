@@ -1,8 +1,8 @@
 #pragma once
 // A path of a few nanoseconds against its floor, in this process: each side is a batch of calls
 // timed by this thread's processor time, the batch large enough (found at the start) that the
-// path's takes about a millisecond, and the pairs are batches of the floor and of the path one
-// after the other. Each side's figure is its seconds per call.
+// path's takes about a fifth of a millisecond, and the pairs are batches of the floor and of the
+// path one after the other. Each side's figure is its seconds per call.
 
 #include <benchmark/benchmark.h>
 

@@ -123,6 +123,14 @@ void add_follow_rows(std::vector<table_row>& rows) {
                           core_share_percent, shown_as::number, "%", at_most(1.0)));
     rows.push_back(figure("follow, idle beside a playing mpv (peak resident memory)", idle,
                           peak_resident_mb, shown_as::number, "MB", at_most(16)));
+    const std::string flood(follow_flood_benchmark);
+    rows.push_back(figure("follow, under a flood of signals (wall s until `send` is answered)",
+                          flood, send_seconds, shown_as::time, {}, at_most(1.0)));
+    rows.push_back(figure("follow, under a flood of signals (the slowest answer of `send`)", flood,
+                          std::string(send_seconds) + std::string(most_suffix), shown_as::time, {},
+                          shown));
+    rows.push_back(figure("follow, under a flood of signals (peak resident memory)", flood,
+                          peak_resident_mb, shown_as::number, "MB", at_most(32)));
 }
 
 std::vector<table_row> made_rows() {

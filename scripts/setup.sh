@@ -17,17 +17,20 @@ set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-
 # (the page is laid out in a real browser, driven at a phone's width by Selenium), a bus with
 # real players for following one (mpv, and VLC, which runs as another user), and systemd-analyze,
 # which verifies the installed unit.
-set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools
+set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools speex
     sqlite3 libpng-dev chromium chromium-driver python3-selenium dbus-daemon dbus-bin mpv
     mpv-mpris playerctl bash-completion vlc-bin vlc-plugin-base systemd)
 # bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)
-# checks: formatting, fuzzing and memcheck (scripts/format.sh, fuzz.sh, valgrind.sh).
-set_checks=(git clang-14 clang-format-14 libclang-rt-14-dev valgrind)
+# checks: formatting, fuzzing and memcheck (scripts/format.sh, fuzz.sh, valgrind.sh), and the
+# symbolizer (llvm-14) that names the functions in the sanitizers' reports.
+set_checks=(git clang-14 clang-format-14 libclang-rt-14-dev llvm-14 valgrind)
 # windows: the 32-bit Windows build and its tests under Wine, on a virtual display.
 set_windows=(g++-mingw-w64-i686-posix wine wine32:i386 xvfb xauth)
-all_sets=(build standin tests bench checks windows)
+# fresh: the brand-new machine that scripts/fresh_machine.sh makes.
+set_fresh=(mmdebstrap)
+all_sets=(build standin tests bench checks windows fresh)
 
 sets=("$@")
 if ((${#sets[@]} == 0)); then

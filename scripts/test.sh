@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, and 32-bit Windows under Wine, warnings as errors. Stops at the
 # first failure with a non-zero status.
 #   TALLYSCOPE_BUILD_ROOT  where the build trees go (default: build/ in the checkout)
-#   TALLYSCOPE_PRESETS     which presets to run (default: "default asan windows-i686")
+#   TALLYSCOPE_PRESETS     which presets to run (default: "default asan windows-i686"; "": none)
 #   TALLYSCOPE_CHECKS      which checkers to run after them (default: "format fuzz valgrind"):
 #                          the formatting, every fuzz target for TALLYSCOPE_FUZZ_SECONDS (60),
 #                          and the whole suite under valgrind memcheck
@@ -14,7 +14,7 @@ cd "$repo"
 "$repo/scripts/setup.sh"
 
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
-read -r -a presets <<<"${TALLYSCOPE_PRESETS:-default asan windows-i686}"
+read -r -a presets <<<"${TALLYSCOPE_PRESETS-default asan windows-i686}"
 read -r -a checks <<<"${TALLYSCOPE_CHECKS-format fuzz valgrind}"
 jobs=$(nproc)
 

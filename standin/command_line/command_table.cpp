@@ -127,7 +127,8 @@ std::vector<command_spec> make_commands() {
            "Saves the store every SECONDS, besides at the end."}},
          "A session in real time that follows an MPRIS player on the session bus and counts what "
          "it plays. Typed lines take menu, answer and help; standin send runs menu commands from "
-         "elsewhere. It ends, saving the store, on SIGTERM, SIGINT, SIGHUP or the end of the "
+         "elsewhere, and standin report asks it for its reports. It ends, saving the store, on "
+         "SIGTERM, SIGINT, SIGHUP or the end of the "
          "input.",
          {"standin follow", "standin follow --player vlc --save-every 60"}},
         {"send",
@@ -154,7 +155,8 @@ std::vector<command_spec> make_commands() {
          "Writes the named reports of the module (all nine when none is named; a NAME such as "
          "total-times or \"Total times\", in any letter case) from the profile's store, and "
          "leaves the store exactly as it was: nothing is saved. The module still counts the look "
-         "as a session in memory, so the session reports show one.",
+         "as a session in memory, so the session reports show one. While standin follow holds "
+         "the profile, the follower's module writes them, as they stand.",
          {"standin report", "standin report total-times status",
           "standin report --format json total-events"}},
         {"history",

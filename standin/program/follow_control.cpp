@@ -189,8 +189,13 @@ int send_to_follower(std::span<const std::string> arguments, host_output& output
 std::optional<std::vector<printed_report>> reports_of_follower(
     const std::filesystem::path& profile, const std::vector<std::string>& names,
     host_output& output) {
+    std::unique_ptr<sdbus::IConnection> connection;
     try {
-        auto connection = sdbus::createSessionBusConnection();
+        connection = sdbus::createSessionBusConnection();
+    } catch (const sdbus::Error&) {
+        return std::nullopt;  // no session bus: no follower either
+    }
+    try {
         auto follower = sdbus::createProxy(*connection, trusted_follower(*connection, "report"),
                                            control_bus::path);
         std::vector<std::vector<std::string>> reports;
@@ -218,7 +223,9 @@ std::optional<std::vector<printed_report>> reports_of_follower(
                             error.getName() == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
                             error.getName() == control_bus::other_profile;
         // No follower of this profile on the bus says nothing: the lock's holder is named.
-        if (!absent)
+        if (error.getName() == control_bus::busy)
+            output.message("standin: report: " + error.getMessage());
+        else if (!absent)
             output.message("standin: report: the follower on the session bus did not answer: " +
                            error.getMessage());
         return std::nullopt;

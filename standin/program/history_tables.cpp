@@ -85,11 +85,11 @@ history_cell share_of(double seconds, double total) {
     return std::round(seconds / total * 1000) / 10;
 }
 
-history_table ranking_table(const history_database& database, const history_request& request,
+history_table ranking_table(const listening_by_track& per_track, const history_request& request,
                             const history_section& section) {
     const history_ranking ranking = *section.ranking;
     const ranking_shape& shape = ranking_shapes[static_cast<std::size_t>(ranking)];
-    const auto ranked = rank_listening(database, ranking, request.range, section.limit);
+    const auto ranked = per_track.ranked(ranking, section.limit);
     history_table table{section,
                         "Top " + std::to_string(section.limit) + " " + std::string(shape.plural) +
                             " by plays, " + range_text(request),
@@ -282,10 +282,18 @@ std::string request_words(const history_request& request) {
 std::vector<history_table> history_tables(const history_database& database,
                                           const history_request& request) {
     std::vector<history_table> tables;
-    for (const auto& section : request.sections)
-        tables.push_back(section.plays    ? plays_table(database, request, section)
-                         : section.period ? period_table(database, request, section)
-                                          : ranking_table(database, request, section));
+    // Every ranking is made of the plays summed per track, read once for all of them.
+    std::optional<listening_by_track> per_track;
+    for (const auto& section : request.sections) {
+        if (section.plays) {
+            tables.push_back(plays_table(database, request, section));
+        } else if (section.period) {
+            tables.push_back(period_table(database, request, section));
+        } else {
+            if (!per_track) per_track.emplace(database, request.range);
+            tables.push_back(ranking_table(*per_track, request, section));
+        }
+    }
     return tables;
 }
 

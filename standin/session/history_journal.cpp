@@ -114,19 +114,24 @@ class sqlite_journal final : public history_journal {
 
     void play_finished(const finished_play& play) override {
         open();
+        // The writer waits for a first row; the rows after it wait with it for the same moment, so
+        // that only the first wakes the writer, not each play of a burst.
+        bool first = false;
         {
             std::unique_lock lock(mutex_);
             if (!abandoned_) {
-                if (queue_.empty()) first_waiting_ = std::chrono::steady_clock::now();
+                first = queue_.empty();
+                if (first) first_waiting_ = std::chrono::steady_clock::now();
                 queue_.push_back(row_of(play));
             }
             if (queue_.size() >= full_queue) {
                 urged_ = true;
+                first = true;
                 changed_.notify_all();
                 changed_.wait(lock, [&] { return abandoned_ || queue_.size() < full_queue; });
             }
         }
-        changed_.notify_all();
+        if (first) changed_.notify_all();
         tell();
     }
 

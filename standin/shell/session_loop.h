@@ -10,6 +10,8 @@
 //
 // Signals are read from a signalfd: they are blocked while the loop lives, so that they never cut
 // a call short (a blocking call on the bus, a write) and none is lost between a check and a wait.
+// The loop is made before the session starts a thread (the history's writer, a worker, the
+// module's), so that each thread inherits the block and none takes a signal by its default action.
 // A hang-up (SIGHUP) and SIGTERM end the session; so does Ctrl-C (SIGINT) unless it interrupts
 // (at a terminal: the line being typed, a wait, a question). A change of the terminal's size
 // (SIGWINCH) is passed on to the wait that reads the input. A failure ends the session too, and is

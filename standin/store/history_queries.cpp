@@ -8,7 +8,6 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "history_failure.h"
 #include "sqlite_statement.h"
@@ -77,6 +76,9 @@ class history_tracks {
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
     }
+    // How many different names and artists the tracks have.
+    std::size_t name_count() const { return names_.size(); }
+    std::size_t artist_count() const { return artists_.size(); }
 
   private:
     static int number_of(std::unordered_map<std::string, int>& numbers, const std::string& text) {
@@ -114,22 +116,39 @@ std::string played_in_range() {
 }
 std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
 
-// The plays of the range ?1 to ?2 that are in range.
-std::string plays_sql() {
-    return "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-           "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
-           plays_in_range();
+// The plays of the range ?1 to ?2 in the order `order` (none, or an ORDER BY of start times);
+// scan_plays leaves out those out of range, as plays_in_range() says, more cheaply than SQL can.
+// All of them in no order are read fastest in the table's own order; a range or an order by
+// way of the index of start times.
+std::string plays_sql(const history_range& range, std::string_view order) {
+    const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
+                             range.until_utc > latest_start_utc;
+    return std::string("SELECT started_utc, played_seconds, counted, track_id FROM plays WHERE ") +
+           (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
+                        : "started_utc >= ?1 AND started_utc < ?2") +
+           std::string(order);
 }
 
-// Calls `each` with every play of the range whose track passes its filters, in the order of
-// `sql` (plays_sql and an order); stops where `each` returns false.
+// Whether the row of plays_sql() is in range: the test of plays_in_range(), in C++.
+bool row_in_range(const sqlite_statement& row) {
+    if (row.type(0) != SQLITE_INTEGER) return false;
+    const std::int64_t started = row.integer(0);
+    if (started < earliest_start_utc || started > latest_start_utc) return false;
+    if (row.type(1) != SQLITE_INTEGER && row.type(1) != SQLITE_FLOAT) return false;
+    const double seconds = row.real(1);
+    return seconds >= 0 && seconds <= static_cast<double>(longest_play_seconds);
+}
+
+// Calls `each` with every play of the range whose track passes its filters, in the order
+// `order` (see plays_sql); stops where `each` returns false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, const std::string& sql = plays_sql()) {
-    sqlite_statement statement(database.handle(), sql);
+                const history_tracks& tracks, Each each, std::string_view order = {}) {
+    sqlite_statement statement(database.handle(), plays_sql(range, order));
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step()) {
+        if (!row_in_range(statement)) continue;
         const play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
                           statement.integer(3)};
         if (!tracks[played.track_id].shown) continue;
@@ -141,25 +160,43 @@ void scan_plays(const history_database& database, const history_range& range,
     }
 }
 
-// Sums of plays with the distinct tracks and artists among them.
-struct sums_with_sets {
-    listening_sums sums;
-    std::unordered_set<int> tracks, artists;
+// Which group each value (a track's name or an artist, as a number) was last counted in, so
+// that a value counts once in each group while the plays come one group after another.
+class distinct_values {
+  public:
+    explicit distinct_values(std::size_t values) : group_of_(values, -1) {}
 
-    void add(const play& played, const known_track& track) {
-        ++sums.plays;
-        sums.counted += played.counted;
-        sums.seconds += played.seconds;
-        if (track.name >= 0) tracks.insert(track.name);
-        if (track.artist >= 0) artists.insert(track.artist);
+    // Whether `value` is new to `group`; none (-1) never is.
+    bool first_in(int value, std::int64_t group) {
+        if (value < 0) return false;
+        std::int64_t& last = group_of_[static_cast<std::size_t>(value)];
+        if (last == group) return false;
+        last = group;
+        return true;
     }
-    listening_sums finished() const {
-        listening_sums result = sums;
-        result.tracks = static_cast<std::int64_t>(tracks.size());
-        result.artists = static_cast<std::int64_t>(artists.size());
-        return result;
-    }
+
+  private:
+    std::vector<std::int64_t> group_of_;
 };
+
+// Adds a play to sums whose distinct tracks and artists `names` and `artists` count, as the
+// group `group`.
+void add_play(listening_sums& sums, const play& played, const known_track& track,
+              distinct_values& names, distinct_values& artists, std::int64_t group) {
+    ++sums.plays;
+    sums.counted += played.counted;
+    sums.seconds += played.seconds;
+    sums.tracks += names.first_in(track.name, group);
+    sums.artists += artists.first_in(track.artist, group);
+}
+
+// How many different values `values` holds, -1 (none) left out.
+std::int64_t distinct_count(std::vector<int>& values) {
+    std::sort(values.begin(), values.end());
+    const auto end = std::unique(values.begin(), values.end());
+    return static_cast<std::int64_t>(
+        std::count_if(values.begin(), end, [](int v) { return v >= 0; }));
+}
 
 // 0 for Monday to 6 for Sunday.
 unsigned weekday_of(std::chrono::local_days day) {
@@ -207,8 +244,10 @@ bool key_before(const group_key& a, const group_key& b) {
 
 struct ranked_sums {
     group_key key;
-    sums_with_sets sums;
+    listening_sums sums;
     std::optional<std::string> title, artist;
+    // The names and artists of its tracks, each as often as it has tracks of it.
+    std::vector<int> names, artists;
 };
 
 }  // namespace
@@ -260,94 +299,74 @@ iso_week iso_week_of(const period_key& week) {
 
 namespace {
 
-listening_by_period periods_of(const history_database& database, history_period period,
-                               const history_range& range, const shown_zone& zone) {
-    const history_tracks tracks(database, range.filters);
-    std::map<period_key, sums_with_sets> periods;
-    sums_with_sets total;
-    // Plays come mostly in the order they were written, so the last period is asked for again.
-    period_key last_key;
-    sums_with_sets* last = nullptr;
-    scan_plays(database, range, tracks, [&](const play& played) {
-        const known_track& track = tracks[played.track_id];
-        const period_key key = period_holding(period, zone.at(played.started_utc).day);
-        if (!last || key != last_key) {
-            last = &periods[key];
-            last_key = key;
-        }
-        last->add(played, track);
-        total.add(played, track);
-    });
+// The plays' sums per period when the plays come in time order, or, with `ordered` false, in the
+// table's order, which is time order but for plays written late (an import of older ones): none
+// then, at the first play earlier than the one before it.
+std::optional<listening_by_period> periods_in_turn(const history_database& database,
+                                                   history_period period,
+                                                   const history_range& range,
+                                                   const shown_zone& zone,
+                                                   const history_tracks& tracks, bool ordered) {
+    std::vector<period_sums> found;
+    listening_sums total;
+    distinct_values names(tracks.name_count()), artists(tracks.artist_count()),
+        all_names(tracks.name_count()), all_artists(tracks.artist_count());
+    bool in_turn = true;
+    scan_plays(
+        database, range, tracks,
+        [&](const play& played) {
+            const known_track& track = tracks[played.track_id];
+            const period_key key = period_holding(period, zone.at(played.started_utc).day);
+            auto at = found.end();
+            if (found.empty() || found.back().period < key) {
+                at = found.insert(found.end(), {key, {}});
+            } else if (found.back().period == key) {
+                at = found.end() - 1;
+            } else if (!ordered) {
+                in_turn = false;
+                return false;
+            } else {
+                // A clock put back over midnight comes back to the day before.
+                at = std::lower_bound(
+                    found.begin(), found.end(), key,
+                    [](const period_sums& a, const period_key& b) { return a.period < b; });
+                if (at == found.end() || !(at->period == key)) at = found.insert(at, {key, {}});
+            }
+            add_play(at->sums, played, track, names, artists, at - found.begin());
+            add_play(total, played, track, all_names, all_artists, 0);
+            return true;
+        },
+        ordered ? " ORDER BY started_utc, id" : "");
+    if (!in_turn) return std::nullopt;
     listening_by_period result;
-    if (!periods.empty()) {
-        const period_key end = periods.rbegin()->first;
-        for (period_key key = periods.begin()->first; key <= end; key = period_after(key)) {
-            const auto found = periods.find(key);
-            result.periods.push_back(
-                {key, found == periods.end() ? listening_sums{} : found->second.finished()});
+    if (!found.empty()) {
+        auto next_found = found.begin();
+        for (period_key key = found.front().period; key <= found.back().period;
+             key = period_after(key)) {
+            if (next_found != found.end() && next_found->period == key) {
+                result.periods.push_back(*next_found++);
+            } else {
+                result.periods.push_back({key, {}});
+            }
         }
     }
-    result.total = total.finished();
+    result.total = total;
     return result;
 }
 
-ranked_listening ranking_of(const history_database& database, history_ranking ranking,
-                            const history_range& range, std::int64_t limit) {
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range, const shown_zone& zone) {
     const history_tracks tracks(database, range.filters);
-    // First by track id, then the groups: a group's sums are those of its tracks.
-    std::unordered_map<std::int64_t, sums_with_sets> by_id;
-    ranked_listening result;
-    scan_plays(database, range, tracks, [&](const play& played) {
-        by_id[played.track_id].add(played, tracks[played.track_id]);
-        result.total_seconds += played.seconds;
-    });
-    std::vector<ranked_sums> groups;
-    // A group is its key, and for albums the album's artist too: two artists' albums of one name
-    // are two albums.
-    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
-    const bool albums = ranking == history_ranking::albums;
-    for (const auto& [id, sums] : by_id) {
-        const known_track& track = tracks[id];
-        const group_key key = key_of(ranking, track, tracks);
-        const auto [slot, added] =
-            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
-                                  albums ? track.artist_text : std::nullopt},
-                                 groups.size());
-        if (added) groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt});
-        ranked_sums& group = groups[slot->second];
-        group.sums.sums.plays += sums.sums.plays;
-        group.sums.sums.counted += sums.sums.counted;
-        group.sums.sums.seconds += sums.sums.seconds;
-        group.sums.tracks.insert(sums.tracks.begin(), sums.tracks.end());
-        group.sums.artists.insert(sums.artists.begin(), sums.artists.end());
-        if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
-        if (ranking == history_ranking::tracks && track.artist_text &&
-            (!group.artist || *track.artist_text > *group.artist))
-            group.artist = track.artist_text;
-    }
-    std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
-        if (a.sums.sums.plays != b.sums.sums.plays) return a.sums.sums.plays > b.sums.sums.plays;
-        if (a.sums.sums.seconds != b.sums.sums.seconds)
-            return a.sums.sums.seconds > b.sums.sums.seconds;
-        if (key_before(a.key, b.key) || key_before(b.key, a.key)) return key_before(a.key, b.key);
-        return a.artist < b.artist;
-    });
-    if (static_cast<std::int64_t>(groups.size()) > limit)
-        groups.resize(static_cast<std::size_t>(limit));
-    for (const auto& group : groups) {
-        const bool shows_title = ranking == history_ranking::tracks;
-        const bool shows_artist = shows_title || ranking == history_ranking::albums;
-        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt,
-                                 shows_artist ? group.artist : std::nullopt,
-                                 group.sums.finished()});
-    }
-    return result;
+    // The periods come one after another, so that each counts its distinct tracks and artists
+    // as they come: first in the table's order, which is cheapest to read, else in time order.
+    if (auto in_table_order = periods_in_turn(database, period, range, zone, tracks, false))
+        return std::move(*in_table_order);
+    return std::move(*periods_in_turn(database, period, range, zone, tracks, true));
 }
 
 void visits_of(const history_database& database, const history_range& range,
                const std::function<bool(const listed_play&)>& each) {
     const history_tracks tracks(database, range.filters);
-    const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -357,7 +376,7 @@ void visits_of(const history_database& database, const history_range& range,
                          track.title, track.artist_text, track.album, track.codec,
                          track.length_seconds});
         },
-        newest_first);
+        " ORDER BY started_utc DESC, id DESC");
 }
 
 std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
@@ -404,9 +423,83 @@ listening_by_period listen_by_period(const history_database& database, history_p
     return answered([&] { return periods_of(database, period, range, zone); });
 }
 
+struct listening_by_track::per_track {
+    history_tracks tracks;
+    // The groups' sums are those of their tracks.
+    std::unordered_map<std::int64_t, listening_sums> by_id;
+    double total_seconds = 0;
+};
+
+listening_by_track::listening_by_track(const history_database& database, const history_range& range)
+    : sums_(answered([&] {
+          auto read =
+              std::make_unique<per_track>(history_tracks(database, range.filters),
+                                          std::unordered_map<std::int64_t, listening_sums>{}, 0.0);
+          scan_plays(database, range, read->tracks, [&](const play& played) {
+              listening_sums& track = read->by_id[played.track_id];
+              ++track.plays;
+              track.counted += played.counted;
+              track.seconds += played.seconds;
+              read->total_seconds += played.seconds;
+          });
+          return read;
+      })) {}
+
+listening_by_track::listening_by_track(listening_by_track&&) noexcept = default;
+listening_by_track::~listening_by_track() = default;
+
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit) {
-    return answered([&] { return ranking_of(database, ranking, range, limit); });
+    return listening_by_track(database, range).ranked(ranking, limit);
+}
+
+ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_t limit) const {
+    const history_tracks& tracks = sums_->tracks;
+    const auto& by_id = sums_->by_id;
+    ranked_listening result;
+    result.total_seconds = sums_->total_seconds;
+    std::vector<ranked_sums> groups;
+    // A group is its key, and for albums the album's artist too: two artists' albums of one name
+    // are two albums.
+    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
+    const bool albums = ranking == history_ranking::albums;
+    for (const auto& [id, sums] : by_id) {
+        const known_track& track = tracks[id];
+        const group_key key = key_of(ranking, track, tracks);
+        const auto [slot, added] =
+            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
+                                  albums ? track.artist_text : std::nullopt},
+                                 groups.size());
+        if (added)
+            groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt, {}, {}});
+        ranked_sums& group = groups[slot->second];
+        group.sums.plays += sums.plays;
+        group.sums.counted += sums.counted;
+        group.sums.seconds += sums.seconds;
+        group.names.push_back(track.name);
+        group.artists.push_back(track.artist);
+        if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
+        if (ranking == history_ranking::tracks && track.artist_text &&
+            (!group.artist || *track.artist_text > *group.artist))
+            group.artist = track.artist_text;
+    }
+    std::sort(groups.begin(), groups.end(), [](const ranked_sums& a, const ranked_sums& b) {
+        if (a.sums.plays != b.sums.plays) return a.sums.plays > b.sums.plays;
+        if (a.sums.seconds != b.sums.seconds) return a.sums.seconds > b.sums.seconds;
+        if (key_before(a.key, b.key) || key_before(b.key, a.key)) return key_before(a.key, b.key);
+        return a.artist < b.artist;
+    });
+    if (static_cast<std::int64_t>(groups.size()) > limit)
+        groups.resize(static_cast<std::size_t>(limit));
+    for (auto& group : groups) {
+        group.sums.tracks = distinct_count(group.names);
+        group.sums.artists = distinct_count(group.artists);
+        const bool shows_title = ranking == history_ranking::tracks;
+        const bool shows_artist = shows_title || ranking == history_ranking::albums;
+        result.groups.push_back({group.key.text, shows_title ? group.title : std::nullopt,
+                                 shows_artist ? group.artist : std::nullopt, group.sums});
+    }
+    return result;
 }
 
 std::vector<listed_play> list_plays(const history_database& database, const history_range& range,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,9 +125,24 @@ struct listed_play {
 // Each query throws history_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range, const shown_zone& zone);
-// The first `limit` groups, most plays first, then most time, then by key.
+// The plays of a range summed per track, read once: every ranking of the range is made of them.
+class listening_by_track {
+  public:
+    listening_by_track(const history_database& database, const history_range& range);
+    listening_by_track(listening_by_track&&) noexcept;
+    ~listening_by_track();
+
+    // The first `limit` groups, most plays first, then most time, then by key.
+    ranked_listening ranked(history_ranking ranking, std::int64_t limit) const;
+
+  private:
+    struct per_track;
+    std::unique_ptr<per_track> sums_;
+};
+// One ranking, for which the plays are read alone.
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
+
 // The newest plays first (the last written first among those of one second); all of them when
 // `limit` is 0.
 std::vector<listed_play> list_plays(const history_database& database, const history_range& range,

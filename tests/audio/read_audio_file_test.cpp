@@ -1,6 +1,6 @@
 // Real files made by the standard encoders (sox for the source sine, then flac, lame, oggenc,
 // opusenc, wavpack), tagged with the encoders' own options, read back field by field. A case whose
-// encoder is not installed is skipped and says which one is missing.
+// encoder is not installed is skipped and says which one is missing (in CI it fails).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "audio_file.h"
 #include "formats.h"
 #include "handmade_id3v2.h"
+#include "missing_install.h"
 #include "shell.h"
 #include "temp_folder.h"
 
@@ -215,7 +216,7 @@ class audio_encoded_file : public ::testing::TestWithParam<encoded_case> {
 
 TEST_P(audio_encoded_file, reads_the_fields_the_module_samples) {
     const auto& [name, make, stream, tags] = GetParam();
-    if (auto reason = make_file(make, folder_.path())) GTEST_SKIP() << *reason;
+    if (auto reason = make_file(make, folder_.path())) TALLYSCOPE_MISSING_INSTALL(*reason);
     const auto file = folder_ / make.file;
 
     const auto result = read_audio_file(file);

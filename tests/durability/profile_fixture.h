@@ -30,7 +30,7 @@ class profile_fixture : public ::testing::Test {
         return run_standin(run_arguments(script, name), folder_.path(), name, environment);
     }
 
-    test_folder folder_;
+    testing::test_folder folder_;
     const std::filesystem::path profile_ = folder_ / "profile";
     const std::filesystem::path store_ = profile_ / "configuration" / "foo_tallyscope.dll.cfg";
 };

@@ -22,7 +22,7 @@ namespace tallyscope::standin {
 namespace {
 
 namespace fs = std::filesystem;
-using durability::test_folder;
+using testing::test_folder;
 
 std::string lock_file_text(const fs::path& profile) {
     std::ifstream in(profile / profile_lock::file_name, std::ios::binary);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "follower.h"
+#include "missing_install.h"
 #include "real_player.h"
 #include "shell.h"
 
@@ -26,8 +27,9 @@ class follow_mpv_test : public follow_test {
   protected:
     void SetUp() override {
         for (const char* tool : {"mpv", "playerctl", "sox", "flac", "lame", "oggenc", "dbus-send"})
-            if (!has_tool(tool)) GTEST_SKIP() << tool << " is not installed";
-        if (!fs::exists(mpris_plugin)) GTEST_SKIP() << "mpv-mpris is not installed";
+            if (!has_tool(tool))
+                TALLYSCOPE_MISSING_INSTALL(std::string(tool) + " is not installed");
+        if (!fs::exists(mpris_plugin)) TALLYSCOPE_MISSING_INSTALL("mpv-mpris is not installed");
     }
 
     void start_mpv(const std::vector<fs::path>& files) {

@@ -1,6 +1,6 @@
 // standin follow on a terminal of its own (a pseudo-terminal): the shell's line editing, Tab
 // completion and the confirmation box asked at the prompt, while the player is followed and
-// standin send is answered that the follower is busy as long as the box waits.
+// standin send and standin report are answered that the follower is busy as long as the box waits.
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,18 @@ TEST_F(follow_terminal_test, takes_typed_commands_and_asks_its_boxes_at_the_prom
     EXPECT_EQ(sent.errors,
               "standin: send: the follower is busy: a command of its own runs or waits for an "
               "answer\n");
+    const auto looked =
+        run_command({TALLYSCOPE_STANDIN, "--profile", profile().string(), "report", "status"});
+    EXPECT_EQ(looked.status, 1);
+    EXPECT_TRUE(looked.errors.starts_with("standin: report: the follower is busy: "))
+        << looked.errors;
     follower.type("n\r");
     ASSERT_TRUE(follower.expect("Aborted!"));
     follower.type("menu \"Tallyscope to console/Status\"\r");
     EXPECT_TRUE(follower.expect("paused = true"));
 
     follower.type("\x03");  // Ctrl-C ends it, as SIGINT does, with the store saved
-    EXPECT_EQ(follower.exit_status(), 0);
+    EXPECT_EQ(follower.exit_status(), 0) << follower.seen();
     EXPECT_TRUE(std::filesystem::exists(profile() / "configuration" / "foo_tallyscope.dll.cfg"));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "follower.h"
+#include "missing_install.h"
 #include "real_player.h"
 #include "shell.h"
 
@@ -35,12 +36,7 @@ class follow_vlc_test : public follow_test {
             if (!has_tool(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
         if (geteuid() == 0 && !getpwnam(vlc_user))
             missing += std::string(missing.empty() ? "" : ", ") + "the user " + vlc_user;
-        if (missing.empty()) return;
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true")
-            FAIL() << "the VLC tests need " << missing
-                   << " (scripts/setup.sh tests installs the programs)";
-        GTEST_SKIP() << "the VLC tests need " << missing;
+        if (!missing.empty()) TALLYSCOPE_MISSING_INSTALL("the VLC tests need " + missing);
     }
 
     // VLC playing `files`, as the user nobody when the test runs as root, with a home of its own.
@@ -53,6 +49,13 @@ class follow_vlc_test : public follow_test {
             ASSERT_NE(user, nullptr);
             ASSERT_EQ(chown(home.c_str(), user->pw_uid, user->pw_gid), 0);
             options.user = user->pw_uid;
+            // Whatever the umask made them, the folder and the files are readable by that user.
+            using fs::perms;
+            constexpr perms readable = perms::owner_all | perms::group_read | perms::others_read;
+            constexpr perms listable = perms::group_exec | perms::others_exec;
+            fs::permissions(folder_.path(), listable, fs::perm_options::add);
+            fs::permissions(folder_.path(), readable, fs::perm_options::add);
+            for (const auto& file : files) fs::permissions(file, readable, fs::perm_options::add);
         }
         std::vector<std::string> command = {"env", "HOME=" + home.string(), "cvlc", "--intf",
                                             "dummy", "--control", "dbus", "--aout=alsa",

@@ -228,7 +228,7 @@ class refusal : public ::testing::TestWithParam<refused_words> {};
 
 TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
-    durability::test_folder folder;
+    testing::test_folder folder;
     const fs::path profile = folder / "profile";
     // Every case but those named so looks at a profile that is there.
     const bool without_profile = row.name.ends_with("_without_profile");
@@ -297,7 +297,7 @@ class page_written : public ::testing::TestWithParam<page_target> {};
 
 TEST_P(page_written, replaces_only_the_file_named) {
     const page_target& row = GetParam();
-    durability::test_folder folder;
+    testing::test_folder folder;
     fs::create_directory(folder / "profile");  // a look makes no profile
     row.prepare(folder.path());
     const auto result = run_standin({"--profile", (folder / "profile").string(), "--no-history",
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
                          [](const auto& row) { return row.param.name; });
 
 TEST(listens_written_to, a_file_as_the_page_is) {
-    durability::test_folder folder;
+    testing::test_folder folder;
     fs::create_directory(folder / "profile");  // a look makes no profile
     std::ofstream(folder / "listens.jsonl") << "old";
     std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
@@ -337,7 +337,7 @@ TEST(listens_written_to, a_file_as_the_page_is) {
 }
 
 TEST(page_written_to, standard_output_as_a_dash) {
-    durability::test_folder folder;
+    testing::test_folder folder;
     fs::create_directory(folder / "profile");  // a look makes no profile
     const auto result = run_standin(
         {"--profile", (folder / "profile").string(), "--no-history", "history", "--html", "-"},

@@ -25,7 +25,7 @@ const csv_cell cells[] = {
 };
 
 TEST(csv_cells, that_a_spreadsheet_would_run_are_written_as_text) {
-    durability::test_folder folder;
+    testing::test_folder folder;
     std::string session = "clock 2026-11-28T10:00:00Z\n";
     for (std::size_t i = 0; i < std::size(cells); ++i)
         session += "track t" + std::to_string(i) + " title=T artist=\"" + cells[i].artist +

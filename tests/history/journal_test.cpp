@@ -21,7 +21,7 @@ class journal : public ::testing::Test {
   protected:
     fs::path history() const { return profile_ / "history.sqlite"; }
 
-    durability::test_folder folder_;
+    testing::test_folder folder_;
     const fs::path profile_ = folder_ / "profile";
 };
 

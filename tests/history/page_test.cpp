@@ -13,6 +13,7 @@
 
 #include "browser.h"
 #include "child_process.h"
+#include "missing_install.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -135,7 +136,7 @@ class history_page : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto found = find_browser();
-        if (!found) GTEST_SKIP() << "no chromium on the PATH";
+        if (!found) TALLYSCOPE_MISSING_INSTALL("no chromium on the PATH");
         browser_ = *found;
         const auto played = run_standin(
             {"--profile", profile_.string(), "run", TALLYSCOPE_HISTORY_SOURCE "/week.session"},
@@ -148,7 +149,7 @@ class history_page : public ::testing::Test {
         page_text_ = contents(page_);
     }
 
-    durability::test_folder folder_;
+    testing::test_folder folder_;
     const fs::path profile_ = folder_ / "profile";
     const fs::path page_ = folder_ / "history.html";
     fs::path browser_;

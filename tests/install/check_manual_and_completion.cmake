@@ -48,6 +48,10 @@ endforeach()
 
 # What bash completes after the words given, with the installed completion.
 if(NOT EXISTS /usr/share/bash-completion/bash_completion)
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "bash-completion is not installed (CI=true: what a test needs must be "
+                        "installed, scripts/setup.sh tests)")
+  endif()
   message("skipped: the bash completion is not checked without bash-completion")
   return()
 endif()

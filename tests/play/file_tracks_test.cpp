@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio_track.h"
+#include "missing_install.h"
 #include "play_folder.h"
 #include "string_base.h"
 #include "temp_folder.h"
@@ -41,7 +42,8 @@ class file_track_fields : public ::testing::TestWithParam<play_file> {
 
 TEST_P(file_track_fields, answer_what_the_module_formats) {
     const play_file& file = GetParam();
-    if (auto reason = testing::make_play_file(file, folder_.path())) GTEST_SKIP() << *reason;
+    if (auto reason = testing::make_play_file(file, folder_.path()))
+        TALLYSCOPE_MISSING_INSTALL(*reason);
     const auto path = folder_ / file.path;
 
     const auto read = read_file_fields(path);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "missing_install.h"
 #include "play_folder.h"
 #include "shell.h"
 #include "temp_folder.h"
@@ -119,7 +120,8 @@ class play_command : public ::testing::Test {
             {"music/b/c.wav", "sox", 22050, 8, 1, 1, "", {}},
         };
         for (const auto& file : good)
-            if (auto reason = make_play_file(file, work_.path())) GTEST_SKIP() << *reason;
+            if (auto reason = make_play_file(file, work_.path()))
+                TALLYSCOPE_MISSING_INSTALL(*reason);
     }
 
     temp_folder work_;

@@ -5,6 +5,7 @@
 
 #include "child_process.h"
 #include "history_rows.h"
+#include "missing_install.h"
 #include "play_folder.h"
 #include "test_folder.h"
 
@@ -19,13 +20,13 @@ class play_history : public ::testing::Test {
   protected:
     fs::path history() const { return profile_ / "history.sqlite"; }
 
-    durability::test_folder folder_;
+    testing::test_folder folder_;
     const fs::path profile_ = folder_ / "profile";
 };
 
 TEST_F(play_history, of_standin_play_holds_each_file_with_its_fields) {
     const fs::path music = folder_ / "music";
-    if (const auto problem = make_play_folder(music)) GTEST_SKIP() << *problem;
+    if (const auto problem = make_play_folder(music)) TALLYSCOPE_MISSING_INSTALL(*problem);
     const auto result = run_standin({"--profile", profile_.string(), "play", music.string()},
                                     folder_.path(), "play");
     ASSERT_EQ(result.status, 0) << result.errors;

@@ -12,6 +12,11 @@ file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${MAKE_FOLDER} music WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE made OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(made)
+  if(said MATCHES "^SKIPPED: " AND "$ENV{CI}" STREQUAL "true")
+    # Not in the words that make the test a skip.
+    string(REGEX REPLACE "^SKIPPED: " "" missing "${said}")
+    message(FATAL_ERROR "${missing} (CI=true: what a test needs must be installed, scripts/setup.sh)")
+  endif()
   message("${said}")
   if(said MATCHES "^SKIPPED: ")
     return()

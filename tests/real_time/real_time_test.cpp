@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "../durability/test_folder.h"
 #include "../support/recorded_output.h"
 #include "host.h"
+#include "missing_install.h"
+#include "test_folder.h"
 
 #if defined(_WIN32)
 #include "platform.h"
@@ -54,7 +55,7 @@ class real_time : public ::testing::Test {
         return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
     }
 
-    const durability::test_folder test_folder_;
+    const testing::test_folder test_folder_;
     const fs::path folder_ = test_folder_.path();
     host_options options_;
     recorded_output output_;
@@ -196,7 +197,8 @@ class real_boxes : public real_time {
 };
 
 TEST_F(real_boxes, are_answered_as_queued_and_the_clock_ticks_while_one_is_open) {
-    if (!boxes_can_be_shown()) GTEST_SKIP() << "Wine has no display here (run under xvfb-run)";
+    if (!boxes_can_be_shown())
+        TALLYSCOPE_MISSING_INSTALL("Wine has no display here (run under xvfb-run, package xvfb)");
     host session_host(options_, output_);
     session_host.start();
     answer_as_queued(session_host);

@@ -21,6 +21,7 @@
 #include "host.h"
 #include "memory_stream.h"
 #include "script_runner.h"
+#include "test_folder.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -54,24 +55,19 @@ std::map<std::uint32_t, int> payload_sizes(const byte_vector& stored, std::size_
 class host_session_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tallyscope-host-test-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         options_.module_file = TALLYSCOPE_MODULE_FILE;
         options_.profile_folder = folder_ / "profile";
         options_.profile_path = "profile";
         options_.version_text = "1.2";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // Built as the host builds it, so that its text is the host's on Windows too.
     fs::path store_file() const {
         return folder_ / "profile" / "configuration" / "foo_tallyscope.dll.cfg";
     }
 
-    fs::path folder_;
+    const testing::test_folder test_folder_;
+    const fs::path& folder_ = test_folder_.path();
     host_options options_;
     recorded_output output_;
 };

@@ -12,10 +12,10 @@
 
 #include <string>
 
-#include "../durability/test_folder.h"
 #include "../support/recorded_output.h"
 #include "case_name.h"
 #include "host.h"
+#include "test_folder.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -27,7 +27,7 @@ class session_loop_test : public ::testing::Test {
         options_.profile_path = "profile";
     }
 
-    const durability::test_folder folder_;
+    const testing::test_folder folder_;
     host_options options_;
     testing::recorded_output output_;
     host session_host_{options_, output_};

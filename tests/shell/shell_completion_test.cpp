@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "script_command.h"
+#include "test_folder.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -102,8 +103,8 @@ TEST(shell_completion, offers_every_command_on_an_empty_line) {
 
 TEST(shell_completion, completes_folders_and_audio_files_where_a_track_is_named) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "tallyscope-completion-test";
-    fs::remove_all(folder);
+    const testing::test_folder test_folder;
+    const fs::path& folder = test_folder.path();
     fs::create_directories(folder / "music");
     for (const char* name : {"mix.flac", "memo.txt", ".hidden.flac"})
         std::ofstream(folder / name) << "x";
@@ -115,7 +116,6 @@ TEST(shell_completion, completes_folders_and_audio_files_where_a_track_is_named)
     expect_completion({"play " + base + "mi", base.size() + 2, base + "mix.flac ", {}}, from);
     expect_completion({"queue intro " + base + "mu", base.size() + 2, base + "music/", {}}, from);
     expect_completion({"play " + base + ".h", base.size() + 2, base + ".hidden.flac ", {}}, from);
-    fs::remove_all(folder);
 }
 
 TEST(shell_completion, reads_menu_paths_from_the_menu_lines) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "memory_stream.h"
+#include "test_folder.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -15,13 +16,7 @@ namespace fs = std::filesystem;
 
 class config_store_test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        profile_ = fs::temp_directory_path() /
-                   ("tallyscope-store-test-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(profile_);
-    }
-    void TearDown() override { fs::remove_all(profile_); }
+    void SetUp() override { profile_ = folder_ / "profile"; }
 
     static byte_vector read(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -42,6 +37,7 @@ class config_store_test : public ::testing::Test {
         return content;
     }
 
+    const testing::test_folder folder_;
     fs::path profile_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "command_table.h"
 #include "script_command.h"
+#include "test_folder.h"
 
 namespace tallyscope::standin {
 namespace {
@@ -29,8 +30,8 @@ struct usage_case {
 };
 
 TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
-    const auto folder = std::filesystem::temp_directory_path() / "tallyscope-program-test";
-    std::filesystem::remove_all(folder);
+    const testing::test_folder test_folder;
+    const auto& folder = test_folder.path();
     std::filesystem::create_directories(folder / "configuration");
     std::ofstream(folder / "configuration" / "foo_tallyscope.dll.cfg") << "stored";
     const std::string profile = folder.string();
@@ -55,7 +56,6 @@ TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
         EXPECT_TRUE(output.console.empty());
         EXPECT_EQ(help.str(), "");
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(program, run_reads_a_script_of_dash_from_standard_input) {

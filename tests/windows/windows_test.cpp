@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "../durability/test_folder.h"
 #include "durable_file.h"
 #include "module_library.h"
+#include "test_folder.h"
 #include "windows_process.h"
 
 namespace tallyscope::windows_tests {
@@ -30,7 +30,7 @@ class windows_program : public ::testing::Test {
         return file;
     }
 
-    const durability::test_folder test_folder_;
+    const testing::test_folder test_folder_;
     const fs::path folder_ = test_folder_.path();
 };
 

@@ -8,14 +8,15 @@
 #include <random>
 #include <system_error>
 
-namespace tallyscope::durability {
+namespace tallyscope::testing {
 
 namespace fs = std::filesystem;
 
 test_folder::test_folder() {
     std::random_device random;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string stem = std::string("tallyscope-durability-") + (test ? test->name() : "") + "-";
+    std::string stem = "tallyscope-";
+    if (test) stem += std::string(test->test_suite_name()) + "-" + test->name() + "-";
     std::replace(stem.begin(), stem.end(), '/', '-');  // the names of parameterised cases
     do {
         path_ = fs::temp_directory_path() / (stem + std::to_string(random()));
@@ -38,4 +39,4 @@ fs::path test_folder::write(const std::string& name, const std::string& text) co
     return file;
 }
 
-}  // namespace tallyscope::durability
+}  // namespace tallyscope::testing

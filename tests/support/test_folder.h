@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <string>
 
-namespace tallyscope::durability {
+namespace tallyscope::testing {
 
-// A new folder for one test under the system's temporary folder; removed at the end unless the
-// test failed, so that what the program left there can be looked at.
+// A new folder for one test under the system's temporary folder, with a random name, so that no
+// two tests share one (two builds' suites may run at once, and a crashed run leaves its folder);
+// removed at the end unless the test failed, so that what the program left there can be looked
+// at.
 class test_folder {
   public:
     test_folder();
@@ -24,4 +26,4 @@ class test_folder {
     std::filesystem::path path_;
 };
 
-}  // namespace tallyscope::durability
+}  // namespace tallyscope::testing

@@ -220,7 +220,7 @@ void PrintTo(const gap_case& row, std::ostream* os) { *os << row.name; }
 
 const gap_case gap_cases[] = {
     {"the_next_track_at_once_goes_on_through_the_playlist", 0ms, starting_default},
-    {"the_next_track_later_is_played_by_the_user", 2000ms, starting_play},
+    {"the_next_track_later_is_played_by_the_user", 3500ms, starting_play},
 };
 
 class follow_gap_test : public follow_player_test,

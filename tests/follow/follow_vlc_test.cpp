@@ -49,6 +49,13 @@ class follow_vlc_test : public follow_test {
             ASSERT_NE(user, nullptr);
             ASSERT_EQ(chown(home.c_str(), user->pw_uid, user->pw_gid), 0);
             options.user = user->pw_uid;
+            // Whatever the umask made them, the folder and the files are readable by that user.
+            using fs::perms;
+            constexpr perms readable = perms::owner_all | perms::group_read | perms::others_read;
+            constexpr perms listable = perms::group_exec | perms::others_exec;
+            fs::permissions(folder_.path(), listable, fs::perm_options::add);
+            fs::permissions(folder_.path(), readable, fs::perm_options::add);
+            for (const auto& file : files) fs::permissions(file, readable, fs::perm_options::add);
         }
         std::vector<std::string> command = {"env", "HOME=" + home.string(), "cvlc", "--intf",
                                             "dummy", "--control", "dbus", "--aout=alsa",

@@ -22,7 +22,7 @@ constexpr double start_margin_seconds = 1;
 constexpr double same_position_seconds = 1;
 // A player that stops at a track's end and plays another within this goes on through its
 // playlist (VLC stops between tracks): the next one starts as after an end, by the command default.
-constexpr std::chrono::milliseconds playlist_gap{1500};
+constexpr std::chrono::milliseconds playlist_gap{3000};
 // A track shown for less than this is no play: a player that changes tracks faster (a flood of
 // thousands a second) has its changes merged, the host's track staying until it has played this
 // long, and the tracks in between are passed over.

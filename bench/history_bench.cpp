@@ -84,7 +84,9 @@ bool have_program(benchmark::State& state) {
 }
 
 // The folder of short files, and a profile with a history and one without, each of which has
-// played the folder once, so that no measured run makes its files; empty when a play failed.
+// played the folder once, so that no measured run makes its files; empty when a play failed. Each
+// measured run plays on a copy of its profile, so that the history is the same size for every
+// pair (a history checks itself when it opens, for longer the more it holds).
 fs::path journal_music() {
     static const fs::path music = []() -> fs::path {
         const fs::path made = bench_folder() / "music";
@@ -110,8 +112,13 @@ void play_journal(benchmark::State& state, std::string_view name, double (*of)(c
     }
     const auto side = [&](bool journal) {
         return [&, journal]() -> std::optional<double> {
-            const auto run = run_child(
-                play_command(bench_folder() / (journal ? "with" : "without"), music, journal));
+            const fs::path profile = bench_folder() / "played";
+            std::error_code failed;
+            fs::remove_all(profile, failed);
+            fs::copy(bench_folder() / (journal ? "with" : "without"), profile,
+                     fs::copy_options::recursive, failed);
+            if (failed) return std::nullopt;
+            const auto run = run_child(play_command(profile, music, journal));
             if (!run || run->exit_status != 0) return std::nullopt;
             return of(*run);
         };

@@ -100,8 +100,8 @@ void play_at_scale(benchmark::State& state) {
         if (count == play_scale_file_count) peak = std::max(peak, run->peak_resident_bytes);
         return static_cast<double>(count) / run->cpu_seconds;
     };
-    // A play of the large folder takes seconds: as many pairs as fit two minutes.
-    constexpr pair_budget budget{.pairs = 15, .seconds = 120, .rounds = 2};
+    // A play of the large folder takes seconds: as many pairs as fit a minute and a half.
+    constexpr pair_budget budget{.pairs = 15, .seconds = 90, .rounds = 2};
     if (!run_pairs(
             state, [&] { return rate(play_file_count); },
             [&] { return rate(play_scale_file_count); },

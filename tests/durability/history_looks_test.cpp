@@ -109,6 +109,8 @@ struct unreadable_history {
     std::string name;
     std::function<void(const fs::path& file)> spoil;
     std::string reason;
+    // Whether the next play keeps it aside.
+    bool kept_aside = true;
 };
 
 void PrintTo(const unreadable_history& row, std::ostream* out) { *out << row.name; }
@@ -130,6 +132,15 @@ const unreadable_history unreadable_histories[] = {
     {"index_a_fifo",
      [](const fs::path& file) { ASSERT_EQ(mkfifo((file.string() + "-shm").c_str(), 0600), 0); },
      "its -shm file is not a regular file"},
+    // A log whose index is gone: reading it would make one.
+    {"log_without_its_index",
+     [](const fs::path& file) {
+         ASSERT_EQ(execute_sql_and_die(file, "DELETE FROM plays WHERE id = 3"), "");
+         fs::remove(file.string() + "-shm");
+     },
+     "its log (-wal) has no index (-shm) beside it, which a look does not make; the next command "
+     "that plays takes the log in",
+     false},
 };
 
 class unreadable : public history_look, public ::testing::WithParamInterface<unreadable_history> {};
@@ -143,8 +154,10 @@ TEST_P(unreadable, is_named_and_left_as_it_is) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors, "standin: cannot read the listening history " + history().string() +
                                  ": " + row.reason +
-                                 "; the next command that plays keeps it aside and starts a new "
-                                 "one\n");
+                                 (row.kept_aside ? "; the next command that plays keeps it aside "
+                                                   "and starts a new one"
+                                                 : "") +
+                                 "\n");
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(state_of(profile_), before);
 }

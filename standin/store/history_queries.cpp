@@ -116,22 +116,39 @@ std::string played_in_range() {
 }
 std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
 
-// The plays of the range ?1 to ?2 that are in range.
-std::string plays_sql() {
-    return "SELECT started_utc, played_seconds, counted, track_id FROM plays "
-           "WHERE started_utc >= ?1 AND started_utc < ?2 AND " +
-           plays_in_range();
+// The plays of the range ?1 to ?2 in the order `order` (none, or an ORDER BY of start times);
+// scan_plays leaves out those out of range, as plays_in_range() says, more cheaply than SQL can.
+// All of them in no order are read fastest in the table's own order; a range or an order by
+// way of the index of start times.
+std::string plays_sql(const history_range& range, std::string_view order) {
+    const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
+                             range.until_utc > latest_start_utc;
+    return std::string("SELECT started_utc, played_seconds, counted, track_id FROM plays WHERE ") +
+           (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
+                        : "started_utc >= ?1 AND started_utc < ?2") +
+           std::string(order);
 }
 
-// Calls `each` with every play of the range whose track passes its filters, in the order of
-// `sql` (plays_sql and an order); stops where `each` returns false.
+// Whether the row of plays_sql() is in range: the test of plays_in_range(), in C++.
+bool row_in_range(const sqlite_statement& row) {
+    if (row.type(0) != SQLITE_INTEGER) return false;
+    const std::int64_t started = row.integer(0);
+    if (started < earliest_start_utc || started > latest_start_utc) return false;
+    if (row.type(1) != SQLITE_INTEGER && row.type(1) != SQLITE_FLOAT) return false;
+    const double seconds = row.real(1);
+    return seconds >= 0 && seconds <= static_cast<double>(longest_play_seconds);
+}
+
+// Calls `each` with every play of the range whose track passes its filters, in the order
+// `order` (see plays_sql); stops where `each` returns false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, const std::string& sql = plays_sql()) {
-    sqlite_statement statement(database.handle(), sql);
+                const history_tracks& tracks, Each each, std::string_view order = {}) {
+    sqlite_statement statement(database.handle(), plays_sql(range, order));
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step()) {
+        if (!row_in_range(statement)) continue;
         const play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
                           statement.integer(3)};
         if (!tracks[played.track_id].shown) continue;
@@ -282,15 +299,19 @@ iso_week iso_week_of(const period_key& week) {
 
 namespace {
 
-listening_by_period periods_of(const history_database& database, history_period period,
-                               const history_range& range, const shown_zone& zone) {
-    const history_tracks tracks(database, range.filters);
-    // The plays in time order, so that the periods come one after another.
+// The plays' sums per period when the plays come in time order, or, with `ordered` false, in the
+// table's order, which is time order but for plays written late (an import of older ones): none
+// then, at the first play earlier than the one before it.
+std::optional<listening_by_period> periods_in_turn(const history_database& database,
+                                                   history_period period,
+                                                   const history_range& range,
+                                                   const shown_zone& zone,
+                                                   const history_tracks& tracks, bool ordered) {
     std::vector<period_sums> found;
     listening_sums total;
     distinct_values names(tracks.name_count()), artists(tracks.artist_count()),
         all_names(tracks.name_count()), all_artists(tracks.artist_count());
-    const std::string in_time_order = plays_sql() + " ORDER BY started_utc, id";
+    bool in_turn = true;
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -299,19 +320,24 @@ listening_by_period periods_of(const history_database& database, history_period 
             auto at = found.end();
             if (found.empty() || found.back().period < key) {
                 at = found.insert(found.end(), {key, {}});
-            } else if (!(found.back().period == key)) {
+            } else if (found.back().period == key) {
+                at = found.end() - 1;
+            } else if (!ordered) {
+                in_turn = false;
+                return false;
+            } else {
                 // A clock put back over midnight comes back to the day before.
                 at = std::lower_bound(
                     found.begin(), found.end(), key,
                     [](const period_sums& a, const period_key& b) { return a.period < b; });
                 if (at == found.end() || !(at->period == key)) at = found.insert(at, {key, {}});
-            } else {
-                at = found.end() - 1;
             }
             add_play(at->sums, played, track, names, artists, at - found.begin());
             add_play(total, played, track, all_names, all_artists, 0);
+            return true;
         },
-        in_time_order);
+        ordered ? " ORDER BY started_utc, id" : "");
+    if (!in_turn) return std::nullopt;
     listening_by_period result;
     if (!found.empty()) {
         auto next_found = found.begin();
@@ -328,10 +354,19 @@ listening_by_period periods_of(const history_database& database, history_period 
     return result;
 }
 
+listening_by_period periods_of(const history_database& database, history_period period,
+                               const history_range& range, const shown_zone& zone) {
+    const history_tracks tracks(database, range.filters);
+    // The periods come one after another, so that each counts its distinct tracks and artists
+    // as they come: first in the table's order, which is cheapest to read, else in time order.
+    if (auto in_table_order = periods_in_turn(database, period, range, zone, tracks, false))
+        return std::move(*in_table_order);
+    return std::move(*periods_in_turn(database, period, range, zone, tracks, true));
+}
+
 void visits_of(const history_database& database, const history_range& range,
                const std::function<bool(const listed_play&)>& each) {
     const history_tracks tracks(database, range.filters);
-    const std::string newest_first = plays_sql() + " ORDER BY started_utc DESC, id DESC";
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
@@ -341,7 +376,7 @@ void visits_of(const history_database& database, const history_range& range,
                          track.title, track.artist_text, track.album, track.codec,
                          track.length_seconds});
         },
-        newest_first);
+        " ORDER BY started_utc DESC, id DESC");
 }
 
 std::vector<listed_play> plays_of(const history_database& database, const history_range& range,

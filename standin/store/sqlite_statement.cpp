@@ -79,6 +79,8 @@ bool sqlite_statement::is_null(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
+int sqlite_statement::type(int column) const { return sqlite3_column_type(statement_, column); }
+
 std::int64_t sqlite_statement::integer(int column) const {
     return sqlite3_column_int64(statement_, column);
 }

@@ -307,7 +307,7 @@ void write_help(std::ostream& help) {
         help << line << "\n";
     help << "\nOptions (before or after the command; also as --option=VALUE; -- ends them):\n";
     write_global_options(help);
-    help << "\nCommands (standin help COMMAND or standin COMMAND --help shows a command's page):\n";
+    help << "\nCommands (standin help COMMAND shows the page of one):\n";
     write_command_list(help);
     help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
     for (const auto& row : script_command_rows()) {

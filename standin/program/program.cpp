@@ -24,6 +24,7 @@
 #include "host.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "profile_look.h"
 #include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
@@ -215,6 +216,7 @@ int report_command(const program_options& options, const command_arguments& argu
     if (!profile) return usage_status;
     const auto request = read_report_request(arguments, output);
     if (!request) return usage_status;
+    if (!look_finds_profile(path_from_utf8(*profile), "report", output)) return 1;
     // A follower that holds the profile is asked for its module's reports as they stand.
     int status = 1;
     const auto lock = hold_profile(

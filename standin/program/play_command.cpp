@@ -128,13 +128,13 @@ class play_run {
         return all;
     }
 
-    host& session_host() noexcept { return host_; }
+    host_session& session_host() noexcept { return host_; }
     std::uint64_t seconds() const noexcept { return seconds_; }
     bool started_any() const noexcept { return started_any_; }
 
   private:
     play_progress& progress_;
-    host host_;
+    host_session host_;
     bool started_any_ = false;
     std::uint64_t seconds_ = 0;
 };
@@ -147,7 +147,7 @@ int play_files(const host_options& options, const play_list& list, host_output& 
     play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size(),
                            list.skipped_folders);
     play_run run(options, progress);
-    host& session_host = run.session_host();
+    host_session& session_host = run.session_host();
     try {
         session_host.start();
     } catch (const start_error& failure) {

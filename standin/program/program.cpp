@@ -21,7 +21,7 @@
 #if defined(TALLYSCOPE_HAVE_SQLITE)
 #include "history_command.h"
 #endif
-#include "host.h"
+#include "host_session.h"
 #include "play_command.h"
 #include "profile_lock.h"
 #include "profile_look.h"
@@ -79,7 +79,7 @@ host_options options_for(const program_options& options, const std::string& prof
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
     result.real_time = options.real_time;
     result.program_command = command;
-    result.keep_history = !options.no_history;
+    result.keep_listening_history = !options.no_history;
     return result;
 }
 
@@ -115,7 +115,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     }
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
-    host session_host(options_for(options, profile, command), output);
+    host_session session_host(options_for(options, profile, command), output);
     return run_script(session_host, script, file_name, narration);
 }
 

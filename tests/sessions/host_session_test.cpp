@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../support/recorded_output.h"
-#include "host.h"
+#include "host_session.h"
 #include "memory_stream.h"
 #include "script_runner.h"
 #include "test_folder.h"
@@ -74,7 +74,7 @@ class host_session_test : public ::testing::Test {
 
 TEST_F(host_session_test, a_fresh_start_and_quit_store_the_116_records) {
     {
-        host session_host(options_, output_);
+        host_session session_host(options_, output_);
         session_host.start();
         session_host.quit();
         EXPECT_FALSE(session_host.save_failed());
@@ -89,7 +89,7 @@ TEST_F(host_session_test, a_fresh_start_and_quit_store_the_116_records) {
 }
 
 TEST_F(host_session_test, a_failing_save_leaves_the_old_store_and_fails_the_run) {
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     session_host.quit();
     const byte_vector before = read_file(store_file());
@@ -116,7 +116,7 @@ TEST_F(host_session_test, a_damaged_store_is_kept_aside_and_a_whole_one_written_
         .write(reinterpret_cast<const char*>(damaged.data()),
                static_cast<std::streamsize>(damaged.size()));
 
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     EXPECT_TRUE(output_.said("host: set_config failed: Unexpected end of stream"));
     EXPECT_TRUE(output_.said("; kept it aside as " + store_file().string() + ".bad-1"));
@@ -131,7 +131,7 @@ TEST_F(host_session_test, the_module_is_told_its_real_name) {
     const fs::path renamed = folder_ / "other_name.dll";
     fs::copy_file(TALLYSCOPE_MODULE_FILE, renamed);
     options_.module_file = renamed;
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     EXPECT_TRUE(output_.said("host: other_name.dll says that it is not installed correctly"));
     session_host.quit();
@@ -139,14 +139,14 @@ TEST_F(host_session_test, the_module_is_told_its_real_name) {
 
     recorded_output proper;
     options_.module_file = TALLYSCOPE_MODULE_FILE;
-    host proper_host(options_, proper);
+    host_session proper_host(options_, proper);
     proper_host.start();
     EXPECT_TRUE(proper.said("host: loaded Tallyscope 1.2 from "));
     EXPECT_FALSE(proper.said("not installed correctly"));
 }
 
 TEST_F(host_session_test, builds_the_menu_from_the_module_with_the_check_mark) {
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     std::vector<std::string> menu{"Help",
                                   "  Tallyscope to console",
@@ -274,7 +274,7 @@ TEST_F(host_session_test, refuses_files_that_are_not_proper_modules) {
     };
     for (const auto& c : cases) {
         options_.module_file = c.module;
-        host session_host(options_, output_);
+        host_session session_host(options_, output_);
         try {
             session_host.start();
             ADD_FAILURE() << c.module << " was loaded";
@@ -306,7 +306,7 @@ TEST_F(host_session_test, says_that_a_windows_module_runs_only_in_the_windows_ho
     const fs::path dll = folder_ / "foo_tallyscope.dll";
     std::ofstream(dll, std::ios::binary) << image;
     options_.module_file = dll;
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     try {
         session_host.start();
         ADD_FAILURE() << "a Windows module was loaded";

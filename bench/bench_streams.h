@@ -18,7 +18,7 @@ class span_reader final : public stream_reader {
   public:
     explicit span_reader(std::span<const std::uint8_t> content) noexcept : content_(content) {}
 
-    std::size_t read(void* buffer, std::size_t size, abort_callback&) override {
+    std::size_t read(void* buffer, std::size_t size, abort_callback&) noexcept override {
         const std::size_t count = std::min(size, content_.size() - position_);
         std::memcpy(buffer, content_.data() + position_, count);
         position_ += count;
@@ -36,9 +36,14 @@ class vector_writer final : public stream_writer {
   public:
     explicit vector_writer(std::size_t capacity) { content_.reserve(capacity); }
 
-    void write(const void* buffer, std::size_t size, abort_callback&) override {
+    bool write(const void* buffer, std::size_t size, abort_callback&) noexcept override {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        content_.insert(content_.end(), bytes, bytes + size);
+        try {
+            content_.insert(content_.end(), bytes, bytes + size);
+            return true;
+        } catch (...) {
+            return false;
+        }
     }
     void clear() noexcept { content_.clear(); }
     const std::vector<std::uint8_t>& content() const noexcept { return content_; }

@@ -19,8 +19,8 @@
 #include "child_process.h"
 #include "cpu_clock.h"
 #include "figure_names.h"
-#include "host.h"
 #include "host_output.h"
+#include "host_session.h"
 #include "module_seconds.h"
 #include "paired_runs.h"
 #include "play_callback.h"
@@ -92,13 +92,13 @@ class playing_session {
         made.profile_folder = scratch() / "profile";
         made.profile_path = made.profile_folder.string();
         made.version_text = "1.2";
-        made.keep_history = false;
+        made.keep_listening_history = false;
         made.save_store = false;
         return made;
     }
 
     quiet_output output_;
-    standin::host host_;
+    standin::host_session host_;
     bool ok_ = false;
 };
 

@@ -13,12 +13,13 @@ namespace {
 // Collects what a config_object writes, up to two bytes: enough to tell one byte from more.
 class setting_bytes final : public stream_writer {
   public:
-    void write(const void* buffer, std::size_t size, abort_callback&) override {
+    bool write(const void* buffer, std::size_t size, abort_callback&) noexcept override {
         const auto* bytes = static_cast<const unsigned char*>(buffer);
         for (std::size_t i = 0; i < size; ++i) {
             if (count_ < sizeof first_) first_[count_] = bytes[i];
             ++count_;
         }
+        return true;
     }
     std::size_t count() const noexcept { return count_; }
     unsigned char first() const noexcept { return first_[0]; }

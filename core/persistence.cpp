@@ -24,7 +24,7 @@ class payload_view final : public stream_reader {
     payload_view(stream_reader& stream, std::uint32_t size) noexcept
         : stream_(stream), left_(size) {}
 
-    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) override {
+    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) noexcept override {
         const std::size_t want = std::min<std::size_t>(size, left_);
         if (want == 0) return 0;
         const std::size_t got = stream_.read(buffer, want, abort);
@@ -77,9 +77,11 @@ void config_io::save(stream_writer& stream, abort_callback& abort) {
         const guid_bytes guid = encode_guid(var->get_guid());
         std::uint8_t size[4];
         put_le(size, static_cast<std::uint32_t>(scratch_.size()), 4);
-        stream.write(guid.data(), guid.size(), abort);
-        stream.write(size, sizeof size, abort);
-        if (!scratch_.empty()) stream.write(scratch_.data(), scratch_.size(), abort);
+        // A stream that could not keep a piece is not whole, and the host that lent it knows.
+        if (!stream.write(guid.data(), guid.size(), abort) ||
+            !stream.write(size, sizeof size, abort) ||
+            (!scratch_.empty() && !stream.write(scratch_.data(), scratch_.size(), abort)))
+            return;
     }
 }
 

@@ -4,9 +4,9 @@
 
 namespace tallyscope {
 
-void module_edge::hand_to_host(const char* message) const noexcept {
+void module_edge::hand_to_host(const char* message, failure_origin origin) const noexcept {
     try {
-        services_.get_single<host_failure_sink>()->on_failure(message);
+        services_.get_single<host_failure_sink>()->on_failure(message, origin);
         return;
     } catch (...) {
         // No sink, or several: the console is the host's other ear.

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "exceptions.h"
+#include "host_failure_sink.h"
 #include "host_services.h"
 
 namespace tallyscope {
@@ -31,18 +33,20 @@ class module_edge {
         : services_(services), contain_(contain) {}
 
     // Runs what the host asked for and returns its result. Contained, a failure ends it, its text
-    // goes to the host, and the host gets the result's value-initialized form (nothing, false,
-    // 0, the all-zero GUID).
+    // goes to the host with whose failure it was (the host's own or the module's), and the host
+    // gets the result's value-initialized form (nothing, false, 0, the all-zero GUID).
     template <class Operation>
     std::invoke_result_t<Operation> run(Operation&& operation) const {
         using result = std::invoke_result_t<Operation>;
         if (!contain_) return std::forward<Operation>(operation)();
         try {
             return std::forward<Operation>(operation)();
+        } catch (const host_exception& failure) {
+            hand_to_host(failure.what(), failure_origin::host);
         } catch (const std::exception& failure) {
-            hand_to_host(failure.what());
+            hand_to_host(failure.what(), failure_origin::module);
         } catch (...) {
-            hand_to_host(unknown_failure_text);
+            hand_to_host(unknown_failure_text, failure_origin::module);
         }
         if constexpr (!std::is_void_v<result>) return result{};
     }
@@ -51,7 +55,7 @@ class module_edge {
   private:
     // To the host's one failure sink; a host without one (or with several) gets the text as one
     // console line; with no console either, the failure is dropped.
-    void hand_to_host(const char* message) const noexcept;
+    void hand_to_host(const char* message, failure_origin origin) const noexcept;
 
     const host_services& services_;
     bool contain_;

@@ -14,11 +14,12 @@ set_build=(build-essential cmake ninja-build g++ pkg-config)
 set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-c++-dev libsystemd-dev tzdata
   libutf8proc-dev)
 # tests: GoogleTest, the encoders that make the audio files of the tests, the history's tools
-# (the page is laid out in a real browser, driven at a phone's width by Selenium), and a bus with
-# real players for following one (mpv, and VLC, which runs as another user).
+# (the page is laid out in a real browser, driven at a phone's width by Selenium), a bus with
+# real players for following one (mpv, and VLC, which runs as another user), and systemd-analyze,
+# which verifies the installed unit.
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools speex
     sqlite3 libpng-dev chromium chromium-driver python3-selenium dbus-daemon dbus-bin mpv
-    mpv-mpris playerctl bash-completion vlc-bin vlc-plugin-base)
+    mpv-mpris playerctl bash-completion vlc-bin vlc-plugin-base systemd)
 # bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)

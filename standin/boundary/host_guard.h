@@ -4,8 +4,10 @@
 // the module is a fault of the module; it is reported the same way and counted.
 //
 // A module that cannot let a failure unwind into the host (on Windows each side has its own
-// unwinder) hands its text to the host's failure sink instead; after the operation the host reports
-// it exactly as a failure that reached it.
+// unwinder) hands its text to the host's failure sink instead, saying whose failure it was; after
+// the operation the host reports it exactly as that failure reaching it, in the same words and
+// counted the same way, so a build that contains failures tells the user what one that lets
+// them travel does.
 
 #include <atomic>
 #include <exception>
@@ -32,17 +34,23 @@ Result answer_module(Result failed, Operation&& operation) noexcept {
     }
 }
 
+// One failure that a module handed in.
+struct handed_failure {
+    std::string text;
+    failure_origin origin;
+};
+
 class host_failure_sink_host final : public service_static<host_failure_sink> {
   public:
-    void on_failure(const char* message) override;
+    void on_failure(const char* message, failure_origin origin) noexcept override;
     // The failures handed in since the last call, in order.
-    std::vector<std::string> take();
+    std::vector<handed_failure> take();
     // True when failures were handed in since the last take().
     bool pending() const noexcept { return pending_.load(std::memory_order_acquire); }
 
   private:
     std::mutex mutex_;  // a menu command may run on a worker thread
-    std::vector<std::string> failures_;
+    std::vector<handed_failure> failures_;
     // Read after every module call, so the common case of no failure takes no lock.
     std::atomic<bool> pending_{false};
 };
@@ -58,11 +66,11 @@ class host_guard {
             operation();
             return !sink_.pending() || !report_handed_in(name);
         } catch (const host_exception& failure) {
-            report(name, failure.what(), false);
+            report(name, failure.what(), failure_origin::host);
         } catch (const std::exception& failure) {
-            report(name, failure.what(), true);
+            report(name, failure.what(), failure_origin::module);
         } catch (...) {
-            report(name, "an exception of unknown type", true);
+            report(name, "an exception of unknown type", failure_origin::module);
         }
         return false;
     }
@@ -75,7 +83,7 @@ class host_guard {
     host_failure_sink& failure_sink() noexcept { return sink_; }
 
   private:
-    void report(std::string_view name, std::string_view reason, bool fault);
+    void report(std::string_view name, std::string_view reason, failure_origin origin);
     // Reports the failures the module handed in; true when there were any.
     bool report_handed_in(std::string_view name);
 

@@ -7,9 +7,9 @@
 
 namespace tallyscope::standin {
 
-// Neither stream raises anything: the module's restore and save see a short read or a store that
+// Neither stream raises anything: the module's restore and save see a short read or a write that
 // the host does not keep, and nothing unwinds into a module with an unwinder of its own.
-std::size_t memory_reader::read(void* buffer, std::size_t size, abort_callback& abort) {
+std::size_t memory_reader::read(void* buffer, std::size_t size, abort_callback& abort) noexcept {
     if (abort.is_aborting()) return 0;
     const std::size_t count = std::min(size, content_.size() - position_);
     if (count) std::memcpy(buffer, content_.data() + position_, count);
@@ -17,16 +17,17 @@ std::size_t memory_reader::read(void* buffer, std::size_t size, abort_callback& 
     return count;
 }
 
-void memory_writer::write(const void* buffer, std::size_t size, abort_callback& abort) {
+bool memory_writer::write(const void* buffer, std::size_t size, abort_callback& abort) noexcept {
     if (!complete_ || abort.is_aborting()) {
         complete_ = false;
-        return;
+        return false;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     complete_ = answer_module(false, [&] {
         content_.insert(content_.end(), bytes, bytes + size);
         return true;
     });
+    return complete_;
 }
 
 }  // namespace tallyscope::standin

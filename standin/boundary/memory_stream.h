@@ -15,7 +15,7 @@ using byte_vector = std::vector<std::uint8_t>;
 class memory_reader final : public stream_reader {
   public:
     explicit memory_reader(std::span<const std::uint8_t> content) : content_(content) {}
-    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) override;
+    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) noexcept override;
 
   private:
     std::span<const std::uint8_t> content_;
@@ -24,7 +24,7 @@ class memory_reader final : public stream_reader {
 
 class memory_writer final : public stream_writer {
   public:
-    void write(const void* buffer, std::size_t size, abort_callback& abort) override;
+    bool write(const void* buffer, std::size_t size, abort_callback& abort) noexcept override;
     const byte_vector& content() const noexcept { return content_; }
     // False once a write was aborted or could not be kept: the content is not the whole stream.
     bool complete() const noexcept { return complete_; }

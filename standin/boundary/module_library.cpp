@@ -18,6 +18,35 @@
 
 namespace tallyscope::standin {
 
+namespace {
+
+// What a module file that is not a regular file is, in words.
+struct file_kind_words {
+    std::filesystem::file_type type;
+    std::string_view words;
+};
+constexpr file_kind_words file_kinds[] = {
+    {std::filesystem::file_type::directory, "it is a folder"},
+    {std::filesystem::file_type::fifo, "it is a FIFO"},
+    {std::filesystem::file_type::socket, "it is a socket"},
+    {std::filesystem::file_type::block, "it is a block device"},
+    {std::filesystem::file_type::character, "it is a character device"},
+};
+
+// Refuses `file` when it is there and is not a regular file, where the link leads if it is one.
+// Whatever cannot be looked at is left to the system to say.
+void require_regular_file(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto type = std::filesystem::status(file, error).type();
+    if (error || type == std::filesystem::file_type::regular) return;
+    std::string_view words = "it is not a regular file";
+    for (const auto& row : file_kinds)
+        if (row.type == type) words = row.words;
+    throw load_error(std::string(words) + ", and a module is loaded from a regular file");
+}
+
+}  // namespace
+
 #if defined(_WIN32)
 
 namespace {
@@ -29,6 +58,7 @@ std::string last_error_text() {
 }  // namespace
 
 module_library::module_library(const std::filesystem::path& file) : file_(file) {
+    require_regular_file(file);
     handle_ = LoadLibraryW(file.wstring().c_str());
     if (!handle_) throw load_error(last_error_text());
 }
@@ -130,6 +160,7 @@ std::optional<std::string> windows_module_reason(const std::filesystem::path& fi
 }  // namespace
 
 module_library::module_library(const std::filesystem::path& file) : file_(file) {
+    require_regular_file(file);
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         if (auto reason = windows_module_reason(file)) throw load_error(*reason);

@@ -28,6 +28,8 @@ class module_library {
     using any_function = void (*)();
 
     // Loads `file`, resolving every symbol now; load_error with the system's reason otherwise.
+    // Anything but a regular file (after links) is refused before the system is asked, since
+    // opening a FIFO would wait for a writer for ever.
     explicit module_library(const std::filesystem::path& file);
     module_library(const module_library&) = delete;
     module_library& operator=(const module_library&) = delete;

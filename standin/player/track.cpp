@@ -39,8 +39,8 @@ bool track::format_title(titleformat_hook*, string_base& out, const titleformat_
         text = standin::format_title(compiled.script(), fields_);
         return true;
     });
-    out.set_string(text);
-    return formatted;
+    // A text the module's string cannot keep is a title that could not be formatted.
+    return out.set_string(text) && formatted;
 }
 
 }  // namespace tallyscope::standin

@@ -100,7 +100,7 @@ class follow_session {
         added.read_input = input_readable();
         added.interrupt_ends = true;  // as its help says: SIGINT ends following
         added.fed_as_script = false;
-        added.keep_history = false;
+        added.keep_typed_lines = false;
         return added;
     }
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
 #include "host_output.h"
+#include "host_session.h"
 #include "report_json.h"
 
 namespace tallyscope::standin {

@@ -13,6 +13,7 @@
 #include "history_export.h"
 #include "history_formats.h"
 #include "history_page.h"
+#include "profile_look.h"
 #include "text_conversions.h"
 #include "unicode_text.h"
 
@@ -208,6 +209,8 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     } else if (request.sections.empty()) {
         request.sections.push_back({history_period::month, std::nullopt, 0});
     }
+
+    if (!look_finds_profile(profile, "history", output)) return 1;
 
     history_database database(profile);
     const std::string shown = path_to_utf8(database.file());

@@ -24,6 +24,12 @@ namespace tallyscope::standin {
 
 #if defined(TALLYSCOPE_HAVE_TAGLIB)
 
+// Said after the reports: the module takes a track into its averages when the next one starts,
+// as it is meant to, so the last track of a run is in none of them.
+constexpr std::string_view averages_note =
+    "standin: the averages leave out the last track played, since the module takes a track into "
+    "them when the next one starts";
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,12 +128,13 @@ class play_run {
         return all;
     }
 
-    host& session_host() noexcept { return host_; }
+    host_session& session_host() noexcept { return host_; }
     std::uint64_t seconds() const noexcept { return seconds_; }
+    bool started_any() const noexcept { return started_any_; }
 
   private:
     play_progress& progress_;
-    host host_;
+    host_session host_;
     bool started_any_ = false;
     std::uint64_t seconds_ = 0;
 };
@@ -140,7 +147,7 @@ int play_files(const host_options& options, const play_list& list, host_output& 
     play_progress progress(output, isatty(STDERR_FILENO) ? stderr : nullptr, files.size(),
                            list.skipped_folders);
     play_run run(options, progress);
-    host& session_host = run.session_host();
+    host_session& session_host = run.session_host();
     try {
         session_host.start();
     } catch (const start_error& failure) {
@@ -155,6 +162,7 @@ int play_files(const host_options& options, const play_list& list, host_output& 
     const bool reported = run.write_reports();
     session_host.quit();
     progress.finish();
+    if (run.started_any()) output.message(averages_note);
     if (!reported || session_host.save_failed() || session_host.history_failed() ||
         session_host.module_faults())
         return 1;

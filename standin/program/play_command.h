@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
 #include "host_output.h"
+#include "host_session.h"
 
 namespace tallyscope::standin {
 

@@ -21,9 +21,10 @@
 #if defined(TALLYSCOPE_HAVE_SQLITE)
 #include "history_command.h"
 #endif
-#include "host.h"
+#include "host_session.h"
 #include "play_command.h"
 #include "profile_lock.h"
+#include "profile_look.h"
 #include "report_command.h"
 #include "script_runner.h"
 #include "shell_session.h"
@@ -78,7 +79,7 @@ host_options options_for(const program_options& options, const std::string& prof
     result.version_text = options.host_version.value_or(TALLYSCOPE_STANDIN_VERSION);
     result.real_time = options.real_time;
     result.program_command = command;
-    result.keep_history = !options.no_history;
+    result.keep_listening_history = !options.no_history;
     return result;
 }
 
@@ -114,7 +115,7 @@ int run_parsed(const program_options& options, const std::string& profile, std::
     }
     const auto lock = hold_profile(profile, output);
     if (!lock) return 1;
-    host session_host(options_for(options, profile, command), output);
+    host_session session_host(options_for(options, profile, command), output);
     return run_script(session_host, script, file_name, narration);
 }
 
@@ -215,6 +216,7 @@ int report_command(const program_options& options, const command_arguments& argu
     if (!profile) return usage_status;
     const auto request = read_report_request(arguments, output);
     if (!request) return usage_status;
+    if (!look_finds_profile(path_from_utf8(*profile), "report", output)) return 1;
     // A follower that holds the profile is asked for its module's reports as they stand.
     int status = 1;
     const auto lock = hold_profile(
@@ -305,7 +307,7 @@ void write_help(std::ostream& help) {
         help << line << "\n";
     help << "\nOptions (before or after the command; also as --option=VALUE; -- ends them):\n";
     write_global_options(help);
-    help << "\nCommands (standin help COMMAND or standin COMMAND --help shows a command's page):\n";
+    help << "\nCommands (standin help COMMAND shows the page of one):\n";
     write_command_list(help);
     help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
     for (const auto& row : script_command_rows()) {

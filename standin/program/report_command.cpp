@@ -56,9 +56,9 @@ int show_reports(const host_options& options, const report_request& request, hos
                  std::ostream& out) {
     host_options look = options;
     look.save_store = false;
-    look.keep_history = false;
+    look.keep_listening_history = false;
     console_keeper console(output);
-    host session_host(look, console);
+    host_session session_host(look, console);
     try {
         session_host.start();
     } catch (const start_error& failure) {

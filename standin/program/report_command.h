@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "command_parser.h"
-#include "host.h"
 #include "host_output.h"
+#include "host_session.h"
 #include "report_json.h"
 
 namespace tallyscope::standin {

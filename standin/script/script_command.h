@@ -16,7 +16,7 @@
 
 namespace tallyscope::standin {
 
-class host;
+class host_session;
 
 enum class arg_kind {
     whole,         // a whole number from 0 to the row's maximum
@@ -71,7 +71,7 @@ struct script_command {
 
 // What a command runs against.
 struct script_context {
-    host& session_host;
+    host_session& session_host;
 };
 
 struct command_row {

@@ -8,7 +8,7 @@
 #include "audio_track.h"
 #include "command_failed.h"
 #include "file_track.h"
-#include "host.h"
+#include "host_session.h"
 #include "playback_names.h"
 #include "script_command.h"
 
@@ -31,7 +31,7 @@ std::size_t index_arg(const script_command& command, std::size_t index) {
     return static_cast<std::size_t>(arg<std::uint64_t>(command, index));
 }
 
-track& playing_track(host& h, const char* what) {
+track& playing_track(host_session& h, const char* what) {
     track* current = h.playback().current();
     if (!current)
         throw command_failed(std::string("nothing is playing, so there is no track to ") + what);

@@ -37,7 +37,7 @@ std::vector<script_comment> script_comments(std::string_view text) {
     return comments;
 }
 
-int run_script(host& session_host, const parsed_script& script, std::string_view file_name,
+int run_script(host_session& session_host, const parsed_script& script, std::string_view file_name,
                std::span<const script_comment> narration) {
     host_output& output = session_host.output();
     script_context context{session_host};

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "host_session.h"
 #include "script_parser.h"
 
 namespace tallyscope::standin {
@@ -24,7 +24,7 @@ std::vector<script_comment> script_comments(std::string_view text);
 // The exit status of the run: 0, or 1 when a command could not be carried out, the module could
 // not be loaded, a save failed or the module broke the contract. Each of `narration` is written
 // to standard error as the run reaches its line, before the command that follows it.
-int run_script(host& session_host, const parsed_script& script, std::string_view file_name,
+int run_script(host_session& session_host, const parsed_script& script, std::string_view file_name,
                std::span<const script_comment> narration = {});
 
 // What a script read from standard input is called in messages.

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-#include "host.h"
+#include "host_session.h"
 
 namespace tallyscope::standin {
 
@@ -44,7 +44,7 @@ struct session_loop::signal_mask {
     sigset_t set;
 };
 
-session_loop::session_loop(host& session_host, bool interrupt_cancels)
+session_loop::session_loop(host_session& session_host, bool interrupt_cancels)
     : host_(session_host),
       host_time_(session_host.system()),
       interrupt_cancels_(interrupt_cancels),

@@ -27,7 +27,7 @@
 
 namespace tallyscope::standin {
 
-class host;
+class host_session;
 
 // A wait that Ctrl-C stopped.
 class wait_interrupted final : public command_failed {
@@ -63,7 +63,7 @@ class session_loop final : public time_source {
 
     // Takes the signals and becomes the host's time; `interrupt_cancels`: Ctrl-C interrupts
     // rather than ends the session. The destructor gives the signals back.
-    session_loop(host& session_host, bool interrupt_cancels);
+    session_loop(host_session& session_host, bool interrupt_cancels);
     ~session_loop();
     session_loop(const session_loop&) = delete;
     session_loop& operator=(const session_loop&) = delete;
@@ -106,7 +106,7 @@ class session_loop final : public time_source {
     // Takes the signals that came; true when one did.
     bool take_signals();
 
-    host& host_;
+    host_session& host_;
     time_source& host_time_;
     bool interrupt_cancels_;
     struct signal_mask;  // the signals blocked before the loop took them

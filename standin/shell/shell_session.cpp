@@ -90,7 +90,7 @@ class shell_session {
         if (additions_.served) loop_.add_source(*additions_.served);
     }
 
-    host& session_host() noexcept { return host_; }
+    host_session& session_host() noexcept { return host_; }
     host_output& output() noexcept { return output_; }
     bool busy() const noexcept { return running_command_ || asking_; }
     void end_failed() noexcept { loop_.end_failed(); }
@@ -103,7 +103,7 @@ class shell_session {
             return 1;
         }
         const bool keeps_history =
-            additions_.keep_history && additions_.read_input && editor_.on_terminal();
+            additions_.keep_typed_lines && additions_.read_input && editor_.on_terminal();
         const auto history = keeps_history ? history_file() : std::nullopt;
         if (history)
             if (const auto problem = editor_.load_history(*history))
@@ -286,7 +286,7 @@ class shell_session {
     shell_additions additions_;
     line_editor editor_;
     shell_output output_;
-    host host_;
+    host_session host_;
     session_loop loop_;
     script_context context_{host_};
     parse_state state_;
@@ -305,7 +305,7 @@ interactive_session::interactive_session(const host_options& options, host_outpu
 }
 
 interactive_session::~interactive_session() = default;
-host& interactive_session::session_host() { return session_->session_host(); }
+host_session& interactive_session::session_host() { return session_->session_host(); }
 host_output& interactive_session::output() { return session_->output(); }
 bool interactive_session::busy() const { return session_->busy(); }
 void interactive_session::end_failed() { session_->end_failed(); }

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
 #include "host_output.h"
+#include "host_session.h"
 #include "script_command.h"
 #include "session_loop.h"
 #include "shell_editor.h"
@@ -45,7 +45,7 @@ struct shell_additions {
     // True: Ctrl-C ends the session as SIGTERM does, also at a terminal.
     bool interrupt_ends = false;
     // The lines typed at a terminal are kept between sessions (run_shell).
-    bool keep_history = true;
+    bool keep_typed_lines = true;
     // Fed from a file or a pipe, each message about a line names it, and the exit status is a
     // script run's (run_shell).
     bool fed_as_script = true;
@@ -62,7 +62,7 @@ class interactive_session {
     interactive_session(const interactive_session&) = delete;
     interactive_session& operator=(const interactive_session&) = delete;
 
-    host& session_host();
+    host_session& session_host();
     // The host's output as the shell writes it: the line being edited is cleared first.
     host_output& output();
     // True while a command runs or a confirmation box waits for its answer in the terminal.

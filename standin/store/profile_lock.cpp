@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "durable_file.h"
-#include "module_library.h"
 
 #if defined(_WIN32)
 #include "platform.h"

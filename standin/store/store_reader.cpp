@@ -22,11 +22,16 @@ store_reader::store_reader(const std::filesystem::path& file, std::uint64_t size
     if (!in_) throw file_error(reason("cannot open it for reading", errno));
 }
 
-void store_reader::fail(int code) {
-    if (failure_.empty()) failure_ = reason("cannot read it", code);
+void store_reader::fail(int code) noexcept {
+    if (!failure_.empty()) return;
+    try {
+        failure_ = reason("cannot read it", code);
+    } catch (...) {
+        failure_ = "cannot read it";  // short enough to need no memory of its own
+    }
 }
 
-std::size_t store_reader::read(void* buffer, std::size_t size, abort_callback& abort) {
+std::size_t store_reader::read(void* buffer, std::size_t size, abort_callback& abort) noexcept {
     if (!failure_.empty() || abort.is_aborting() || size == 0) return 0;
     try {
         errno = 0;
@@ -42,7 +47,7 @@ std::size_t store_reader::read(void* buffer, std::size_t size, abort_callback& a
     }
 }
 
-std::uint64_t store_reader::skip(std::uint64_t size, abort_callback& abort) {
+std::uint64_t store_reader::skip(std::uint64_t size, abort_callback& abort) noexcept {
     if (!failure_.empty() || abort.is_aborting()) return 0;
     const std::uint64_t count = std::min(size, size_ > position_ ? size_ - position_ : 0);
     // At the end the stream may have failed already, for having met it.

@@ -21,9 +21,9 @@ class store_reader final : public stream_reader {
     store_reader& operator=(const store_reader&) = delete;
 
     // Never raises anything into the module: a failure ends the stream and is kept for failure().
-    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) override;
+    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) noexcept override;
     // Skips by moving in the file, without reading what it skips.
-    std::uint64_t skip(std::uint64_t size, abort_callback& abort) override;
+    std::uint64_t skip(std::uint64_t size, abort_callback& abort) noexcept override;
 
     // Empty, or why the file could not be read to its end.
     const std::string& failure() const noexcept { return failure_; }
@@ -32,7 +32,7 @@ class store_reader final : public stream_reader {
     std::uint64_t size() const noexcept { return size_; }
 
   private:
-    void fail(int code);
+    void fail(int code) noexcept;
 
     std::ifstream in_;
     std::uint64_t size_;

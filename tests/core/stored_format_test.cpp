@@ -92,14 +92,17 @@ TEST(stored_format, every_write_gets_the_callers_token_and_an_empty_text_writes_
     EXPECT_EQ(writer.write_calls, 3 * catalogue_size - 2);
 }
 
-TEST(stored_format, a_failing_stream_stops_the_save_with_its_own_error) {
+// The stream that refused a write knows that it is not whole; the save raises nothing back into
+// it and writes nothing more.
+TEST(stored_format, a_failing_stream_stops_the_save_at_its_first_refusal) {
     store tallies;
     memory_writer writer;
     writer.fail_after(30);
     abort_callback_dummy abort;
     config_io io(tallies);
-    EXPECT_THROW(io.save(writer, abort), exception_write_failed);
+    EXPECT_NO_THROW(io.save(writer, abort));
     EXPECT_EQ(writer.content.size(), 30u);
+    EXPECT_EQ(writer.writes_after_refusal, 0u);
 }
 
 TEST(stored_format, save_then_restore_gives_back_every_value) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -337,13 +338,15 @@ TEST_F(follow_player_test, a_flood_of_properties_changed_without_values_is_read_
     test_player& player = start_player("tests");
     play_one_track(player);
     const std::uint64_t before = player.volume_reads();
+    const auto start = std::chrono::steady_clock::now();
     player.say({"set Volume d 0.5", "flood 20000 Volume"});
     ASSERT_TRUE(wait_for_monitor(3)) << messages();
     EXPECT_EQ(send({"Tallyscope to console/Status"}).status, 0);
     // However long the flood took to go through, reads start at most four times a second.
     const std::uint64_t reads = player.volume_reads() - before;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(reads, 1u);
-    EXPECT_LE(reads, 40u);
+    EXPECT_LE(static_cast<double>(reads), 4 * took.count() + 3) << took.count() << " s";
     EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, volume}));
 }
 

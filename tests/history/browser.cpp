@@ -1,20 +1,13 @@
 #include "browser.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
-extern char** environ;
+#include "processes.h"
 
 namespace tallyscope::testing {
 
@@ -24,55 +17,21 @@ namespace fs = std::filesystem;
 
 constexpr auto patience = std::chrono::seconds(60);
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs `words` in a process group of its own, its output and log in `folder` under `name`, and
 // ends what is left of the group by its id when the first process ends or takes too long.
-browser_run run_grouped(std::vector<std::string> words, const fs::path& folder,
+browser_run run_grouped(const std::vector<std::string>& words, const fs::path& folder,
                         const std::string& name) {
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
     const fs::path output = folder / (name + ".stdout"), log = folder / (name + ".stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: the browser's helper processes end with it.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t id = -1;
-    const int failed = posix_spawn(&id, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failed)
-        throw std::system_error(failed, std::generic_category(), "cannot start the browser");
-
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = waitpid(id, &status, WNOHANG) == id;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    child_options options = child_options::to_files(output, log);
+    options.own_group = true;  // the browser's helper processes end with it
+    std::optional<int> status;
+    {
+        child_process browser(words, options);
+        status = browser.wait_exit(patience);
     }
-    // Whatever is left of the browser's group ends here, by the group's id.
-    kill(-id, SIGKILL);
-    if (!ended) {
-        waitpid(id, &status, 0);
+    if (!status)
         throw std::runtime_error("the browser did not finish within a minute; it was ended");
-    }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contents(output),
-            contents(log)};
+    return {*status, file_text(output), file_text(log)};
 }
 
 }  // namespace

@@ -211,6 +211,17 @@ const refused_words refused[] = {
      {"report", "--format", "xml"},
      2,
      "standin: report: --format takes text or json, not \"xml\" (see standin report --help)\n"},
+    // A look makes no profile; only a command that plays does.
+    {"report_without_profile",
+     {"report"},
+     1,
+     "standin: report: there is no profile PROFILE; only a command that plays (run, demo, play, "
+     "shell, follow) makes one\n"},
+    {"history_without_profile",
+     {"history", "--by", "day"},
+     1,
+     "standin: history: there is no profile PROFILE; only a command that plays (run, demo, play, "
+     "shell, follow) makes one\n"},
 };
 
 class refusal : public ::testing::TestWithParam<refused_words> {};
@@ -219,6 +230,9 @@ TEST_P(refusal, names_what_was_wrong) {
     const refused_words& row = GetParam();
     testing::test_folder folder;
     const fs::path profile = folder / "profile";
+    // Every case but those named so looks at a profile that is there.
+    const bool without_profile = row.name.ends_with("_without_profile");
+    if (!without_profile) fs::create_directories(profile);
     if (row.prepare) row.prepare(folder.path());
     auto placed = [&](std::string text) {
         for (const auto& [name, path] :
@@ -234,6 +248,7 @@ TEST_P(refusal, names_what_was_wrong) {
     const std::string message = placed(row.message);
     EXPECT_EQ(result.errors, message);
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(fs::exists(profile), !without_profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, refusal, ::testing::ValuesIn(refused),
@@ -283,6 +298,7 @@ class page_written : public ::testing::TestWithParam<page_target> {};
 TEST_P(page_written, replaces_only_the_file_named) {
     const page_target& row = GetParam();
     testing::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     row.prepare(folder.path());
     const auto result = run_standin({"--profile", (folder / "profile").string(), "--no-history",
                                      "history", "--html", (folder / "page.html").string()},
@@ -308,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(cases, page_written, ::testing::ValuesIn(page_targets),
 
 TEST(listens_written_to, a_file_as_the_page_is) {
     testing::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     std::ofstream(folder / "listens.jsonl") << "old";
     std::ofstream(folder / "listens.jsonl.tmp") << "not ours";
     const auto result =
@@ -321,6 +338,7 @@ TEST(listens_written_to, a_file_as_the_page_is) {
 
 TEST(page_written_to, standard_output_as_a_dash) {
     testing::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
     const auto result = run_standin(
         {"--profile", (folder / "profile").string(), "--no-history", "history", "--html", "-"},
         folder.path(), "page");

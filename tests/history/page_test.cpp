@@ -192,7 +192,7 @@ TEST_F(history_page, loads_without_a_console_message_and_draws_every_chart) {
 // others, and nothing makes the page wider than the screen (wide tables scroll in their place).
 TEST_F(history_page, reads_at_a_desktop_and_a_phone_width) {
     const auto driver = find_page_driver();
-    if (!driver) GTEST_SKIP() << "no chromedriver or Python's selenium";
+    if (!driver) TALLYSCOPE_MISSING_INSTALL("no chromedriver or Python's selenium");
     const std::vector<int> widths = {window_width, 360};
     const auto laid_out = run_page_driver(*driver, page_, widths, folder_.path());
     ASSERT_EQ(laid_out.status, 0) << laid_out.log;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <string>
@@ -99,14 +100,6 @@ const contained_case contained_cases[] = {
          c.set_config(stream, abort);
      },
      "Unexpected end of stream"},
-    {"a_save_that_the_host_cannot_write", [](fake_host&) {},
-     [](foobar2000_client& c) {
-         memory_writer stream;
-         stream.fail_after(10);
-         abort_callback_dummy abort;
-         c.get_config(stream, abort);
-     },
-     "Write failed"},
     {"a_library_notification", console_without_memory,
      [](foobar2000_client& c) {
          monitor_on(c);
@@ -142,6 +135,41 @@ TEST_P(contained_failure, reaches_the_sink_and_not_the_host) {
 INSTANTIATE_TEST_SUITE_P(each_entry_point, contained_failure, ::testing::ValuesIn(contained_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A stream or a text that the host lends and that cannot keep what it is given says so by its
+// result: nothing is raised on either side, the module stops writing into a stream that refused,
+// and the host, which knows its stream is not whole, hears of no failure.
+TEST_F(edge_test, a_lent_object_that_fails_is_no_failure_of_the_module) {
+    memory_writer stream;
+    stream.fail_after(10);
+    abort_callback_dummy abort;
+    EXPECT_NO_THROW(client.get_config(stream, abort));
+    EXPECT_EQ(stream.content.size(), 10u);
+    EXPECT_EQ(stream.writes_after_refusal, 0u);
+    EXPECT_TRUE(sink.failures.empty());
+}
+
+// The usual string, lent by either side, raises nothing when it cannot keep a text: it says so
+// and keeps the text it had.
+TEST(lent_string, that_cannot_keep_a_text_says_so_and_keeps_its_own) {
+    const std::size_t too_long = std::numeric_limits<std::size_t>::max();
+    const struct {
+        const char* name;
+        std::function<bool(string_base&, std::size_t)> change;
+        const char* kept;
+    } cases[] = {
+        {"set", [](string_base& s, std::size_t size) { return s.set_string("abc", size); }, "ab"},
+        {"add", [](string_base& s, std::size_t size) { return s.add_string("abc", size); },
+         "keptab"},
+    };
+    for (const auto& c : cases) {
+        string8 text("kept");
+        EXPECT_FALSE(c.change(text, too_long)) << c.name;
+        EXPECT_EQ(text.str(), "kept") << c.name;
+        EXPECT_TRUE(c.change(text, 2)) << c.name;
+        EXPECT_EQ(text.str(), c.kept) << c.name;
+    }
+}
+
 TEST_F(edge_test, a_contained_failure_ends_its_operation_after_what_was_done) {
     host.remove_all(playback_control::class_guid);
     status_report(client);
@@ -175,15 +203,18 @@ struct raised_case {
     const char* name;
     std::function<void()> raise;
     std::string text;
+    failure_origin origin;
 };
 
 void PrintTo(const raised_case& c, std::ostream* os) { *os << c.name; }
 
 const raised_case raised_cases[] = {
-    {"a_host_failure", [] { throw exception_bug_check(); }, "Bug check"},
-    {"a_lack_of_memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-    {"a_standard_exception", [] { throw std::logic_error("broken promise"); }, "broken promise"},
-    {"anything_else", [] { throw 42; }, "an exception of unknown type"},
+    {"a_host_failure", [] { throw exception_bug_check(); }, "Bug check", failure_origin::host},
+    {"a_lack_of_memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what(),
+     failure_origin::module},
+    {"a_standard_exception", [] { throw std::logic_error("broken promise"); }, "broken promise",
+     failure_origin::module},
+    {"anything_else", [] { throw 42; }, "an exception of unknown type", failure_origin::module},
 };
 
 class raised_failure : public edge_test, public ::testing::WithParamInterface<raised_case> {
@@ -195,9 +226,11 @@ class raised_failure : public edge_test, public ::testing::WithParamInterface<ra
     raising_playback_control playback{GetParam().raise};
 };
 
-TEST_P(raised_failure, reaches_the_sink_with_its_text) {
+// With its text and whose failure it was, so that the host reports it as if it had reached it.
+TEST_P(raised_failure, reaches_the_sink_with_its_text_and_origin) {
     EXPECT_NO_THROW(status_report(client));
     EXPECT_EQ(sink.failures, std::vector<std::string>{GetParam().text});
+    EXPECT_EQ(sink.origins, std::vector<failure_origin>{GetParam().origin});
     // The status report asks for playback control after its first two lines.
     EXPECT_EQ(host.console.lines.size(), 3u);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "missing_install.h"
@@ -21,6 +22,11 @@ namespace tallyscope::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What play says after its reports whenever a track played.
+constexpr std::string_view averages_note =
+    "standin: the averages leave out the last track played, since the module takes a track into "
+    "them when the next one starts";
 
 struct run_result {
     int status;
@@ -145,6 +151,7 @@ TEST_F(play_command, skips_what_it_cannot_play_and_says_why) {
                   "standin: skipped music/not a song.mp3: not an audio file",
                   "standin: skipped gone.flac: cannot open: No such file or directory",
                   "standin: 7 of 7 files, 5 skipped, 1 folder skipped, 0:00:03 played",
+                  std::string(averages_note),
               }));
     EXPECT_EQ(report(result.out, "======== session codecs ========"), two_pcm_tracks_codecs);
     EXPECT_NE(result.out.find("======== status ========\n"), std::string::npos);
@@ -165,6 +172,7 @@ TEST_F(play_command, skips_a_file_it_may_not_read) {
               (std::vector<std::string>{
                   "standin: skipped music/locked.wav: cannot open: Permission denied",
                   "standin: 3 of 3 files, 1 skipped, 0:00:03 played",
+                  std::string(averages_note),
               }));
     EXPECT_EQ(report(result.out, "======== session codecs ========"), two_pcm_tracks_codecs);
 }
@@ -173,7 +181,8 @@ TEST_F(play_command, plays_everything_with_status_0_and_without_a_path_is_a_usag
     const auto played = run_standin(work_.path(), "play music/b/c.wav music/a.wav");
     EXPECT_EQ(played.status, 0) << played.err;
     EXPECT_EQ(program_lines(played.err),
-              std::vector<std::string>{"standin: 2 of 2 files, 0 skipped, 0:00:03 played"});
+              (std::vector<std::string>{"standin: 2 of 2 files, 0 skipped, 0:00:03 played",
+                                        std::string(averages_note)}));
     EXPECT_EQ(report(played.out, "======== session codecs ========"), two_pcm_tracks_codecs);
 
     const auto usage = run_standin(work_.path(), "play");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../support/recorded_output.h"
-#include "host.h"
+#include "host_session.h"
 #include "missing_install.h"
 #include "test_folder.h"
 
@@ -44,7 +44,7 @@ class real_time : public ::testing::Test {
     }
 
     // The seconds the module's clock has ticked in this session, as its report gives them.
-    unsigned ticks(host& session_host) {
+    unsigned ticks(host_session& session_host) {
         session_host.run_menu_command(session_times, false);
         unsigned days = 0, hours = 0, minutes = 0, seconds = 0;
         for (const auto& line : output_.console)
@@ -64,7 +64,7 @@ class real_time : public ::testing::Test {
 TEST_F(real_time, seconds_pass_in_real_time_and_the_clock_ticks_once_in_each) {
     // Host time starts with the host; starting the module takes a while under valgrind.
     const auto started = steady_clock::now();
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     session_host.let_seconds_pass(3);
     EXPECT_GE(steady_clock::now() - started, std::chrono::milliseconds(2900));
@@ -107,7 +107,7 @@ unsigned timer_messages_within(DWORD milliseconds) {
 }
 
 TEST_F(real_time, no_tick_arrives_after_the_module_quit_and_was_unloaded) {
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     session_host.let_seconds_pass(2);
     session_host.quit();
@@ -143,7 +143,7 @@ HWND find_box(DWORD thread, const wchar_t* caption) {
 // manager hold up each other's boxes under Wine, so one test shows them, one after another.
 class real_boxes : public real_time {
   protected:
-    void answer_as_queued(host& session_host) {
+    void answer_as_queued(host_session& session_host) {
         struct answer_case {
             bool yes;
             const char* console;
@@ -166,7 +166,7 @@ class real_boxes : public real_time {
     // Nobody answers this box at once: another thread presses No 2.5 seconds after it appeared,
     // as a user who takes a while, and meanwhile only the box's own message loop runs on this
     // thread.
-    void tick_while_a_box_is_open(host& session_host) {
+    void tick_while_a_box_is_open(host_session& session_host) {
         const unsigned before = ticks(session_host);
         stop_answering_message_boxes(session_host.answers());
         const DWORD main_thread = GetCurrentThreadId();
@@ -199,7 +199,7 @@ class real_boxes : public real_time {
 TEST_F(real_boxes, are_answered_as_queued_and_the_clock_ticks_while_one_is_open) {
     if (!boxes_can_be_shown())
         TALLYSCOPE_MISSING_INSTALL("Wine has no display here (run under xvfb-run, package xvfb)");
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     answer_as_queued(session_host);
     tick_while_a_box_is_open(session_host);

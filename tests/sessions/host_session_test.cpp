@@ -3,16 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../support/recorded_output.h"
-#include "host.h"
+#include "host_session.h"
 #include "memory_stream.h"
 #include "script_runner.h"
 #include "test_folder.h"
@@ -68,7 +74,7 @@ class host_session_test : public ::testing::Test {
 
 TEST_F(host_session_test, a_fresh_start_and_quit_store_the_116_records) {
     {
-        host session_host(options_, output_);
+        host_session session_host(options_, output_);
         session_host.start();
         session_host.quit();
         EXPECT_FALSE(session_host.save_failed());
@@ -83,7 +89,7 @@ TEST_F(host_session_test, a_fresh_start_and_quit_store_the_116_records) {
 }
 
 TEST_F(host_session_test, a_failing_save_leaves_the_old_store_and_fails_the_run) {
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     session_host.quit();
     const byte_vector before = read_file(store_file());
@@ -110,7 +116,7 @@ TEST_F(host_session_test, a_damaged_store_is_kept_aside_and_a_whole_one_written_
         .write(reinterpret_cast<const char*>(damaged.data()),
                static_cast<std::streamsize>(damaged.size()));
 
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     EXPECT_TRUE(output_.said("host: set_config failed: Unexpected end of stream"));
     EXPECT_TRUE(output_.said("; kept it aside as " + store_file().string() + ".bad-1"));
@@ -125,7 +131,7 @@ TEST_F(host_session_test, the_module_is_told_its_real_name) {
     const fs::path renamed = folder_ / "other_name.dll";
     fs::copy_file(TALLYSCOPE_MODULE_FILE, renamed);
     options_.module_file = renamed;
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     EXPECT_TRUE(output_.said("host: other_name.dll says that it is not installed correctly"));
     session_host.quit();
@@ -133,14 +139,14 @@ TEST_F(host_session_test, the_module_is_told_its_real_name) {
 
     recorded_output proper;
     options_.module_file = TALLYSCOPE_MODULE_FILE;
-    host proper_host(options_, proper);
+    host_session proper_host(options_, proper);
     proper_host.start();
     EXPECT_TRUE(proper.said("host: loaded Tallyscope 1.2 from "));
     EXPECT_FALSE(proper.said("not installed correctly"));
 }
 
 TEST_F(host_session_test, builds_the_menu_from_the_module_with_the_check_mark) {
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     session_host.start();
     std::vector<std::string> menu{"Help",
                                   "  Tallyscope to console",
@@ -178,8 +184,8 @@ TEST(host_guard, reports_the_failures_handed_to_its_sink) {
     recorded_output output;
     host_guard guard(output);
     EXPECT_FALSE(guard.run("on_init", [&] {
-        guard.failure_sink().on_failure("Service not found");
-        guard.failure_sink().on_failure("Bug check");
+        guard.failure_sink().on_failure("Service not found", failure_origin::host);
+        guard.failure_sink().on_failure("Bug check", failure_origin::host);
     }));
     EXPECT_TRUE(guard.run("on_quit", [] {}));
     EXPECT_FALSE(guard.run("set_config", [] { throw exception_io_data_truncation(); }));
@@ -191,6 +197,45 @@ TEST(host_guard, reports_the_failures_handed_to_its_sink) {
     EXPECT_EQ(guard.module_faults(), 0u);
 }
 
+// A failure tells the user the same words and counts the same (so the run ends with the same
+// status) whether it travelled back to the host or the module contained it and handed it in: the
+// builds that contain failures and those that let them travel say one thing.
+TEST(host_guard, says_the_same_of_a_failure_travelled_or_handed_in) {
+    struct failure_case {
+        const char* name;
+        std::function<void()> raise;
+        const char* text;
+        failure_origin origin;
+        const char* message;
+        unsigned faults;
+    };
+    const failure_case cases[] = {
+        {"a_host_failure", [] { throw exception_bug_check(); }, "Bug check", failure_origin::host,
+         "host: execute failed: Bug check", 0},
+        {"a_standard_exception", [] { throw std::logic_error("broken promise"); }, "broken promise",
+         failure_origin::module,
+         "host: execute failed with an error that is not the host's: broken promise", 1},
+        {"anything_else", [] { throw 42; }, "an exception of unknown type", failure_origin::module,
+         "host: execute failed with an error that is not the host's: an exception of unknown type",
+         1},
+    };
+    for (const auto& c : cases) {
+        recorded_output travelled_output;
+        host_guard travelled(travelled_output);
+        EXPECT_FALSE(travelled.run("execute", c.raise)) << c.name;
+        recorded_output handed_output;
+        host_guard handed(handed_output);
+        EXPECT_FALSE(handed.run("execute", [&] {
+            handed.failure_sink().on_failure(c.text, c.origin);
+        })) << c.name;
+        const std::vector<std::string> said{c.message};
+        EXPECT_EQ(travelled_output.messages, said) << c.name;
+        EXPECT_EQ(handed_output.messages, said) << c.name;
+        EXPECT_EQ(travelled.module_faults(), c.faults) << c.name;
+        EXPECT_EQ(handed.module_faults(), c.faults) << c.name;
+    }
+}
+
 struct refused_case {
     const char* module;
     const char* reason;
@@ -200,7 +245,27 @@ TEST_F(host_session_test, refuses_files_that_are_not_proper_modules) {
     const fs::path text_file = folder_ / "notes.dll";
     std::ofstream(text_file) << "not a library";
     const std::string text_name = text_file.string();
+    // Anything but a regular file, where links lead, is refused before it is opened: a FIFO
+    // would wait for a writer for ever.
+    const std::string folder_module = (folder_ / "folder.dll").string();
+    fs::create_directory(folder_module);
+    const std::string folder_refused =
+        "cannot load the module " + folder_module +
+        ": it is a folder, and a module is loaded from a regular file";
+#if !defined(_WIN32)
+    const std::string fifo_module = (folder_ / "fifo.dll").string();
+    ASSERT_EQ(mkfifo(fifo_module.c_str(), 0600), 0);
+    const std::string linked_fifo = (folder_ / "linked.dll").string();
+    fs::create_symlink(fifo_module, linked_fifo);
+    const std::string fifo_refused = "cannot load the module " + fifo_module + ": it is a FIFO";
+    const std::string linked_refused = "cannot load the module " + linked_fifo + ": it is a FIFO";
+#endif
     const refused_case cases[] = {
+        {folder_module.c_str(), folder_refused.c_str()},
+#if !defined(_WIN32)
+        {fifo_module.c_str(), fifo_refused.c_str()},
+        {linked_fifo.c_str(), linked_refused.c_str()},
+#endif
         {TALLYSCOPE_WRONG_VERSION_MODULE,
          "has an entry table of version 75; this host runs only version 76"},
         {TALLYSCOPE_NO_ENTRY_MODULE, "exports no foobar2000_get_interface"},
@@ -209,7 +274,7 @@ TEST_F(host_session_test, refuses_files_that_are_not_proper_modules) {
     };
     for (const auto& c : cases) {
         options_.module_file = c.module;
-        host session_host(options_, output_);
+        host_session session_host(options_, output_);
         try {
             session_host.start();
             ADD_FAILURE() << c.module << " was loaded";
@@ -241,7 +306,7 @@ TEST_F(host_session_test, says_that_a_windows_module_runs_only_in_the_windows_ho
     const fs::path dll = folder_ / "foo_tallyscope.dll";
     std::ofstream(dll, std::ios::binary) << image;
     options_.module_file = dll;
-    host session_host(options_, output_);
+    host_session session_host(options_, output_);
     try {
         session_host.start();
         ADD_FAILURE() << "a Windows module was loaded";

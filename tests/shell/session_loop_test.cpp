@@ -14,7 +14,7 @@
 
 #include "../support/recorded_output.h"
 #include "case_name.h"
-#include "host.h"
+#include "host_session.h"
 #include "test_folder.h"
 
 namespace tallyscope::standin {
@@ -30,7 +30,7 @@ class session_loop_test : public ::testing::Test {
     const testing::test_folder folder_;
     host_options options_;
     testing::recorded_output output_;
-    host session_host_{options_, output_};
+    host_session session_host_{options_, output_};
 };
 
 struct signal_case {

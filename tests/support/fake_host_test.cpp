@@ -83,9 +83,11 @@ TEST(memory_stream, reader_ends_early_and_writer_fails_after_its_limit) {
 
     memory_writer writer;
     writer.fail_after(3);
-    writer.write(buffer, 2, abort);
-    EXPECT_THROW(writer.write(buffer, 2, abort), exception_write_failed);
+    EXPECT_TRUE(writer.write(buffer, 2, abort));
+    EXPECT_FALSE(writer.write(buffer, 2, abort));
     EXPECT_EQ(writer.content, (bytes{1, 2, 1}));
+    EXPECT_FALSE(writer.write(buffer, 1, abort));
+    EXPECT_EQ(writer.writes_after_refusal, 1u);
 }
 
 }  // namespace

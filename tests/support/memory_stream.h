@@ -20,7 +20,7 @@ class memory_reader final : public stream_reader {
   public:
     explicit memory_reader(bytes content) : content_(std::move(content)) {}
 
-    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) override;
+    std::size_t read(void* buffer, std::size_t size, abort_callback& abort) noexcept override;
 
     // The stream ends after `size` bytes, even if it holds more.
     void end_after(std::size_t size) noexcept { end_ = size; }
@@ -35,25 +35,22 @@ class memory_reader final : public stream_reader {
     std::size_t end_ = std::numeric_limits<std::size_t>::max();
 };
 
-// A write failure of the host's stream, as a disk-full error would be.
-class exception_write_failed : public host_exception {
-  public:
-    exception_write_failed() : host_exception("Write failed") {}
-};
-
 class memory_writer final : public stream_writer {
   public:
-    void write(const void* buffer, std::size_t size, abort_callback& abort) override;
+    bool write(const void* buffer, std::size_t size, abort_callback& abort) noexcept override;
 
-    // After `size` bytes in all, a write keeps what fits and raises exception_write_failed.
+    // After `size` bytes in all, a write keeps what fits and returns false, as a full disk would.
     void fail_after(std::size_t size) noexcept { limit_ = size; }
 
     bytes content;
     std::size_t write_calls = 0;
+    // Writes asked for after one was refused.
+    std::size_t writes_after_refusal = 0;
     std::set<const abort_callback*> aborts_seen;
 
   private:
     std::size_t limit_ = std::numeric_limits<std::size_t>::max();
+    bool refused_ = false;
 };
 
 }  // namespace tallyscope::testing

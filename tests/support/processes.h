@@ -1,7 +1,8 @@
 #pragma once
-// The processes a follower test starts: each is ended by its process id when its guard goes, also
-// when the test fails, and never by name. A private session bus per test, on which everything the
-// test starts is put.
+// The processes a test starts (a bus, a player, a browser, the stand-in itself): each is ended by
+// its process id when its guard goes, also when the test fails, and never by name; a test waits
+// for a line it prints (a bus's address) with a time limit. A private session bus per test, on
+// which everything the test starts is put.
 
 #include <signal.h>
 #include <sys/types.h>
@@ -23,6 +24,9 @@ struct child_options {
     std::filesystem::path error_file;  // else standard error is the test's
     // The user it runs as (with that user's group and no others); else the test's.
     std::optional<uid_t> user;
+    // A process group of its own, which ends with it, by the group's id: the helper processes of a
+    // browser with the browser.
+    bool own_group = false;
 
     // Standard output to a pipe the test reads, standard input from one when `input_pipe`.
     static child_options piped(bool input_pipe = false) {
@@ -65,6 +69,7 @@ class child_process {
     int input_ = -1;
     int output_ = -1;
     std::string pending_;
+    bool own_group_ = false;
     bool ended_ = false;
 };
 

@@ -57,21 +57,21 @@ struct host_options {
     // The program's command that runs the session, as the listening history records it.
     std::string program_command = "run";
     // Whether the plays go into the profile's listening history.
-    bool keep_history = true;
+    bool keep_listening_history = true;
     // Whether the session saves the store at quit and keeps aside one it cannot restore; a look
     // at the totals leaves the store exactly as it was.
     bool save_store = true;
 };
 
-class host {
+class host_session {
   public:
-    host(const host_options& options, host_output& output);
-    host(const host&) = delete;
-    host& operator=(const host&) = delete;
+    host_session(const host_options& options, host_output& output);
+    host_session(const host_session&) = delete;
+    host_session& operator=(const host_session&) = delete;
     // A session that still runs quits.
-    ~host();
+    ~host_session();
 
-    bool running() const noexcept { return session_ != nullptr; }
+    bool running() const noexcept { return module_ != nullptr; }
     // start_error when the module cannot be loaded; the host then stays stopped.
     void start();
     void quit();
@@ -118,11 +118,11 @@ class host {
     unsigned module_faults() const noexcept { return guard_.module_faults(); }
 
   private:
-    struct module_session;
+    struct loaded_module;
 
     void require_running(const char* what) const;
     // The module file loaded, with its entry table checked; start_error when it is not a module.
-    std::unique_ptr<module_session> load_module();
+    std::unique_ptr<loaded_module> load_module();
     // The module loaded, its services on and its service list taken; and the way back.
     void begin_module();
     void unload_module();
@@ -150,7 +150,7 @@ class host {
     config_store store_;
     std::unique_ptr<history_journal> journal_;
     std::map<std::string, std::unique_ptr<track>, std::less<>> tracks_;
-    std::unique_ptr<module_session> session_;
+    std::unique_ptr<loaded_module> module_;
     // A store that could not be read, and was not moved aside, is never overwritten.
     bool store_protected_ = false;
     // What the session found of the store at start: one at all, and where it was kept aside.

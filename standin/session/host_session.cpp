@@ -1,4 +1,4 @@
-#include "host.h"
+#include "host_session.h"
 
 #include <system_error>
 #include <thread>
@@ -13,7 +13,7 @@
 
 namespace tallyscope::standin {
 
-struct host::module_session {
+struct host_session::loaded_module {
     std::filesystem::path file;
     std::string name;
     std::unique_ptr<module_library> library;
@@ -21,7 +21,7 @@ struct host::module_session {
     std::vector<service_ptr_t<initquit>> hooks;
 };
 
-host::host(const host_options& options, host_output& output)
+host_session::host_session(const host_options& options, host_output& output)
     : options_(options),
       output_(output),
       guard_(output),
@@ -39,39 +39,39 @@ host::host(const host_options& options, host_output& output)
     registry_.add_host_service(host_failure_sink::class_guid, guard_.failure_sink());
     settings_.profile_path = options.profile_path;
     settings_.next_version_text = options.version_text;
-    if (options.keep_history)
+    if (options.keep_listening_history)
         journal_ = make_history_journal(options.profile_folder, options.program_command, output);
     player_.keep_journal(journal_.get());
 }
 
-host::~host() {
+host_session::~host_session() {
     if (running()) quit();
 }
 
-void host::require_running(const char* what) const {
+void host_session::require_running(const char* what) const {
     if (!running()) throw command_failed(std::string("no session is running to ") + what);
 }
 
-std::unique_ptr<host::module_session> host::load_module() {
-    auto session = std::make_unique<module_session>();
+std::unique_ptr<host_session::loaded_module> host_session::load_module() {
+    auto loaded = std::make_unique<loaded_module>();
     std::error_code error;
-    session->file = locate_module_file(options_.module_file);
-    session->name = path_to_utf8(session->file.filename());
+    loaded->file = locate_module_file(options_.module_file);
+    loaded->name = path_to_utf8(loaded->file.filename());
     const std::string shown = path_to_utf8(options_.module_file);
     try {
-        session->library = std::make_unique<module_library>(session->file);
+        loaded->library = std::make_unique<module_library>(loaded->file);
     } catch (const load_error& failure) {
         throw start_error("cannot load the module " + shown + ": " + failure.what());
     }
     // Before the module runs any of its code that the host calls.
-    session->library->use_system(system_);
-    const auto entry = session->library->find(foobar2000_get_interface_name);
+    loaded->library->use_system(system_);
+    const auto entry = loaded->library->find(foobar2000_get_interface_name);
     if (!entry)
         throw start_error("the module " + shown + " exports no " + foobar2000_get_interface_name);
     const auto get_interface = reinterpret_cast<foobar2000_get_interface_t>(entry);
     foobar2000_client* client = nullptr;
     guard_.run(foobar2000_get_interface_name,
-               [&] { client = get_interface(&api_, session->library->handle()); });
+               [&] { client = get_interface(&api_, loaded->library->handle()); });
     if (!client) throw start_error("the module " + shown + " returned no entry table");
     std::uint32_t version = 0;
     guard_.run("get_version", [&] { version = client->get_version(); });
@@ -79,32 +79,32 @@ std::unique_ptr<host::module_session> host::load_module() {
         throw start_error("the module " + shown + " has an entry table of version " +
                           std::to_string(version) + "; this host runs only version " +
                           std::to_string(foobar2000_client::version));
-    session->client = client;
-    return session;
+    loaded->client = client;
+    return loaded;
 }
 
-void host::begin_module() {
-    session_ = load_module();
-    foobar2000_client& client = *session_->client;
-    const std::string path = path_to_utf8(session_->file);
+void host_session::begin_module() {
+    module_ = load_module();
+    foobar2000_client& client = *module_->client;
+    const std::string path = path_to_utf8(module_->file);
     guard_.run("set_library_path",
-               [&] { client.set_library_path(path.c_str(), session_->name.c_str()); });
+               [&] { client.set_library_path(path.c_str(), module_->name.c_str()); });
     guard_.run("services_init", [&] { client.services_init(true); });
     service_factory_base* services = nullptr;
     guard_.run("get_service_list", [&] { services = client.get_service_list(); });
     registry_.take_module_services(services);
 }
 
-void host::unload_module() {
-    const bool gone = session_->library->unload();
-    session_.reset();
+void host_session::unload_module() {
+    const bool gone = module_->library->unload();
+    module_.reset();
     if (!gone)
         message(
             "the module stayed in memory after it was unloaded, so its state carries over to "
             "the next start");
 }
 
-void host::start() {
+void host_session::start() {
     if (running()) throw command_failed("a session is running already");
     settings_.version_text = settings_.next_version_text;
     begin_module();
@@ -112,36 +112,36 @@ void host::start() {
     if (!restore()) {
         // The module took part of a store that then failed to read: it starts again, from the
         // defaults, before anything else reaches it.
-        guard_.run("services_init", [&] { session_->client->services_init(false); });
+        guard_.run("services_init", [&] { module_->client->services_init(false); });
         registry_.drop_module_services();
         unload_module();
         begin_module();
     }
     notifier_.take_callbacks(registry_);
     for (auto& entry : registry_.module_services<initquit>())
-        session_->hooks.push_back(entry.service);
-    for (auto& hook : session_->hooks) guard_.run("on_init", [&] { hook->on_init(); });
+        module_->hooks.push_back(entry.service);
+    for (auto& hook : module_->hooks) guard_.run("on_init", [&] { hook->on_init(); });
 }
 
-void host::announce() {
+void host_session::announce() {
     for (auto& entry : registry_.module_services<componentversion>()) {
         guard_.run("componentversion", [&] {
             string8 name, version;
             entry.service->get_component_name(name);
             entry.service->get_component_version(version);
             message("loaded " + name.str() + " " + version.str() + " from " +
-                    path_to_utf8(session_->file));
+                    path_to_utf8(module_->file));
         });
     }
     for (auto& entry : registry_.module_services<component_installation_validator>()) {
         guard_.run("is_installed_correctly", [&] {
             if (!entry.service->is_installed_correctly())
-                message(session_->name + " says that it is not installed correctly");
+                message(module_->name + " says that it is not installed correctly");
         });
     }
 }
 
-void host::keep_unreadable_store_aside(const std::string& reason) {
+void host_session::keep_unreadable_store_aside(const std::string& reason) {
     message("cannot read the configuration store " + path_to_utf8(store_.file()) + ": " + reason);
     if (!options_.save_store) {
         message("going on with the defaults; a look leaves the store as it was");
@@ -157,7 +157,7 @@ void host::keep_unreadable_store_aside(const std::string& reason) {
     }
 }
 
-bool host::restore() {
+bool host_session::restore() {
     const std::string shown = path_to_utf8(store_.file());
     store_found_ = true;
     kept_aside_.clear();
@@ -172,7 +172,7 @@ bool host::restore() {
     if (!reader) return true;
     abort_callback_dummy abort;
     const bool restored =
-        guard_.run("set_config", [&] { session_->client->set_config(*reader, abort); });
+        guard_.run("set_config", [&] { module_->client->set_config(*reader, abort); });
     const bool empty = reader->size() == 0;
     if (const std::string failure = reader->failure(); !failure.empty()) {
         const bool module_took_some = reader->position() > 0;
@@ -201,7 +201,7 @@ bool host::restore() {
     return true;
 }
 
-void host::save() {
+void host_session::save() {
     if (!options_.save_store) return;
     const std::string shown = path_to_utf8(store_.file());
     if (store_protected_) {
@@ -212,7 +212,7 @@ void host::save() {
     }
     memory_writer writer;
     abort_callback_dummy abort;
-    if (!guard_.run("get_config", [&] { session_->client->get_config(writer, abort); }) ||
+    if (!guard_.run("get_config", [&] { module_->client->get_config(writer, abort); }) ||
         !writer.complete()) {
         save_failed_ = true;
         message("did not save the configuration; the store " + shown + " is left as it was");
@@ -237,19 +237,19 @@ void host::save() {
     }
 }
 
-void host::save_store() {
+void host_session::save_store() {
     require_running("save");
     save();
 }
 
-void host::quit() {
+void host_session::quit() {
     require_running("quit");
     player_.shut_down();
     if (journal_) journal_->flush();
-    for (auto& hook : session_->hooks) guard_.run("on_quit", [&] { hook->on_quit(); });
-    session_->hooks.clear();
+    for (auto& hook : module_->hooks) guard_.run("on_quit", [&] { hook->on_quit(); });
+    module_->hooks.clear();
     save();
-    guard_.run("services_init", [&] { session_->client->services_init(false); });
+    guard_.run("services_init", [&] { module_->client->services_init(false); });
     notifier_.drop_callbacks();
     registry_.drop_module_services();
     if (const std::size_t left = system_.timers_left()) {
@@ -260,12 +260,12 @@ void host::quit() {
     unload_module();
 }
 
-void host::restart() {
+void host_session::restart() {
     quit();
     start();
 }
 
-void host::let_seconds_pass(std::uint64_t seconds) {
+void host_session::let_seconds_pass(std::uint64_t seconds) {
     while (seconds > 0) {
         // Seconds without playback only fire the timer, so they pass in one go.
         if (!player_.is_advancing()) {
@@ -280,24 +280,24 @@ void host::let_seconds_pass(std::uint64_t seconds) {
     }
 }
 
-void host::switch_services(bool available) {
+void host_session::switch_services(bool available) {
     require_running("switch the services");
-    guard_.run("services_init", [&] { session_->client->services_init(available); });
+    guard_.run("services_init", [&] { module_->client->services_init(available); });
 }
 
-track& host::define_track(const std::string& name, const field_map& fields) {
+track& host_session::define_track(const std::string& name, const field_map& fields) {
     auto& slot = tracks_[name];
     if (!slot) slot = std::make_unique<track>(name);
     slot->set_fields(fields);
     return *slot;
 }
 
-track* host::find_track(std::string_view name) {
+track* host_session::find_track(std::string_view name) {
     const auto found = tracks_.find(name);
     return found == tracks_.end() ? nullptr : found->second.get();
 }
 
-bool host::forget_track(std::string_view name) {
+bool host_session::forget_track(std::string_view name) {
     const auto found = tracks_.find(name);
     if (found == tracks_.end()) return false;
     track& gone = *found->second;
@@ -307,12 +307,12 @@ bool host::forget_track(std::string_view name) {
     return true;
 }
 
-std::vector<std::string> host::menu_text() {
+std::vector<std::string> host_session::menu_text() {
     require_running("show the menu");
     return menu_lines(build_help_menu(registry_, guard_));
 }
 
-void host::run_menu_command(std::string_view path, bool on_worker) {
+void host_session::run_menu_command(std::string_view path, bool on_worker) {
     require_running("run a menu command");
     const menu_item help = build_help_menu(registry_, guard_);
     const menu_item* item = find_menu_item(help, path);

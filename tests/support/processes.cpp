@@ -81,6 +81,7 @@ child_process::child_process(const std::vector<std::string>& command,
     if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     if (options.output_pipe && pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const gid_t group = options.user ? group_of(*options.user) : 0;
+    own_group_ = options.own_group;
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
@@ -96,6 +97,7 @@ child_process::child_process(const std::vector<std::string>& command,
         for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         if (options.user && !become(*options.user, group)) _exit(126);
+        if (options.own_group) setpgid(0, 0);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -107,10 +109,14 @@ child_process::child_process(const std::vector<std::string>& command,
         close(output[1]);
         output_ = output[0];
     }
+    // Set here too, so that the group is there before the child has run at all.
+    if (own_group_) setpgid(pid_, pid_);
 }
 
 child_process::~child_process() {
     if (!ended_) end(SIGKILL);
+    // Whatever is left of its group ends with it.
+    if (own_group_) kill(-pid_, SIGKILL);
     close_input();
     if (output_ >= 0) close(output_);
 }
@@ -149,7 +155,7 @@ std::optional<std::string> child_process::read_line(std::chrono::milliseconds wi
 
 int child_process::end(int signal) {
     if (ended_) return -1;
-    kill(pid_, signal);
+    kill(own_group_ ? -pid_ : pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     ended_ = true;

@@ -429,24 +429,6 @@ std::vector<listed_play> plays_of(const history_database& database, const histor
     return listed;
 }
 
-std::vector<hour_sums> hours_of(const history_database& database, const history_range& range,
-                                const shown_zone& zone) {
-    const history_tracks tracks(database, range.filters);
-    std::array<hour_sums, 7 * 24> cells{};
-    for (int i = 0; i < 7 * 24; ++i) cells[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
-    scan_plays(database, range, tracks, [&](const play& played) {
-        const civil_time time = zone.at(played.started_utc);
-        const auto hour = static_cast<unsigned>(time.second_of_day / 3600);
-        hour_sums& cell = cells[weekday_of(time.day) * 24 + hour];
-        ++cell.plays;
-        cell.seconds += played.seconds;
-    });
-    std::vector<hour_sums> result;
-    for (const auto& cell : cells)
-        if (cell.plays > 0) result.push_back(cell);
-    return result;
-}
-
 plays_out_of_range out_of_range_of(const history_database& database) {
     sqlite_statement statement(
         database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
@@ -469,12 +451,17 @@ struct listening_by_track::per_track {
     // it is a file, and its id.
     std::map<std::pair<bool, std::int64_t>, listening_sums> by_id;
     double total_seconds = 0;
+    // Monday 0:00 to Sunday 23:00, where asked for.
+    std::array<hour_sums, 7 * 24> hours{};
 };
 
-listening_by_track::listening_by_track(const history_database& database, const history_range& range)
+listening_by_track::listening_by_track(const history_database& database, const history_range& range,
+                                       const shown_zone* hours_in)
     : sums_(answered([&] {
-          auto read = std::make_unique<per_track>(history_tracks(database, range.filters),
-                                                  decltype(per_track::by_id){}, 0.0);
+          auto read = std::make_unique<per_track>(
+              per_track{history_tracks(database, range.filters), {}, 0.0, {}});
+          for (int i = 0; i < 7 * 24; ++i)
+              read->hours[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
           scan_plays(database, range, read->tracks, [&](const play& played) {
               listening_sums& track = read->by_id[{played.path_id.has_value(),
                                                    played.path_id.value_or(played.track_id)}];
@@ -482,9 +469,22 @@ listening_by_track::listening_by_track(const history_database& database, const h
               track.counted += played.counted;
               track.seconds += played.seconds;
               read->total_seconds += played.seconds;
+              if (!hours_in) return;
+              const civil_time time = hours_in->at(played.started_utc);
+              hour_sums& cell = read->hours[weekday_of(time.day) * 24 +
+                                            static_cast<unsigned>(time.second_of_day / 3600)];
+              ++cell.plays;
+              cell.seconds += played.seconds;
           });
           return read;
       })) {}
+
+std::vector<hour_sums> listening_by_track::by_hour() const {
+    std::vector<hour_sums> result;
+    for (const auto& cell : sums_->hours)
+        if (cell.plays > 0) result.push_back(cell);
+    return result;
+}
 
 listening_by_track::listening_by_track(listening_by_track&&) noexcept = default;
 listening_by_track::~listening_by_track() = default;
@@ -557,7 +557,7 @@ void visit_plays(const history_database& database, const history_range& range,
 
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone) {
-    return answered([&] { return hours_of(database, range, zone); });
+    return listening_by_track(database, range, &zone).by_hour();
 }
 
 plays_out_of_range count_out_of_range(const history_database& database) {

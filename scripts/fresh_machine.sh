@@ -134,6 +134,9 @@ work=${TALLYSCOPE_FRESH_WORK:-/var/tmp}
 root=$(mktemp -d "$work/tallyscope-fresh.XXXXXX")
 tar -C "$root" -xf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# A machine's names of itself, as Debian's installer writes them (a bare system has none, and
+# there "localhost" names nothing).
+printf '%s\n' "127.0.0.1 localhost" "::1 localhost ip6-localhost ip6-loopback" >"$root/etc/hosts"
 step "system unpacked in $root"
 
 git clone --quiet --no-hardlinks --no-checkout "$repo" "$root/project"

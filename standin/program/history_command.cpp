@@ -244,8 +244,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     std::vector<history_table> tables;
     std::vector<hour_sums> hours;
     try {
-        tables = history_tables(database, request);
-        if (parsed.page) hours = listen_by_hour(database, request.range, request.zone);
+        tables = history_tables(database, request, parsed.page ? &hours : nullptr);
     } catch (const history_error& failure) {
         return unreadable(failure);
     }

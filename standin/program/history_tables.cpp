@@ -280,20 +280,25 @@ std::string request_words(const history_request& request) {
 }
 
 std::vector<history_table> history_tables(const history_database& database,
-                                          const history_request& request) {
+                                          const history_request& request,
+                                          std::vector<hour_sums>* hours) {
     std::vector<history_table> tables;
     // Every ranking is made of the plays summed per track, read once for all of them.
     std::optional<listening_by_track> per_track;
+    auto read_per_track = [&] {
+        if (!per_track) per_track.emplace(database, request.range, hours ? &request.zone : nullptr);
+        return &*per_track;
+    };
     for (const auto& section : request.sections) {
         if (section.plays) {
             tables.push_back(plays_table(database, request, section));
         } else if (section.period) {
             tables.push_back(period_table(database, request, section));
         } else {
-            if (!per_track) per_track.emplace(database, request.range);
-            tables.push_back(ranking_table(*per_track, request, section));
+            tables.push_back(ranking_table(*read_per_track(), request, section));
         }
     }
+    if (hours) *hours = read_per_track()->by_hour();
     return tables;
 }
 

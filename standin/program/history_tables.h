@@ -88,8 +88,10 @@ std::string period_text(const period_key& key);
 std::string request_words(const history_request& request);
 
 // Runs every section of `request` in its zone; history_error when the history cannot answer.
+// With `hours`, also the listening by hour of the week (for the page), from the same reading.
 std::vector<history_table> history_tables(const history_database& database,
-                                          const history_request& request);
+                                          const history_request& request,
+                                          std::vector<hour_sums>* hours = nullptr);
 
 // How a cell reads: counts in digits, seconds as H:MM:SS, shares as 12.5%; nothing as `missing`
 // in a column of text or counts, else as "-".

@@ -120,20 +120,26 @@ struct listed_play {
     std::string track;
     std::optional<std::string> title, artist, album, codec;
     std::optional<double> length_seconds;
+    // Its track's MusicBrainz recording id.
+    std::optional<std::string> recording_mbid;
 };
 
 // Each query throws history_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
                                      const history_range& range, const shown_zone& zone);
-// The plays of a range summed per track, read once: every ranking of the range is made of them.
+// The plays of a range summed per track, read once: every ranking of the range is made of them;
+// and, where a zone is given, by hour of the week in that zone.
 class listening_by_track {
   public:
-    listening_by_track(const history_database& database, const history_range& range);
+    listening_by_track(const history_database& database, const history_range& range,
+                       const shown_zone* hours_in = nullptr);
     listening_by_track(listening_by_track&&) noexcept;
     ~listening_by_track();
 
     // The first `limit` groups, most plays first, then most time, then by key.
     ranked_listening ranked(history_ranking ranking, std::int64_t limit) const;
+    // Only the hours that hold plays; none unless a zone was given.
+    std::vector<hour_sums> by_hour() const;
 
   private:
     struct per_track;

@@ -57,11 +57,11 @@ class history_tracks {
             name_texts_[static_cast<std::size_t>(number)] = text;
     }
 
-    // The file `path_id` of a play, or its track `track_id` where it has none (nullopt).
-    const known_track& of(std::optional<std::int64_t> path_id, std::int64_t track_id) const {
+    // The file `id` of a play where it has one (`has_file`), else its track `id`.
+    const known_track& of(bool has_file, std::int64_t id) const {
         static const known_track unknown;
-        const auto& known = path_id ? files_ : without_file_;
-        const auto found = known.find(path_id.value_or(track_id));
+        const auto& known = has_file ? files_ : without_file_;
+        const auto found = known.find(id);
         return found != known.end() ? found->second : unknown;
     }
     const std::string& name_text(int name) const {
@@ -129,7 +129,12 @@ struct play {
     double seconds;
     bool counted;
     std::int64_t track_id;
-    std::optional<std::int64_t> path_id;
+    // The file the play was of, where it has one; a plain flag and number rather than an
+    // optional, whose copies g++ 12 sees as read uninitialized at -O2.
+    bool has_path;
+    std::int64_t path_id;
+    // The key of its file where it has one, else of its track (see history_tracks::of).
+    std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
 };
 
 // The plays a program of ours can have written: start times that the host's clock can show
@@ -186,11 +191,11 @@ void scan_plays(const history_database& database, const history_range& range,
     statement.bind(2, range.until_utc);
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
-        const play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
-                          statement.integer(3),
-                          statement.is_null(4) ? std::nullopt
-                                               : std::optional<std::int64_t>(statement.integer(4))};
-        if (!tracks.of(played.path_id, played.track_id).shown) continue;
+        const play played{
+            statement.integer(0),      statement.real(1),
+            statement.integer(2) != 0, statement.integer(3),
+            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4)};
+        if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
         } else {
@@ -355,7 +360,7 @@ std::optional<listening_by_period> periods_in_turn(const history_database& datab
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
-            const known_track& track = tracks.of(played.path_id, played.track_id);
+            const known_track& track = tracks.of(played.has_path, played.file_or_track());
             const period_key key = period_holding(period, zone.at(played.started_utc).day);
             auto at = found.end();
             if (found.empty() || found.back().period < key) {
@@ -410,7 +415,7 @@ void visits_of(const history_database& database, const history_range& range,
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
-            const known_track& track = tracks.of(played.path_id, played.track_id);
+            const known_track& track = tracks.of(played.has_path, played.file_or_track());
             return each({played.started_utc, played.seconds, played.counted,
                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
                          track.title, track.artist_text, track.album, track.codec,
@@ -469,8 +474,7 @@ listening_by_track::listening_by_track(const history_database& database, const h
           for (int i = 0; i < 7 * 24; ++i)
               read->hours[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
           scan_plays(database, range, read->tracks, [&](const play& played) {
-              listening_sums& track = read->by_id[{played.path_id.has_value(),
-                                                   played.path_id.value_or(played.track_id)}];
+              listening_sums& track = read->by_id[{played.has_path, played.file_or_track()}];
               ++track.plays;
               track.counted += played.counted;
               track.seconds += played.seconds;
@@ -512,8 +516,7 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     std::map<std::tuple<int, bool, std::string, std::optional<std::string>>, std::size_t> group_of;
     const bool albums = ranking == history_ranking::albums;
     for (const auto& [id, sums] : by_id) {
-        const known_track& track =
-            tracks.of(id.first ? std::optional(id.second) : std::nullopt, id.second);
+        const known_track& track = tracks.of(id.first, id.second);
         const group_key key = key_of(ranking, track, tracks);
         const auto [slot, added] = group_of.try_emplace(
             {ranking == history_ranking::tracks ? track.recording : -1, key.text.has_value(),

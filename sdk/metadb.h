@@ -34,8 +34,8 @@ using metadb_handle_ptr = service_ptr_t<metadb_handle>;
 // A read-only list of tracks lent for the duration of a call.
 class metadb_handle_list_cref {
   public:
-    virtual std::size_t get_count() const = 0;
-    virtual metadb_handle* get_item(std::size_t index) const = 0;
+    virtual std::size_t get_count() const noexcept = 0;
+    virtual metadb_handle* get_item(std::size_t index) const noexcept = 0;
 
   protected:
     ~metadb_handle_list_cref() = default;

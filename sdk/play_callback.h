@@ -10,7 +10,7 @@
 class file_info {
   public:
     // The value of an information field, or null.
-    virtual const char* info_get(const char* name) const = 0;
+    virtual const char* info_get(const char* name) const noexcept = 0;
 
   protected:
     ~file_info() = default;

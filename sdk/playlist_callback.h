@@ -10,7 +10,7 @@
 // A set of indexes: which items or playlists a notification concerns.
 class bit_array {
   public:
-    virtual bool get(std::size_t index) const = 0;
+    virtual bool get(std::size_t index) const noexcept = 0;
 
   protected:
     ~bit_array() = default;
@@ -24,8 +24,8 @@ struct playlist_replace_entry {
 };
 class playlist_replace_list {
   public:
-    virtual std::size_t get_count() const = 0;
-    virtual playlist_replace_entry get_item(std::size_t index) const = 0;
+    virtual std::size_t get_count() const noexcept = 0;
+    virtual playlist_replace_entry get_item(std::size_t index) const noexcept = 0;
 
   protected:
     ~playlist_replace_list() = default;

@@ -22,6 +22,9 @@
 //   that side. Every text is UTF-8.
 // - No exception crosses the module's boundary where host and module have their own runtimes
 //   (Windows): the module hands failures to the host's failure sink instead (host_failure_sink.h).
+// - Lent objects raise nothing. Every operation of an object that one side lends the other for a
+//   call (a string to fill, a stream, an abort token, a list of tracks, a set of indexes, stream
+//   information) is noexcept and says by its result when it could not do what was asked.
 
 #include "componentversion.h"
 #include "config_object.h"

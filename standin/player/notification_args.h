@@ -15,7 +15,7 @@ namespace tallyscope::standin {
 class bit_array_all final : public bit_array {
   public:
     explicit bit_array_all(bool value) : value_(value) {}
-    bool get(std::size_t) const override { return value_; }
+    bool get(std::size_t) const noexcept override { return value_; }
 
   private:
     bool value_;
@@ -24,7 +24,7 @@ class bit_array_all final : public bit_array {
 class bit_array_one final : public bit_array {
   public:
     explicit bit_array_one(std::size_t index) : index_(index) {}
-    bool get(std::size_t index) const override { return index == index_; }
+    bool get(std::size_t index) const noexcept override { return index == index_; }
 
   private:
     std::size_t index_;
@@ -34,8 +34,8 @@ class bit_array_one final : public bit_array {
 class track_list final : public metadb_handle_list_cref {
   public:
     track_list(std::size_t count, track& item) : count_(count), item_(item) {}
-    std::size_t get_count() const override { return count_; }
-    metadb_handle* get_item(std::size_t index) const override {
+    std::size_t get_count() const noexcept override { return count_; }
+    metadb_handle* get_item(std::size_t index) const noexcept override {
         return index < count_ ? &item_ : nullptr;
     }
 
@@ -48,7 +48,7 @@ class track_list final : public metadb_handle_list_cref {
 class track_info final : public file_info {
   public:
     explicit track_info(const track& source) : source_(source) {}
-    const char* info_get(const char* name) const override;
+    const char* info_get(const char* name) const noexcept override;
 
   private:
     const track& source_;

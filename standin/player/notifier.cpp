@@ -7,7 +7,7 @@
 
 namespace tallyscope::standin {
 
-const char* track_info::info_get(const char* name) const {
+const char* track_info::info_get(const char* name) const noexcept {
     if (!name) return nullptr;
     return answer_module<const char*>(nullptr, [&]() -> const char* {
         const auto found = source_.fields().find(lower_case(name));

@@ -18,6 +18,7 @@ json listen_of(const listed_play& play) {
     json info = json::object();
     if (play.length_seconds && *play.length_seconds > 0)
         info["duration_ms"] = std::llround(*play.length_seconds * 1000);
+    if (play.recording_mbid) info["recording_mbid"] = *play.recording_mbid;
     info["media_player"] = program_name;
     info["media_player_version"] = program_version;
     info["submission_client"] = program_name;

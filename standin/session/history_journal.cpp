@@ -145,6 +145,11 @@ class sqlite_journal final : public history_journal {
         }
         try {
             database_.open_for_writing();
+            if (const auto merged = database_.merged_tracks())
+                say("host: the listening history " + path_to_utf8(database_.file()) +
+                    " now knows a track by its recording: " + std::to_string(*merged) +
+                    (*merged == 1 ? " track at another path was" : " tracks at other paths were") +
+                    " merged into the track of the same recording");
         } catch (const history_error& failure) {
             recover(failure, "cannot use the listening history ");
         }
@@ -220,6 +225,7 @@ class sqlite_journal final : public history_journal {
         row.artist = text_field(played, "artist");
         row.album = text_field(played, "album");
         row.codec = text_field(played, "codec");
+        row.recording_mbid = text_field(played, "musicbrainz_trackid");
         row.bitrate = number_field<std::int64_t>(played, "bitrate");
         row.sample_rate = number_field<std::int64_t>(played, "samplerate");
         row.channels = number_field<std::int64_t>(played, "__channels");

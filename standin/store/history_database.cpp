@@ -10,6 +10,7 @@
 
 #include "history_failure.h"
 #include "sqlite_statement.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -96,18 +97,100 @@ CREATE VIEW play_rows AS
            t.bits_per_sample, t.length_seconds, p.program_command
     FROM plays p JOIN tracks t ON t.id = p.track_id;
 )sql",
+    // A track is a recording, known by its key (recording_key()): the files of one recording at
+    // other paths, or copied or encoded again, are one track. Each file a track was seen as is a
+    // row of track_paths, and a play names the track and the file, or no file where it was not
+    // played here; `source` says where a play that was not played here came from. The tracks of
+    // the second schema become files of the same ids, and the first file of each key gives its
+    // track the texts shown. The view shows the rows as the first schema had them.
+    R"sql(
+DROP VIEW play_rows;
+ALTER TABLE tracks RENAME TO files;
+CREATE TABLE tracks (
+    id INTEGER PRIMARY KEY,
+    key TEXT NOT NULL UNIQUE,
+    title TEXT,
+    artist TEXT,
+    album TEXT,
+    recording_mbid TEXT
+);
+INSERT OR IGNORE INTO tracks (key, title, artist, album)
+    SELECT recording_key(NULL, artist, title, album, track), title, artist, album
+    FROM files ORDER BY id;
+CREATE TABLE track_paths (
+    id INTEGER PRIMARY KEY,
+    track_id INTEGER NOT NULL REFERENCES tracks (id),
+    path TEXT NOT NULL,
+    codec TEXT,
+    bitrate INTEGER,
+    sample_rate INTEGER,
+    channels INTEGER,
+    bits_per_sample INTEGER,
+    length_seconds REAL
+);
+INSERT INTO track_paths
+    SELECT f.id, t.id, f.track, f.codec, f.bitrate, f.sample_rate, f.channels, f.bits_per_sample,
+           f.length_seconds
+    FROM files f JOIN tracks t ON t.key = recording_key(NULL, f.artist, f.title, f.album, f.track);
+CREATE INDEX track_paths_by_path ON track_paths (path);
+CREATE TABLE played (
+    id INTEGER PRIMARY KEY,
+    started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL,
+    counted INTEGER NOT NULL,
+    stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL,
+    track_id INTEGER REFERENCES tracks (id),
+    path_id INTEGER REFERENCES track_paths (id),
+    program_command TEXT NOT NULL,
+    source TEXT
+);
+INSERT INTO played
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           f.track_id, p.track_id, p.program_command, NULL
+    FROM plays p LEFT JOIN track_paths f ON f.id = p.track_id;
+DROP TABLE plays;
+DROP TABLE files;
+ALTER TABLE played RENAME TO plays;
+CREATE INDEX plays_by_start ON plays (started_utc);
+CREATE VIEW play_rows AS
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           f.path AS track, t.title, t.artist, t.album, f.codec, f.bitrate, f.sample_rate,
+           f.channels, f.bits_per_sample, f.length_seconds, p.program_command
+    FROM plays p JOIN tracks t ON t.id = p.track_id JOIN track_paths f ON f.id = p.path_id;
+)sql",
 };
 
-constexpr std::string_view find_track_sql =
-    "SELECT id FROM tracks WHERE track = ?1 AND title IS ?2 AND artist IS ?3 AND album IS ?4 AND "
-    "codec IS ?5 AND bitrate IS ?6 AND sample_rate IS ?7 AND channels IS ?8 AND bits_per_sample IS "
-    "?9 AND length_seconds IS ?10";
+// The schema whose step made tracks recordings.
+constexpr std::int64_t recordings_version = 3;
+
+// The separator of a key's texts: a control character that folded_text() keeps and no tag holds.
+constexpr std::string_view key_separator = "\x1f";
+
+// recording_key(mbid, artist, title, album, path) in SQL.
+void recording_key_function(sqlite3_context* context, int, sqlite3_value** values) {
+    auto text = [&](int i) -> std::optional<std::string_view> {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) return std::nullopt;
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        return std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
+    };
+    const std::string key = recording_key(text(0), text(1), text(2), text(3), text(4).value_or(""));
+    sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+constexpr std::string_view find_track_sql = "SELECT id FROM tracks WHERE key = ?1";
 constexpr std::string_view insert_track_sql =
-    "INSERT INTO tracks (track, title, artist, album, codec, bitrate, sample_rate, channels, "
-    "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+    "INSERT INTO tracks (key, title, artist, album, recording_mbid) VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr std::string_view find_path_sql =
+    "SELECT id FROM track_paths WHERE path = ?1 AND track_id = ?2 AND codec IS ?3 AND bitrate IS "
+    "?4 AND sample_rate IS ?5 AND channels IS ?6 AND bits_per_sample IS ?7 AND length_seconds IS "
+    "?8";
+constexpr std::string_view insert_path_sql =
+    "INSERT INTO track_paths (path, track_id, codec, bitrate, sample_rate, channels, "
+    "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view insert_play_sql =
     "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
-    "track_id, program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+    "track_id, path_id, program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
 constexpr int log_pages = 10000;
 
@@ -118,6 +201,13 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     auto result = file;
     result += std::string(suffix);
     return result;
+}
+
+// The functions that the schema steps call.
+void add_functions(sqlite3* database) {
+    sqlite3_create_function_v2(database, "recording_key", 5,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               recording_key_function, nullptr, nullptr, nullptr);
 }
 
 bool exists_unfollowed(const fs::path& file) {
@@ -149,29 +239,57 @@ struct history_database::statements {
     explicit statements(sqlite3* database)
         : find_track(database, find_track_sql),
           insert_track(database, insert_track_sql),
+          find_path(database, find_path_sql),
+          insert_path(database, insert_path_sql),
           insert_play(database, insert_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, insert_play, begin, commit;
+    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play, begin, commit;
 };
 
 namespace {
 
-// The track's fields as parameters 1 to 10.
-void bind_track(sqlite_statement& statement, const history_row& row) {
+// The file's path and fields as parameters 1 to 8, its track's id as parameter 2.
+void bind_path(sqlite_statement& statement, const history_row& row, std::int64_t track_id) {
     statement.bind(1, std::string_view(row.track));
-    statement.bind(2, row.title);
-    statement.bind(3, row.artist);
-    statement.bind(4, row.album);
-    statement.bind(5, row.codec);
-    statement.bind(6, row.bitrate);
-    statement.bind(7, row.sample_rate);
-    statement.bind(8, row.channels);
-    statement.bind(9, row.bits_per_sample);
-    statement.bind(10, row.length_seconds);
+    statement.bind(2, track_id);
+    statement.bind(3, row.codec);
+    statement.bind(4, row.bitrate);
+    statement.bind(5, row.sample_rate);
+    statement.bind(6, row.channels);
+    statement.bind(7, row.bits_per_sample);
+    statement.bind(8, row.length_seconds);
+}
+
+// The id of the row that `find` finds after `bind`, else of the row that `insert` adds after it.
+template <class Bind>
+std::int64_t found_or_added(sqlite3* database, sqlite_statement& find, sqlite_statement& insert,
+                            Bind bind) {
+    bind(find);
+    const bool known = find.step();
+    const std::int64_t id = known ? find.integer(0) : 0;
+    find.reset();
+    if (known) return id;
+    bind(insert);
+    insert.run();
+    return sqlite3_last_insert_rowid(database);
 }
 
 }  // namespace
+
+std::string recording_key(std::optional<std::string_view> recording_mbid,
+                          std::optional<std::string_view> artist,
+                          std::optional<std::string_view> title,
+                          std::optional<std::string_view> album, std::string_view path) {
+    if (recording_mbid) {
+        std::string mbid = folded_text(*recording_mbid);
+        if (!mbid.empty()) return mbid;
+    }
+    std::string shown_title = title ? folded_text(*title) : std::string();
+    if (shown_title.empty()) shown_title = folded_text(path);
+    return folded_text(artist.value_or("")) + std::string(key_separator) + shown_title +
+           std::string(key_separator) + folded_text(album.value_or(""));
+}
 
 int history_database::schema_version() noexcept {
     return static_cast<int>(std::size(schema_steps));
@@ -228,6 +346,7 @@ void history_database::open_connection(const std::string& name, int flags,
             "cannot open it: " + text);
     }
     sqlite3_extended_result_codes(database_, 1);
+    add_functions(database_);
     // Another program reading the history holds its lock only for moments.
     sqlite3_busy_timeout(database_, 5000);
 }
@@ -267,6 +386,7 @@ void history_database::copy_into_memory() {
     close();
     database_ = copy;
     sqlite3_extended_result_codes(database_, 1);
+    add_functions(database_);
 }
 
 void history_database::upgrade_schema(std::int64_t version) {
@@ -278,11 +398,19 @@ void history_database::upgrade_schema(std::int64_t version) {
             throw history_error(history_error::kind::unusable, "damaged: " + verdict);
         }
     }
+    merged_tracks_.reset();
     for (auto step = version; step < schema_version(); ++step) {
         execute_sql(database_, "BEGIN IMMEDIATE");
         try {
             execute_sql(database_, std::string(schema_steps[step]) +
                                        "PRAGMA user_version = " + std::to_string(step + 1) + ";");
+            // The paths that became one track with another's, in a history that had tracks.
+            if (step + 1 == recordings_version &&
+                first_integer(database_, "SELECT count(*) FROM track_paths") > 0)
+                merged_tracks_ = first_integer(
+                    database_,
+                    "SELECT (SELECT count(*) FROM (SELECT DISTINCT track_id, path FROM "
+                    "track_paths)) - (SELECT count(DISTINCT track_id) FROM track_paths)");
             execute_sql(database_, "COMMIT");
         } catch (const sqlite_error&) {
             sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -378,29 +506,35 @@ void history_database::append(std::span<const history_row> rows) {
         // All the rows or none: one transaction, one commit.
         run.begin.run();
         for (const history_row& row : rows) {
-            bind_track(run.find_track, row);
-            const bool known = run.find_track.step();
-            const std::int64_t known_id = known ? run.find_track.integer(0) : 0;
-            run.find_track.reset();
-            if (!known) {
-                bind_track(run.insert_track, row);
-                run.insert_track.run();
-            }
+            const std::string key =
+                recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+            const std::int64_t track_id = found_or_added(
+                database_, run.find_track, run.insert_track, [&](sqlite_statement& statement) {
+                    statement.bind(1, std::string_view(key));
+                    if (&statement == &run.find_track) return;
+                    statement.bind(2, row.title);
+                    statement.bind(3, row.artist);
+                    statement.bind(4, row.album);
+                    statement.bind(5, row.recording_mbid);
+                });
+            const std::int64_t path_id = found_or_added(
+                database_, run.find_path, run.insert_path,
+                [&](sqlite_statement& statement) { bind_path(statement, row, track_id); });
             auto& insert = run.insert_play;
             insert.bind(1, row.started_utc);
             insert.bind(2, row.played_seconds);
             insert.bind(3, std::int64_t{row.counted});
             insert.bind(4, std::string_view(row.stop_reason));
             insert.bind(5, std::string_view(row.start_command));
-            insert.bind(6, known ? known_id
-                                 : static_cast<std::int64_t>(sqlite3_last_insert_rowid(database_)));
-            insert.bind(7, std::string_view(row.program_command));
+            insert.bind(6, track_id);
+            insert.bind(7, path_id);
+            insert.bind(8, std::string_view(row.program_command));
             insert.run();
         }
         run.commit.run();
     } catch (const sqlite_error& failure) {
-        for (auto* statement :
-             {&run.find_track, &run.insert_track, &run.insert_play, &run.begin, &run.commit})
+        for (auto* statement : {&run.find_track, &run.insert_track, &run.find_path,
+                                &run.insert_path, &run.insert_play, &run.begin, &run.commit})
             statement->reset();
         if (!sqlite3_get_autocommit(database_))
             sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);

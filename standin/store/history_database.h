@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,13 @@ class history_error : public std::runtime_error {
     kind kind_;
 };
 
+// What tells a track of the history from another: its MusicBrainz recording id where it has one,
+// else its artist, title (its path where it has none) and album, each folded (folded_text()).
+std::string recording_key(std::optional<std::string_view> recording_mbid,
+                          std::optional<std::string_view> artist,
+                          std::optional<std::string_view> title,
+                          std::optional<std::string_view> album, std::string_view path);
+
 class history_database {
   public:
     static constexpr std::string_view file_name = "history.sqlite";
@@ -62,6 +70,10 @@ class history_database {
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();
     void close() noexcept;
+
+    // When the last opening took a history from before tracks were recordings up to date: how
+    // many of its tracks (paths) became one track with another.
+    std::optional<std::int64_t> merged_tracks() const noexcept { return merged_tracks_; }
 
     // Adds the rows in one transaction; history_error when it cannot, the database then being as
     // it was.
@@ -93,6 +105,7 @@ class history_database {
     std::filesystem::path file_;
     sqlite3* database_ = nullptr;
     std::unique_ptr<statements> statements_;
+    std::optional<std::int64_t> merged_tracks_;
 };
 
 }  // namespace tallyscope::standin

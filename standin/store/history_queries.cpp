@@ -17,12 +17,14 @@ namespace tallyscope::standin {
 
 namespace {
 
-// A track of the history with what the queries group by, each text as a small number: the
-// same number for the same text.
+// A file of the history, or a track's plays of no file, with what the queries group by, each
+// text or track as a small number: the same number for the same text or track.
 struct known_track {
-    int name = -1;    // its path or name
-    int artist = -1;  // -1 for none
-    std::optional<std::string> title, artist_text, album, codec;
+    int name = -1;        // its path; -1 for none
+    int recording = -1;   // its track (recording); -1 for none
+    int shown_name = -1;  // the first path of its track, which names the track; -1 for none
+    int artist = -1;      // -1 for none
+    std::optional<std::string> title, artist_text, album, codec, recording_mbid;
     std::optional<std::int64_t> sample_rate, bits_per_sample;
     std::optional<double> length_seconds;
     // Whether its plays pass the filters.
@@ -33,16 +35,55 @@ bool passes(const std::optional<std::string>& text, const std::optional<std::str
     return !filter || (text && holds_folded(*text, *filter));
 }
 
+// A file with its track's texts, first the files of each track, then each track with no file
+// (for its plays of none): the id of the file or track, the file's path, the track's title,
+// artist and album, the file's codec, sample rate, bits per sample and length, the track's id
+// and MusicBrainz recording id.
+constexpr std::string_view known_tracks_sql =
+    "SELECT f.id, f.path, t.title, t.artist, t.album, f.codec, f.sample_rate, f.bits_per_sample, "
+    "f.length_seconds, f.track_id, t.recording_mbid FROM track_paths f LEFT JOIN tracks t ON t.id "
+    "= f.track_id "
+    "ORDER BY f.track_id, f.id";
+constexpr std::string_view tracks_sql =
+    "SELECT id, NULL, title, artist, album, NULL, NULL, NULL, NULL, id, recording_mbid FROM tracks";
+
 class history_tracks {
   public:
     history_tracks(const history_database& database, const history_filters& filters) {
-        sqlite_statement statement(database.handle(),
-                                   "SELECT id, track, title, artist, album, codec, sample_rate, "
-                                   "bits_per_sample, length_seconds FROM tracks");
+        read(database, known_tracks_sql, files_, filters);
+        read(database, tracks_sql, without_file_, filters);
+        name_texts_.resize(names_.size());
+        for (const auto& [text, number] : names_)
+            name_texts_[static_cast<std::size_t>(number)] = text;
+    }
+
+    // The file `path_id` of a play, or its track `track_id` where it has none (nullopt).
+    const known_track& of(std::optional<std::int64_t> path_id, std::int64_t track_id) const {
+        static const known_track unknown;
+        const auto& known = path_id ? files_ : without_file_;
+        const auto found = known.find(path_id.value_or(track_id));
+        return found != known.end() ? found->second : unknown;
+    }
+    const std::string& name_text(int name) const {
+        return name_texts_[static_cast<std::size_t>(name)];
+    }
+    // How many different names, tracks and artists there are.
+    std::size_t name_count() const { return names_.size(); }
+    std::size_t recording_count() const { return recordings_.size(); }
+    std::size_t artist_count() const { return artists_.size(); }
+
+  private:
+    static int number_of(std::unordered_map<std::string, int>& numbers, const std::string& text) {
+        return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
+    }
+
+    void read(const history_database& database, std::string_view sql,
+              std::unordered_map<std::int64_t, known_track>& known,
+              const history_filters& filters) {
+        sqlite_statement statement(database.handle(), sql);
         while (statement.step()) {
             // Any number another program may have written is an id: none sizes anything.
-            known_track& track = tracks_[statement.integer(0)];
-            track.name = number_of(names_, statement.text(1));
+            known_track& track = known[statement.integer(0)];
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
                 return statement.text(column);
@@ -51,6 +92,15 @@ class history_tracks {
                 if (statement.is_null(column)) return std::nullopt;
                 return statement.integer(column);
             };
+            const auto path = text(1);
+            if (path) track.name = number_of(names_, *path);
+            if (!statement.is_null(9)) {
+                const auto [recording, added] =
+                    recordings_.try_emplace(statement.integer(9), recording_names_.size());
+                if (added) recording_names_.push_back(track.name);
+                track.recording = static_cast<int>(recording->second);
+                track.shown_name = recording_names_[recording->second];
+            }
             track.title = text(2);
             track.artist_text = text(3);
             track.artist = track.artist_text ? number_of(artists_, *track.artist_text) : -1;
@@ -59,34 +109,18 @@ class history_tracks {
             track.sample_rate = number(6);
             track.bits_per_sample = number(7);
             if (!statement.is_null(8)) track.length_seconds = statement.real(8);
+            track.recording_mbid = text(10);
             track.shown = passes(track.artist_text, filters.artist) &&
                           passes(track.album, filters.album) &&
-                          passes(track.title ? track.title : text(1), filters.title);
+                          passes(track.title ? track.title : path, filters.title);
         }
-        name_texts_.resize(names_.size());
-        for (const auto& [text, number] : names_)
-            name_texts_[static_cast<std::size_t>(number)] = text;
     }
 
-    const known_track& operator[](std::int64_t id) const {
-        static const known_track unknown;
-        const auto found = tracks_.find(id);
-        return found != tracks_.end() ? found->second : unknown;
-    }
-    const std::string& name_text(int name) const {
-        return name_texts_[static_cast<std::size_t>(name)];
-    }
-    // How many different names and artists the tracks have.
-    std::size_t name_count() const { return names_.size(); }
-    std::size_t artist_count() const { return artists_.size(); }
-
-  private:
-    static int number_of(std::unordered_map<std::string, int>& numbers, const std::string& text) {
-        return numbers.try_emplace(text, static_cast<int>(numbers.size())).first->second;
-    }
-
-    std::unordered_map<std::int64_t, known_track> tracks_;
+    std::unordered_map<std::int64_t, known_track> files_, without_file_;
     std::unordered_map<std::string, int> names_, artists_;
+    // Each track's number, and the first path of each.
+    std::unordered_map<std::int64_t, std::size_t> recordings_;
+    std::vector<int> recording_names_;
     std::vector<std::string> name_texts_;
 };
 
@@ -95,6 +129,7 @@ struct play {
     double seconds;
     bool counted;
     std::int64_t track_id;
+    std::optional<std::int64_t> path_id;
 };
 
 // The plays a program of ours can have written: start times that the host's clock can show
@@ -123,7 +158,9 @@ std::string plays_in_range() { return started_in_range() + " AND " + played_in_r
 std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
                              range.until_utc > latest_start_utc;
-    return std::string("SELECT started_utc, played_seconds, counted, track_id FROM plays WHERE ") +
+    return std::string(
+               "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
+               "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
            std::string(order);
@@ -150,8 +187,10 @@ void scan_plays(const history_database& database, const history_range& range,
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
         const play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
-                          statement.integer(3)};
-        if (!tracks[played.track_id].shown) continue;
+                          statement.integer(3),
+                          statement.is_null(4) ? std::nullopt
+                                               : std::optional<std::int64_t>(statement.integer(4))};
+        if (!tracks.of(played.path_id, played.track_id).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
         } else {
@@ -160,7 +199,7 @@ void scan_plays(const history_database& database, const history_range& range,
     }
 }
 
-// Which group each value (a track's name or an artist, as a number) was last counted in, so
+// Which group each value (a track or an artist, as a number) was last counted in, so
 // that a value counts once in each group while the plays come one group after another.
 class distinct_values {
   public:
@@ -186,7 +225,7 @@ void add_play(listening_sums& sums, const play& played, const known_track& track
     ++sums.plays;
     sums.counted += played.counted;
     sums.seconds += played.seconds;
-    sums.tracks += names.first_in(track.name, group);
+    sums.tracks += names.first_in(track.recording, group);
     sums.artists += artists.first_in(track.artist, group);
 }
 
@@ -217,8 +256,9 @@ group_key key_of(history_ranking ranking, const known_track& track, const histor
     };
     switch (ranking) {
         case history_ranking::tracks:
-            return {track.name >= 0 ? std::optional<std::string>(tracks.name_text(track.name))
-                                    : std::nullopt,
+            return {track.shown_name >= 0
+                        ? std::optional<std::string>(tracks.name_text(track.shown_name))
+                        : std::nullopt,
                     std::nullopt};
         case history_ranking::artists:
             return {track.artist_text, std::nullopt};
@@ -246,7 +286,7 @@ struct ranked_sums {
     group_key key;
     listening_sums sums;
     std::optional<std::string> title, artist;
-    // The names and artists of its tracks, each as often as it has tracks of it.
+    // The tracks and artists of its files, each as often as it has files of it.
     std::vector<int> names, artists;
 };
 
@@ -309,13 +349,13 @@ std::optional<listening_by_period> periods_in_turn(const history_database& datab
                                                    const history_tracks& tracks, bool ordered) {
     std::vector<period_sums> found;
     listening_sums total;
-    distinct_values names(tracks.name_count()), artists(tracks.artist_count()),
-        all_names(tracks.name_count()), all_artists(tracks.artist_count());
+    distinct_values names(tracks.recording_count()), artists(tracks.artist_count()),
+        all_names(tracks.recording_count()), all_artists(tracks.artist_count());
     bool in_turn = true;
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
-            const known_track& track = tracks[played.track_id];
+            const known_track& track = tracks.of(played.path_id, played.track_id);
             const period_key key = period_holding(period, zone.at(played.started_utc).day);
             auto at = found.end();
             if (found.empty() || found.back().period < key) {
@@ -370,11 +410,11 @@ void visits_of(const history_database& database, const history_range& range,
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
-            const known_track& track = tracks[played.track_id];
+            const known_track& track = tracks.of(played.path_id, played.track_id);
             return each({played.started_utc, played.seconds, played.counted,
                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
                          track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds});
+                         track.length_seconds, track.recording_mbid});
         },
         " ORDER BY started_utc DESC, id DESC");
 }
@@ -407,8 +447,9 @@ listening_by_period listen_by_period(const history_database& database, history_p
 
 struct listening_by_track::per_track {
     history_tracks tracks;
-    // The groups' sums are those of their tracks.
-    std::unordered_map<std::int64_t, listening_sums> by_id;
+    // The groups' sums are those of their files, and of tracks' plays of no file: by whether
+    // it is a file, and its id.
+    std::map<std::pair<bool, std::int64_t>, listening_sums> by_id;
     double total_seconds = 0;
     // Monday 0:00 to Sunday 23:00, where asked for.
     std::array<hour_sums, 7 * 24> hours{};
@@ -422,7 +463,8 @@ listening_by_track::listening_by_track(const history_database& database, const h
           for (int i = 0; i < 7 * 24; ++i)
               read->hours[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
           scan_plays(database, range, read->tracks, [&](const play& played) {
-              listening_sums& track = read->by_id[played.track_id];
+              listening_sums& track = read->by_id[{played.path_id.has_value(),
+                                                   played.path_id.value_or(played.track_id)}];
               ++track.plays;
               track.counted += played.counted;
               track.seconds += played.seconds;
@@ -460,22 +502,24 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     std::vector<ranked_sums> groups;
     // A group is its key, and for albums the album's artist too: two artists' albums of one name
     // are two albums.
-    std::map<std::tuple<bool, std::string, std::optional<std::string>>, std::size_t> group_of;
+    // A track is one group whatever its paths.
+    std::map<std::tuple<int, bool, std::string, std::optional<std::string>>, std::size_t> group_of;
     const bool albums = ranking == history_ranking::albums;
     for (const auto& [id, sums] : by_id) {
-        const known_track& track = tracks[id];
+        const known_track& track =
+            tracks.of(id.first ? std::optional(id.second) : std::nullopt, id.second);
         const group_key key = key_of(ranking, track, tracks);
-        const auto [slot, added] =
-            group_of.try_emplace({key.text.has_value(), key.text.value_or(""),
-                                  albums ? track.artist_text : std::nullopt},
-                                 groups.size());
+        const auto [slot, added] = group_of.try_emplace(
+            {ranking == history_ranking::tracks ? track.recording : -1, key.text.has_value(),
+             key.text.value_or(""), albums ? track.artist_text : std::nullopt},
+            groups.size());
         if (added)
             groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt, {}, {}});
         ranked_sums& group = groups[slot->second];
         group.sums.plays += sums.plays;
         group.sums.counted += sums.counted;
         group.sums.seconds += sums.seconds;
-        group.names.push_back(track.name);
+        group.names.push_back(track.recording);
         group.artists.push_back(track.artist);
         if (track.title && (!group.title || *track.title > *group.title)) group.title = track.title;
         if (ranking == history_ranking::tracks && track.artist_text &&

@@ -120,6 +120,8 @@ struct listed_play {
     std::string track;
     std::optional<std::string> title, artist, album, codec;
     std::optional<double> length_seconds;
+    // Its track's MusicBrainz recording id.
+    std::optional<std::string> recording_mbid;
 };
 
 // Each query throws history_error when the database cannot answer.

@@ -19,6 +19,8 @@ struct history_row {
     // The audio file's path, or the track's name in a script.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
+    // The MusicBrainz recording id of its tags.
+    std::optional<std::string> recording_mbid;
     std::optional<std::int64_t> bitrate, sample_rate, channels, bits_per_sample;
     std::optional<double> length_seconds;
     // The program's command that played it: run, demo, play, shell, follow.

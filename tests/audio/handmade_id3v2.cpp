@@ -29,6 +29,10 @@ std::string popm_frame(std::uint8_t rating, std::uint32_t counter) {
 
 std::string pcnt_frame(std::uint32_t count) { return frame("PCNT", big_endian(count)); }
 
+std::string ufid_frame(const std::string& owner, const std::string& identifier) {
+    return frame("UFID", owner + std::string(1, '\0') + identifier);
+}
+
 void prepend_id3v2(const std::filesystem::path& file, const std::string& frames) {
     std::string content;
     {

@@ -13,6 +13,9 @@ std::string popm_frame(std::uint8_t rating, std::uint32_t counter);
 // A play counter.
 std::string pcnt_frame(std::uint32_t count);
 
+// A unique file identifier of `owner`, as MusicBrainz Picard writes the recording's id.
+std::string ufid_frame(const std::string& owner, const std::string& identifier);
+
 // Puts an ID3v2.3 tag holding `frames` in front of the file's content.
 void prepend_id3v2(const std::filesystem::path& file, const std::string& frames);
 

@@ -244,6 +244,68 @@ TEST_P(audio_encoded_file, reads_the_fields_the_module_samples) {
 INSTANTIATE_TEST_SUITE_P(encoders, audio_encoded_file, ::testing::ValuesIn(encoded_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The MusicBrainz recording id, as each tag format holds it. A release track's id is another
+// thing: it names no recording.
+struct recording_case {
+    std::string_view name;
+    recipe make;
+    field recording;
+};
+
+constexpr std::string_view recording_id = "8f3471b5-7e6a-48da-86a9-c1c07a0f47ae";
+
+void add_musicbrainz_ufid(const fs::path& file) {
+    testing::prepend_id3v2(
+        file, testing::ufid_frame("http://musicbrainz.org", std::string(recording_id)));
+}
+
+const recording_case recording_cases[] = {
+    {"flac_vorbis_comment",
+     {"flac", cd, "a.flac",
+      "flac -s -T MUSICBRAINZ_TRACKID=8f3471b5-7e6a-48da-86a9-c1c07a0f47ae -o {out} {in}"},
+     recording_id},
+    {"ogg_vorbis_comment",
+     {"oggenc", cd, "a.ogg",
+      "oggenc -Q -c MUSICBRAINZ_TRACKID=8f3471b5-7e6a-48da-86a9-c1c07a0f47ae -o {out} {in}"},
+     recording_id},
+    {"wavpack_ape_item",
+     {"wavpack", cd, "a.wv",
+      "wavpack -q -y -w MUSICBRAINZ_TRACKID=8f3471b5-7e6a-48da-86a9-c1c07a0f47ae {in} -o {out}"},
+     recording_id},
+    {"mp3_musicbrainz_ufid",
+     {"lame", cd, "ufid.mp3", "lame --quiet {in} {out}", add_musicbrainz_ufid},
+     recording_id},
+    {"mp3_txxx_track_id",
+     {"lame", cd, "txxx.mp3",
+      "lame --quiet --tv 'TXXX=MusicBrainz Track Id=8f3471b5-7e6a-48da-86a9-c1c07a0f47ae' {in} "
+      "{out}"},
+     recording_id},
+    {"mp3_txxx_release_track_id_is_no_recording",
+     {"lame", cd, "release.mp3",
+      "lame --quiet --tv 'TXXX=MusicBrainz Release Track Id=0d2c4a4c-5b0e-4bb1-9b1e-1c2b3a4d5e6f' "
+      "{in} {out}"},
+     std::nullopt},
+    {"flac_untagged", {"flac", cd, "plain.flac", "flac -s -o {out} {in}"}, std::nullopt},
+};
+
+void PrintTo(const recording_case& c, std::ostream* out) { *out << c.name; }
+
+class audio_recording_id : public ::testing::TestWithParam<recording_case> {
+  protected:
+    temp_folder folder_;
+};
+
+TEST_P(audio_recording_id, is_read_from_the_tag_that_holds_it) {
+    const auto& [name, make, recording] = GetParam();
+    if (auto reason = make_file(make, folder_.path())) TALLYSCOPE_MISSING_INSTALL(*reason);
+    const auto result = read_audio_file(folder_ / make.file);
+    ASSERT_TRUE(result.ok()) << result.error;
+    expect_field(result.fields, "musicbrainz_trackid", recording);
+}
+
+INSTANTIATE_TEST_SUITE_P(tags, audio_recording_id, ::testing::ValuesIn(recording_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct refused_case {
     std::string_view name;
     std::string_view file;

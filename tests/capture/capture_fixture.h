@@ -23,18 +23,18 @@ namespace tallyscope::testing {
 
 class no_bits final : public bit_array {
   public:
-    bool get(std::size_t) const override { return false; }
+    bool get(std::size_t) const noexcept override { return false; }
 };
 
 class no_info final : public file_info {
   public:
-    const char* info_get(const char*) const override { return nullptr; }
+    const char* info_get(const char*) const noexcept override { return nullptr; }
 };
 
 class no_replacements final : public playlist_replace_list {
   public:
-    std::size_t get_count() const override { return 0; }
-    playlist_replace_entry get_item(std::size_t index) const override {
+    std::size_t get_count() const noexcept override { return 0; }
+    playlist_replace_entry get_item(std::size_t index) const noexcept override {
         return {index, nullptr, nullptr};
     }
 };

@@ -96,7 +96,7 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
         ASSERT_EQ(killed.integrity, "ok") << "trial " << trial;
         // Killed between the schema's steps, each a transaction of its own: no play yet, and
         // the next run takes the schema on from where it was.
-        if (killed.version < 2) {
+        if (killed.version < 3) {
             EXPECT_TRUE(killed.rows.empty());
         } else {
             ASSERT_EQ(killed.error, "") << "trial " << trial;
@@ -241,7 +241,7 @@ const unusable_history unusable_histories[] = {
     {"fifo", [](const fs::path& file, const fs::path&) { make_fifo(file); },
      "it is not a regular file"},
     {"later_schema", [](const fs::path& file, const fs::path&) { make_version(file, 99); },
-     "its schema has version 99, newer than this standin knows (2)"},
+     "its schema has version 99, newer than this standin knows (3)"},
     {"negative_schema", [](const fs::path& file, const fs::path&) { make_version(file, -9); },
      "its schema has version -9, which no standin writes"},
     {"lowest_schema",
@@ -381,7 +381,7 @@ PRAGMA user_version = 1;
     ASSERT_EQ(result.status, 0) << result.errors;
     const history_contents upgraded = read_history(history());
     EXPECT_EQ(upgraded.error, "");
-    EXPECT_EQ(upgraded.version, 2);
+    EXPECT_EQ(upgraded.version, 3);
     ASSERT_EQ(upgraded.rows.size(), 4u);
     const std::vector<std::map<std::string, std::string>> kept = {
         {{"id", "1"},
@@ -426,6 +426,79 @@ PRAGMA user_version = 1;
     third["program_command"] = "play";
     EXPECT_EQ(upgraded.rows[2], third);
     EXPECT_EQ(upgraded.rows[3].at("track"), "t0");
+}
+
+// A history of the second schema, where a track was a path: the paths of one recording (its
+// texts the same after normalization and case folding) become one track at the first play, every
+// play kept, and the program says how many were merged. Tracks without a title stay apart by path.
+TEST_F(history_durability, of_the_second_schema_merges_the_paths_of_one_recording) {
+    fs::create_directories(profile_);
+    ASSERT_EQ(execute_sql(history(), R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE tracks (id INTEGER PRIMARY KEY, track TEXT NOT NULL, title TEXT, artist TEXT,
+    album TEXT, codec TEXT, bitrate INTEGER, sample_rate INTEGER, channels INTEGER,
+    bits_per_sample INTEGER, length_seconds REAL);
+CREATE INDEX tracks_by_name ON tracks (track);
+CREATE TABLE plays (id INTEGER PRIMARY KEY, started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL, counted INTEGER NOT NULL, stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL, track_id INTEGER NOT NULL REFERENCES tracks (id),
+    program_command TEXT NOT NULL);
+CREATE INDEX plays_by_start ON plays (started_utc);
+CREATE VIEW play_rows AS
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           t.track, t.title, t.artist, t.album, t.codec, t.bitrate, t.sample_rate, t.channels,
+           t.bits_per_sample, t.length_seconds, p.program_command
+    FROM plays p JOIN tracks t ON t.id = p.track_id;
+INSERT INTO tracks VALUES (1, 'a/song.flac', 'Café', 'Ünï', 'X', 'FLAC', 900, 44100, 2, 16, 60);
+INSERT INTO tracks VALUES (2, 'b/song.mp3', ' CAFE' || char(769) || ' ', 'ÜNÏ', 'x', 'MP3', 128,
+                           44100, 2, NULL, 60);
+INSERT INTO tracks VALUES (3, 'c/untitled.flac', NULL, 'Y', NULL, 'FLAC', 800, 44100, 2, 16, 9);
+INSERT INTO tracks VALUES (4, 'd/untitled.flac', NULL, 'Y', NULL, 'FLAC', 800, 44100, 2, 16, 9);
+INSERT INTO tracks VALUES (5, 'a/song.flac', 'Café', 'Ünï', 'X', 'FLAC', 950, 44100, 2, 16, 60);
+INSERT INTO plays VALUES (1, 100, 60, 1, 'eof', 'play', 1, 'run');
+INSERT INTO plays VALUES (2, 200, 60, 1, 'eof', 'play', 2, 'run');
+INSERT INTO plays VALUES (3, 300, 9, 1, 'eof', 'play', 3, 'run');
+INSERT INTO plays VALUES (4, 400, 9, 1, 'eof', 'play', 4, 'run');
+INSERT INTO plays VALUES (5, 500, 60, 1, 'eof', 'play', 5, 'run');
+INSERT INTO plays VALUES (6, 600, 5, 0, 'user', 'next', 1, 'shell');
+PRAGMA user_version = 2;
+)sql"),
+              "");
+    const history_contents before = read_history(history());
+    ASSERT_EQ(before.rows.size(), 6u);
+
+    // A look counts one track of three plays where there were two paths.
+    const auto top = run_standin(
+        {"--profile", profile_.string(), "history", "--top", "tracks", "5", "--format", "csv"},
+        folder_.path(), "top");
+    EXPECT_EQ(top.status, 0) << top.errors;
+    EXPECT_EQ(top.errors, "");
+    EXPECT_EQ(top.output,
+              "rank,track,title,artist,plays,counted,seconds_played,time_played,share_percent\r\n"
+              "1,a/song.flac,Café,Ünï,4,3,185,0:03:05,91.1\r\n"
+              "2,c/untitled.flac,,Y,1,1,9,0:00:09,4.4\r\n"
+              "3,d/untitled.flac,,Y,1,1,9,0:00:09,4.4\r\n");
+    const auto result = run(playing_session(1));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("history.sqlite now knows a track by its recording: 1 track at "
+                                 "another path was merged into the track of the same recording\n"),
+              std::string::npos)
+        << result.errors;
+    const history_contents upgraded = read_history(history());
+    EXPECT_EQ(upgraded.error, "");
+    EXPECT_EQ(upgraded.version, 3);
+    ASSERT_EQ(upgraded.rows.size(), 7u);
+    // Every play keeps its path and its file's fields; the merged one shows its track's texts.
+    for (std::size_t i = 0; i < 6; ++i) {
+        auto kept = before.rows[i];
+        if (i == 1) kept["title"] = "Café", kept["artist"] = "Ünï", kept["album"] = "X";
+        EXPECT_EQ(upgraded.rows[i], kept) << i;
+    }
+    EXPECT_EQ(upgraded.rows[6].at("track"), "t0");
+    // Opened again, nothing is merged or said.
+    const auto again = run(playing_session(1));
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.errors.find("listening history"), std::string::npos) << again.errors;
 }
 
 // A real full disk, as for the store: a tmpfs of its own holds the profile, filled to the brim

@@ -62,8 +62,11 @@ const changed_history changed_histories[] = {
     // Ids at the ends of the 64-bit range, of tracks that nothing plays: nothing is sized or
     // indexed by them.
     {"odd_track_ids",
-     "INSERT INTO tracks (id, track) VALUES (-1, 'low'), (9223372036854775807, 'high'), "
-     "(-9223372036854775808, 'lowest');",
+     "INSERT INTO tracks (id, key) VALUES (-1, 'low'), (9223372036854775807, 'high'), "
+     "(-9223372036854775808, 'lowest'); "
+     "INSERT INTO track_paths (id, track_id, path) VALUES (-1, -1, 'low'), "
+     "(9223372036854775807, 9223372036854775807, 'high'), "
+     "(-9223372036854775808, -9223372036854775808, 'lowest');",
      "", 0},
     {"plays_of_missing_tracks", "UPDATE plays SET track_id = 9223372036854775807 WHERE id = 99;",
      "", 0},
@@ -123,7 +126,7 @@ const unreadable_history unreadable_histories[] = {
     {"negative_schema", [](const fs::path& file) { set_version(file, "-9"); },
      "its schema has version -9, which no standin writes"},
     {"later_schema", [](const fs::path& file) { set_version(file, "2147483647"); },
-     "its schema has version 2147483647, newer than this standin knows (2)"},
+     "its schema has version 2147483647, newer than this standin knows (3)"},
     {"log_a_folder", [](const fs::path& file) { fs::create_directory(file.string() + "-wal"); },
      "its -wal file is a folder"},
     {"log_a_link",
@@ -193,6 +196,7 @@ const looked_at looked_at_histories[] = {
          ASSERT_EQ(execute_sql(file,
                                "CREATE TABLE first AS SELECT * FROM play_rows; "
                                "DROP VIEW play_rows; DROP TABLE plays; DROP TABLE tracks; "
+                               "DROP TABLE track_paths; "
                                "ALTER TABLE first RENAME TO plays; PRAGMA user_version = 1;"),
                    "");
      }},

@@ -78,7 +78,7 @@ void monitor_on(foobar2000_client& c) { services_of<mainmenu_commands>(c)[2]->ex
 
 class no_selection final : public bit_array {
   public:
-    bool get(std::size_t) const override { return false; }
+    bool get(std::size_t) const noexcept override { return false; }
 };
 
 const contained_case contained_cases[] = {

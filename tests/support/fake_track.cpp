@@ -35,7 +35,7 @@ bool fake_track::format_title(titleformat_hook* hook, string_base& out,
     return compiled && format_succeeds;
 }
 
-metadb_handle* fake_item_list::get_item(std::size_t index) const {
+metadb_handle* fake_item_list::get_item(std::size_t index) const noexcept {
     return index < count ? &item : nullptr;
 }
 

@@ -50,8 +50,8 @@ class fake_track final : public fake_service<metadb_handle> {
 class fake_item_list final : public metadb_handle_list_cref {
   public:
     explicit fake_item_list(std::size_t item_count) noexcept : count(item_count) {}
-    std::size_t get_count() const override { return count; }
-    metadb_handle* get_item(std::size_t index) const override;
+    std::size_t get_count() const noexcept override { return count; }
+    metadb_handle* get_item(std::size_t index) const noexcept override;
 
     std::size_t count;
     mutable fake_track item;

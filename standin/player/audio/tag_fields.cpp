@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "rating_scale.h"
@@ -22,10 +23,20 @@ struct tag_key {
 };
 
 constexpr std::array tag_keys = {
-    tag_key{"artist", "ARTIST"}, tag_key{"title", "TITLE"},
-    tag_key{"album", "ALBUM"},   tag_key{"tracknumber", "TRACKNUMBER"},
-    tag_key{"genre", "GENRE"},   tag_key{"date", "DATE"},
-    tag_key{"rating", "RATING"}, tag_key{"play_count", "PLAY_COUNT"},
+    tag_key{"artist", "ARTIST"},
+    tag_key{"title", "TITLE"},
+    tag_key{"album", "ALBUM"},
+    tag_key{"tracknumber", "TRACKNUMBER"},
+    tag_key{"genre", "GENRE"},
+    tag_key{"date", "DATE"},
+    tag_key{"rating", "RATING"},
+    tag_key{"play_count", "PLAY_COUNT"},
+    // The MusicBrainz recording: Vorbis comments and APE by this name, ID3v2 in a UFID frame of
+    // MusicBrainz, MP4 and ASF by the names of their own that TagLib maps to it.
+    tag_key{"musicbrainz_trackid", "MUSICBRAINZ_TRACKID"},
+    // Where an ID3v2 tag has the recording in a TXXX frame instead, which TagLib names by the
+    // frame's description.
+    tag_key{"musicbrainz_trackid", "MUSICBRAINZ TRACK ID"},
 };
 
 // The keys as TagLib's strings, made once rather than at every look-up of every file.
@@ -107,9 +118,13 @@ void add_id3v2_fallbacks(const TagLib::ID3v2::Tag& tag,
 
 void add_tag_fields(const std::vector<tag_view>& tags, std::map<std::string, std::string>& fields) {
     const auto& keys = taglib_keys();
+    // A field given by several keys takes the first that the tags hold.
+    std::set<std::string_view> given;
     for (std::size_t i = 0; i < tag_keys.size(); ++i) {
+        if (given.contains(tag_keys[i].field)) continue;
         if (auto value = value_of(tags, keys[i])) {
             fields.insert_or_assign(std::string(tag_keys[i].field), std::move(*value));
+            given.insert(tag_keys[i].field);
         }
     }
     if (const auto* id3v2 = id3v2_of(tags)) add_id3v2_fallbacks(*id3v2, fields);

@@ -157,11 +157,13 @@ fs::path million_profile() {
         database.open_for_writing();
         sqlite3* handle = database.handle();
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
-        bench_statement track(
-            handle,
-            "INSERT INTO tracks (id, track, title, artist, album, codec, bitrate, "
-            "sample_rate, channels, bits_per_sample, length_seconds) VALUES (?1, "
-            "?2, ?3, ?4, ?5, ?6, ?7, ?8, 2, ?9, ?10)");
+        bench_statement track(handle,
+                              "INSERT INTO tracks (id, key, title, artist, album) VALUES (?1, ?2, "
+                              "?3, ?4, ?5)");
+        bench_statement file(handle,
+                             "INSERT INTO track_paths (id, track_id, path, codec, bitrate, "
+                             "sample_rate, channels, bits_per_sample, length_seconds) VALUES (?1, "
+                             "?1, ?2, ?3, ?4, ?5, 2, ?6, ?7)");
         constexpr std::array<const char*, 6> codecs = {"FLAC", "MP3", "Vorbis",
                                                        "Opus", "AAC", "WavPack"};
         constexpr std::array<int, 4> rates = {44100, 48000, 96000, 192000};
@@ -172,28 +174,34 @@ fs::path million_profile() {
             const std::string title = "Track " + std::to_string(t);
             const std::string artist = "Artist " + std::to_string(t % 500);
             const std::string album = "Album " + std::to_string(t % 1000);
+            const std::string key =
+                standin::recording_key(std::nullopt, artist, title, album, path);
             sqlite3_stmt* s = track.get();
             sqlite3_bind_int(s, 1, t + 1);
-            sqlite3_bind_text(s, 2, path.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, key.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 3, title.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 4, artist.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 5, album.c_str(), -1, SQLITE_TRANSIENT);
-            const auto u = static_cast<std::size_t>(t);
-            sqlite3_bind_text(s, 6, codecs[u % codecs.size()], -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 7, 128 + t % 1300);
-            sqlite3_bind_int(s, 8, rates[u % rates.size()]);
-            if (t % 3) {
-                sqlite3_bind_int(s, 9, t % 3 == 1 ? 16 : 24);
-            } else {
-                sqlite3_bind_null(s, 9);
-            }
-            sqlite3_bind_double(s, 10, 120 + t % 300);
             if (!track.run()) return {};
+            s = file.get();
+            sqlite3_bind_int(s, 1, t + 1);
+            sqlite3_bind_text(s, 2, path.c_str(), -1, SQLITE_TRANSIENT);
+            const auto u = static_cast<std::size_t>(t);
+            sqlite3_bind_text(s, 3, codecs[u % codecs.size()], -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 4, 128 + t % 1300);
+            sqlite3_bind_int(s, 5, rates[u % rates.size()]);
+            if (t % 3) {
+                sqlite3_bind_int(s, 6, t % 3 == 1 ? 16 : 24);
+            } else {
+                sqlite3_bind_null(s, 6);
+            }
+            sqlite3_bind_double(s, 7, 120 + t % 300);
+            if (!file.run()) return {};
         }
         bench_statement play(handle,
                              "INSERT INTO plays (started_utc, played_seconds, counted, "
-                             "stop_reason, start_command, track_id, program_command) VALUES (?1, "
-                             "?2, ?3, 'eof', 'default', ?4, 'play')");
+                             "stop_reason, start_command, track_id, path_id, program_command) "
+                             "VALUES (?1, ?2, ?3, 'eof', 'default', ?4, ?4, 'play')");
         std::mt19937_64 random(1);
         std::int64_t time = 1735689600;  // 2025-01-01T00:00:00Z
         const std::int64_t step = 3 * 365 * 86400 / history_rows;

@@ -445,11 +445,17 @@ listening_by_period listen_by_period(const history_database& database, history_p
     return answered([&] { return periods_of(database, period, range, zone); });
 }
 
+struct sums_key_hash {
+    std::size_t operator()(const std::pair<bool, std::int64_t>& key) const noexcept {
+        return std::hash<std::int64_t>()(key.second) ^ static_cast<std::size_t>(key.first);
+    }
+};
+
 struct listening_by_track::per_track {
     history_tracks tracks;
     // The groups' sums are those of their files, and of tracks' plays of no file: by whether
     // it is a file, and its id.
-    std::map<std::pair<bool, std::int64_t>, listening_sums> by_id;
+    std::unordered_map<std::pair<bool, std::int64_t>, listening_sums, sums_key_hash> by_id;
     double total_seconds = 0;
     // Monday 0:00 to Sunday 23:00, where asked for.
     std::array<hour_sums, 7 * 24> hours{};

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "built_files.h"
 #include "figure_names.h"
 #include "follow_benchmarks.h"
 #include "paired_runs.h"
@@ -26,17 +27,6 @@
 namespace tallyscope::bench {
 
 namespace {
-
-#if defined(TALLYSCOPE_FOLLOW_COST)
-constexpr const char* follow_cost = TALLYSCOPE_FOLLOW_COST;
-#else
-constexpr const char* follow_cost = "";
-#endif
-#if defined(TALLYSCOPE_TEST_PLAYER)
-constexpr const char* test_player = TALLYSCOPE_TEST_PLAYER;
-#else
-constexpr const char* test_player = "";
-#endif
 
 // Seconds of measurement: fifteen windows of two seconds when idle.
 constexpr int measured_seconds = 30;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "built_files.h"
 #include "call_batches.h"
 #include "child_process.h"
 #include "cpu_clock.h"
@@ -29,12 +30,6 @@ namespace tallyscope::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(TALLYSCOPE_TAGLIB_LOOP)
-constexpr const char* taglib_loop = TALLYSCOPE_TAGLIB_LOOP;
-#else
-constexpr const char* taglib_loop = "";
-#endif
 
 // The folders, or nothing when they cannot be made (the benchmark then says why).
 play_folders* folders_for(benchmark::State& state) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "built_files.h"
+
 namespace tallyscope::bench {
 
 namespace {
@@ -11,20 +13,9 @@ std::string setting(const char* variable, const char* built) {
     return built;
 }
 
-#if defined(TALLYSCOPE_STANDIN_PROGRAM)
-constexpr const char* built_program = TALLYSCOPE_STANDIN_PROGRAM;
-#else
-constexpr const char* built_program = "";
-#endif
-#if defined(TALLYSCOPE_MODULE_FILE)
-constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
-#else
-constexpr const char* built_module = "";
-#endif
-
 }  // namespace
 
-std::string standin_program() { return setting("TALLYSCOPE_STANDIN", built_program); }
+std::string standin_program() { return setting("TALLYSCOPE_STANDIN", built_standin); }
 
 std::string standin_module() { return setting("TALLYSCOPE_MODULE", built_module); }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -354,18 +355,25 @@ TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_se
     start_follower();
     test_player& player = start_player("tests");
     play_one_track(player);
+    const auto flood_start = std::chrono::steady_clock::now();
     player.say({"flood-tracks 5000"});
     // The last of them is started once the first has played a second.
     ASSERT_TRUE(wait_for_message("tracks in between passed over")) << messages();
     ASSERT_TRUE(wait_for_monitor(5));
     std::this_thread::sleep_for(1500ms);
     const auto lines = monitor();
-    EXPECT_LE(std::count(lines.begin(), lines.end(), new_track), 4) << messages();
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
               (std::vector<std::string>{starting_play, new_track, stop_another, starting_next,
                                         new_track}));
-    // The first and the last, or a few more where the flood took seconds to go through.
-    EXPECT_LE(report_number("Session averages", "tracks started: "), 4);
+    const double started = report_number("Session averages", "tracks started: ");
+    // The first and the last, or a few more where the flood took seconds to go through: each
+    // track started plays a second before the next starts, so from the flood's start until now
+    // at most one a second past the first.
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - flood_start;
+    const double most = std::max(4.0, 2 + std::floor(took.count()));
+    EXPECT_LE(static_cast<double>(std::count(lines.begin(), lines.end(), new_track)), most)
+        << messages() << took.count() << " s";
+    EXPECT_LE(started, most) << took.count() << " s";
 }
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {

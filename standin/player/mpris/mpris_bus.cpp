@@ -68,7 +68,7 @@ void mpris_bus::start() {
 }
 
 bool mpris_bus::from_followed(const sdbus::Message& signal) const {
-    return !followed_owner_.empty() && signal.getSender() == followed_owner_;
+    return !followed_owner_.empty() && !picking_up_ && signal.getSender() == followed_owner_;
 }
 
 void mpris_bus::pick_a_player() {
@@ -129,20 +129,45 @@ void mpris_bus::pick_up(const std::string& name, const std::string& owner) {
     ++pickups_;
     unread_.clear();
     read_in_flight_ = false;
-    std::map<std::string, sdbus::Variant> properties;
+    player_ = sdbus::createProxy(connection_, owner, player_path);
+    read_on_pickup();
+}
+
+void mpris_bus::read_on_pickup() {
+    // The player's signals come in the order it sent them, and the reply after those sent before
+    // it: until the reply, which holds what they changed, they are passed over, and none sent
+    // after it is.
+    picking_up_ = true;
+    const std::uint64_t pickup = pickups_;
+    const auto picked_up = [this](const std::map<std::string, sdbus::Variant>& properties) {
+        picking_up_ = false;
+        message("following " + followed_name_);
+        source_.picked_up(decode_player_properties(properties));
+    };
     try {
-        player_ = sdbus::createProxy(connection_, owner, player_path);
-        player_->callMethod("GetAll")
+        player_->callMethodAsync("GetAll")
             .onInterface(properties_interface)
             .withTimeout(read_timeout)
             .withArguments(player_interface)
-            .storeResultsTo(properties);
+            .uponReplyInvoke([this, pickup, picked_up](const sdbus::Error* error,
+                                                       std::map<std::string, sdbus::Variant> all) {
+                if (pickup != pickups_) return;  // of a player no longer followed
+                try {
+                    if (error)
+                        message("cannot read the player's properties (" +
+                                capped_text(error->getMessage()) + "); following it from its signals");
+                    picked_up(error ? std::map<std::string, sdbus::Variant>{} : all);
+                } catch (const std::exception& failure) {
+                    message(std::string("a reply of the player could not be followed: ") +
+                            failure.what());
+                }
+                catch_up();
+            });
     } catch (const sdbus::Error& error) {
         message("cannot read the player's properties (" + capped_text(error.getMessage()) +
                 "); following it from its signals");
+        picked_up({});
     }
-    message("following " + name);
-    source_.picked_up(decode_player_properties(properties));
 }
 
 void mpris_bus::catch_up() {
@@ -201,6 +226,7 @@ void mpris_bus::drop_followed() {
     ++pickups_;
     unread_.clear();
     read_in_flight_ = false;
+    picking_up_ = false;
     source_.left();
 }
 
@@ -223,6 +249,7 @@ void mpris_bus::on_name_owner_changed(sdbus::Message& signal) {
         ++pickups_;  // a read in flight went to the connection that left
         read_in_flight_ = false;
         message("following the same player as " + followed_name_);
+        if (picking_up_) read_on_pickup();
         return;
     }
     if (name == followed_name_) {

@@ -62,6 +62,8 @@ class mpris_bus {
     // Follows the first wanted player on the bus, if there is one.
     void pick_a_player();
     void pick_up(const std::string& name, const std::string& owner);
+    // Reads all the followed player's properties, and starts following it from them.
+    void read_on_pickup();
     // True when `owner` is a connection of the process followed: `name` is one more of its names.
     bool same_player(const std::string& name, const std::string& owner);
     // The process that owns the connection `owner`, when the bus tells.
@@ -87,6 +89,8 @@ class mpris_bus {
     std::uint64_t pickups_ = 0;                       // which player a read's answer is of
     std::set<std::string> unread_;  // properties said to have changed, not read since
     bool read_in_flight_ = false;
+    // The read of a player just picked up has not been answered.
+    bool picking_up_ = false;
     std::chrono::steady_clock::time_point last_read_{};
 };
 

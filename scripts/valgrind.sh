@@ -23,8 +23,9 @@ options=(
     --soname-synonyms=somalloc=nouserintercepts
     # The sessions run the stand-in from a CMake script: follow into the programs of the build,
     # not into the system's (encoders, nm, mpv, dbus-daemon), nor into the follower tests' own
-    # MPRIS player, which only plays a part for them.
-    --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/mpris_test_player"
+    # MPRIS player, which only plays a part for them, nor into the program that poses as a
+    # follower of another user (it runs as that user, who may not write valgrind's log here).
+    --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/mpris_test_player,*/impostor_follower"
     "--suppressions=$repo/scripts/valgrind.supp"
     --num-callers=40
 )

@@ -1,6 +1,7 @@
 #include "history_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,18 +45,35 @@ std::string execute_sql(const fs::path& file, const std::string& sql) {
 }
 
 std::string execute_sql_and_die(const fs::path& file, const std::string& sql) {
+    // The child tells whether the statements ran through a pipe, then ends by SIGKILL, as a
+    // program killed mid-way would: no close, no checkpoint, and no exit handlers (a memory
+    // checker's leak report at exit among them, which would change its status).
+    int told[2];
+    if (pipe(told) != 0) return "cannot make a pipe";
     const pid_t child = fork();
-    if (child < 0) return "cannot fork";
+    if (child < 0) {
+        close(told[0]);
+        close(told[1]);
+        return "cannot fork";
+    }
     if (child == 0) {
+        close(told[0]);
         sqlite3* database = nullptr;
         const bool ran = sqlite3_open(file.c_str(), &database) == SQLITE_OK &&
                          sqlite3_exec(database, ("PRAGMA wal_autocheckpoint = 0; " + sql).c_str(),
                                       nullptr, nullptr, nullptr) == SQLITE_OK;
-        _exit(ran ? 0 : 1);
+        const char answer = ran ? 'y' : 'n';
+        if (write(told[1], &answer, 1) != 1) _exit(1);
+        kill(getpid(), SIGKILL);
+        _exit(1);
     }
+    close(told[1]);
+    char answer = 0;
+    const bool heard = read(told[0], &answer, 1) == 1;
+    close(told[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "the statements failed";
+    return heard && answer == 'y' ? "" : "the statements failed";
 }
 
 folder_state state_of(const fs::path& folder) {

@@ -155,7 +155,8 @@ void mpris_bus::read_on_pickup() {
                 try {
                     if (error)
                         message("cannot read the player's properties (" +
-                                capped_text(error->getMessage()) + "); following it from its signals");
+                                capped_text(error->getMessage()) +
+                                "); following it from its signals");
                     picked_up(error ? std::map<std::string, sdbus::Variant>{} : all);
                 } catch (const std::exception& failure) {
                     message(std::string("a reply of the player could not be followed: ") +

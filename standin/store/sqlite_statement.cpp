@@ -54,6 +54,16 @@ void sqlite_statement::bind(int index, const std::optional<double>& value) {
     check_sqlite(database_, sqlite3_bind_null(statement_, index));
 }
 
+void sqlite_statement::bind_lasting(int index, std::string_view value) {
+    check_sqlite(database_, sqlite3_bind_text(statement_, index, value.data(),
+                                              static_cast<int>(value.size()), SQLITE_STATIC));
+}
+
+void sqlite_statement::bind_lasting(int index, const std::optional<std::string>& value) {
+    if (value) return bind_lasting(index, std::string_view(*value));
+    check_sqlite(database_, sqlite3_bind_null(statement_, index));
+}
+
 bool sqlite_statement::step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;
@@ -89,11 +99,13 @@ double sqlite_statement::real(int column) const {
     return sqlite3_column_double(statement_, column);
 }
 
-std::string sqlite_statement::text(int column) const {
+std::string sqlite_statement::text(int column) const { return std::string(text_view(column)); }
+
+std::string_view sqlite_statement::text_view(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
     if (!bytes) return {};
-    return std::string(reinterpret_cast<const char*>(bytes),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 }  // namespace tallyscope::standin

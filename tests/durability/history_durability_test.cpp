@@ -575,6 +575,8 @@ play c
 wait 1
 play a2
 wait 1
+play a
+wait 1
 )";
     const auto result = run(session);
     ASSERT_EQ(result.status, 0) << result.errors;
@@ -582,7 +584,7 @@ wait 1
     const history_contents upgraded = read_history(history());
     EXPECT_EQ(upgraded.error, "");
     EXPECT_EQ(upgraded.version, 4);
-    ASSERT_EQ(upgraded.rows.size(), 6u);
+    ASSERT_EQ(upgraded.rows.size(), 7u);
     EXPECT_EQ(upgraded.rows[0], before.rows[0]);
     EXPECT_EQ(upgraded.rows[1], before.rows[1]);
 
@@ -598,16 +600,23 @@ wait 1
     };
     EXPECT_EQ(known_tracks, expected_tracks);
     const auto plays = query_history(
-        history(), "SELECT id, track_id, passed_over, source FROM plays ORDER BY id", error);
+        history(), "SELECT id, track_id, path_id, passed_over, source FROM plays ORDER BY id",
+        error);
     EXPECT_EQ(error, "");
+    // The file of a track played again in the session is the one it was played as before.
     const std::vector<std::map<std::string, std::string>> expected_plays = {
-        {{"id", "1"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "2"}, {"track_id", "2"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "3"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", "listenbrainz"}},
-        {{"id", "4"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "5"}, {"track_id", "3"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "6"}, {"track_id", "4"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "7"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "1"}, {"track_id", "1"}, {"path_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "2"}, {"track_id", "2"}, {"path_id", "2"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "3"},
+         {"track_id", "1"},
+         {"path_id", ""},
+         {"passed_over", "0"},
+         {"source", "listenbrainz"}},
+        {{"id", "4"}, {"track_id", "1"}, {"path_id", "3"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "5"}, {"track_id", "3"}, {"path_id", "4"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "6"}, {"track_id", "4"}, {"path_id", "5"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "7"}, {"track_id", "1"}, {"path_id", "6"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "8"}, {"track_id", "1"}, {"path_id", "3"}, {"passed_over", "0"}, {"source", ""}},
     };
     EXPECT_EQ(plays, expected_plays);
 }

@@ -501,6 +501,61 @@ PRAGMA user_version = 2;
     EXPECT_EQ(again.errors.find("listening history"), std::string::npos) << again.errors;
 }
 
+// The note beside a history that was closed whole, as another program could leave it: what stands
+// there is never followed, read as a note or written through, and the history is used as always.
+struct odd_note {
+    std::string name;
+    // Puts something at `note`; `spare` is a folder elsewhere.
+    std::function<void(const fs::path& note, const fs::path& spare)> make;
+};
+void PrintTo(const odd_note& row, std::ostream* out) { *out << row.name; }
+
+const odd_note odd_notes[] = {
+    {"folder",
+     [](const fs::path& note, const fs::path&) {
+         fs::create_directory(note);
+         write_file(note / "inside", "kept");
+     }},
+    {"link_to_a_file",
+     [](const fs::path& note, const fs::path& spare) {
+         write_file(spare / "elsewhere", "kept");
+         fs::create_symlink(spare / "elsewhere", note);
+     }},
+    {"fifo", [](const fs::path& note, const fs::path&) { make_fifo(note); }},
+    {"too_long",
+     [](const fs::path& note, const fs::path&) { write_file(note, std::string(9999, '7')); }},
+};
+
+class odd_closed_note : public profile_fixture, public ::testing::WithParamInterface<odd_note> {};
+
+TEST_P(odd_closed_note, is_passed_over_and_the_history_kept) {
+    const fs::path file = profile_ / "history.sqlite";
+    const fs::path note = profile_ / "history.sqlite.closed";
+    const fs::path spare = folder_ / "spare";
+    fs::create_directories(spare);
+    make_history(profile_, folder_.path());
+    std::error_code ignored;
+    fs::remove(note, ignored);
+    GetParam().make(note, spare);
+
+    const auto result = run(playing_session(1));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("listening history"), std::string::npos) << result.errors;
+    const history_contents history_now = read_history(file);
+    EXPECT_EQ(history_now.integrity, "ok");
+    EXPECT_EQ(history_now.rows.size(), 4u);
+    if (fs::exists(spare / "elsewhere")) {
+        EXPECT_EQ(entry_at(spare / "elsewhere"), "file kept");
+    }
+    if (fs::is_directory(note)) {
+        EXPECT_EQ(entry_at(note / "inside"), "file kept");
+    }
+    EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, odd_closed_note, ::testing::ValuesIn(odd_notes),
+                         testing::case_name{});
+
 // A history of the third schema, where tracks were recordings: two tracks, one known from a file
 // played here, the other's plays of the file and one imported without a file.
 constexpr std::string_view third_schema = R"sql(

@@ -222,8 +222,11 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         return 1;
     };
     plays_out_of_range left_out;
+    // Every view of the command reads the same plays, although another standin writes meanwhile.
+    std::optional<history_snapshot> snapshot;
     try {
         if (!database.open_for_reading()) database.open_empty();
+        snapshot.emplace(database);
         left_out = count_out_of_range(database);
     } catch (const history_error& failure) {
         return unreadable(failure);
@@ -245,6 +248,8 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request, parsed.page ? &hours : nullptr);
+        if (parsed.page)
+            for (auto& table : tables) hold_rows(table);
     } catch (const history_error& failure) {
         return unreadable(failure);
     }
@@ -265,16 +270,22 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         }
         return left_out.plays > 0 ? 1 : 0;
     }
-    switch (parsed.format) {
-        case history_format::text:
-            out << history_as_text(tables, table_width());
-            break;
-        case history_format::csv:
-            out << history_as_csv(tables.front());
-            break;
-        case history_format::json:
-            out << history_as_json(request, tables);
-            break;
+    // The plays' tables come from the history as they are written.
+    try {
+        switch (parsed.format) {
+            case history_format::text:
+                write_history_text(out, tables, table_width());
+                break;
+            case history_format::csv:
+                write_history_csv(out, tables.front());
+                break;
+            case history_format::json:
+                write_history_json(out, request, tables);
+                break;
+        }
+    } catch (const history_error& failure) {
+        out.flush();
+        return unreadable(failure);
     }
     out.flush();
     return left_out.plays > 0 ? 1 : 0;

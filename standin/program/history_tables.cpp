@@ -140,9 +140,25 @@ std::string reading_time(std::int64_t utc, const shown_zone& zone) {
     return text.substr(0, 16);
 }
 
+// Sets a cell to `text`, in the room the cell's text had where it has one.
+void set_text(history_cell& cell, const std::string& text) {
+    if (auto* held = std::get_if<std::string>(&cell)) {
+        held->assign(text);
+    } else {
+        cell = text;
+    }
+}
+
+void set_text(history_cell& cell, const std::optional<std::string>& text) {
+    if (text) {
+        set_text(cell, *text);
+    } else {
+        cell = std::monostate();
+    }
+}
+
 history_table plays_table(const history_database& database, const history_request& request,
                           const history_section& section) {
-    const auto plays = list_plays(database, request.range, section.limit);
     const std::string shown = section.limit == 0
                                   ? std::string("All plays")
                                   : "The last " + std::to_string(section.limit) + " plays";
@@ -154,32 +170,38 @@ history_table plays_table(const history_database& database, const history_reques
          time_column,
          {"play", "play", cell_kind::text, true, false},
          {"counted", "counted", cell_kind::count, false, true},
-         {"artist", "artist", cell_kind::text},
-         {"name", "title", cell_kind::text, true, false},
-         {"track", "track", cell_kind::text, false, true},
-         {"title", "title", cell_kind::text, false, true},
-         {"album", "album", cell_kind::text},
-         {"codec", "codec", cell_kind::text}},
+         {"artist", "artist", cell_kind::text, true, true, true, true},
+         {"name", "title", cell_kind::text, true, false, true, true},
+         {"track", "track", cell_kind::text, false, true, true, true},
+         {"title", "title", cell_kind::text, false, true, true, true},
+         {"album", "album", cell_kind::text, true, true, true, true},
+         {"codec", "codec", cell_kind::text, true, true, true, true}},
         {},
         {}};
-    for (const auto& play : plays) {
-        history_cells row;
-        row.emplace_back(reading_time(play.started_utc, request.zone));
-        row.emplace_back(iso_8601(play.started_utc, request.zone));
-        row.emplace_back(play.seconds);
-        row.emplace_back(std::string(play.counted ? "counted" : "skipped"));
-        row.emplace_back(std::int64_t{play.counted});
-        row.push_back(text_cell(play.artist));
-        row.emplace_back(play.title ? *play.title : play.track);
-        row.emplace_back(play.track);
-        row.push_back(text_cell(play.title));
-        row.push_back(text_cell(play.album));
-        row.push_back(text_cell(play.codec));
-        table.rows.push_back(std::move(row));
-    }
+    // A list of every play may hold millions: each comes from the history as it is written.
+    table.streamed = [&database, &request, limit = section.limit,
+                      cells = table.columns.size()](bool in_order, const row_visitor& each) {
+        history_cells row(cells);
+        const play_order order = in_order ? play_order::newest_first : play_order::any;
+        visit_plays(database, request.range, limit, order, [&](const listed_play& play) {
+            const listed_track& track = *play.track;
+            row[0] = reading_time(play.started_utc, request.zone);
+            row[1] = iso_8601(play.started_utc, request.zone);
+            row[2] = play.seconds;
+            set_text(row[3], std::string(play.counted ? "counted" : "skipped"));
+            row[4] = std::int64_t{play.counted};
+            set_text(row[5], track.artist);
+            set_text(row[6], track.title ? *track.title : track.track);
+            set_text(row[7], track.track);
+            set_text(row[8], track.title);
+            set_text(row[9], track.album);
+            set_text(row[10], track.codec);
+            each(row, track.number);
+            return true;
+        });
+    };
     return table;
 }
-
 }  // namespace
 
 std::string_view period_name(history_period period) {
@@ -300,6 +322,17 @@ std::vector<history_table> history_tables(const history_database& database,
     }
     if (hours) *hours = read_per_track()->by_hour();
     return tables;
+}
+
+void visit_rows(const history_table& table, bool in_order, const row_visitor& each) {
+    for (const auto& row : table.rows) each(row, no_group);
+    if (table.streamed) table.streamed(in_order, each);
+}
+
+void hold_rows(history_table& table) {
+    if (!table.streamed) return;
+    table.streamed(true, [&](const history_cells& row, std::size_t) { table.rows.push_back(row); });
+    table.streamed = {};
 }
 
 std::int64_t whole_seconds(double seconds) { return std::llround(seconds); }

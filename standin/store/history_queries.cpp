@@ -156,13 +156,20 @@ std::string played_in_range() {
 }
 std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
 
-// The plays of the range ?1 to ?2 in the order `order` (none, or an ORDER BY of start times);
-// scan_plays leaves out those out of range, as plays_in_range() says, more cheaply than SQL can.
-// All of them in no order are read fastest in the table's own order; a range or an order by
-// way of the index of start times.
+// Whether the range holds every start time a play can have.
+bool whole_time(const history_range& range) {
+    return range.since_utc <= earliest_start_utc && range.until_utc > latest_start_utc;
+}
+
+// The order of the table read backwards: the last written first.
+constexpr std::string_view last_written_first = " ORDER BY id DESC";
+
+// The plays of the range ?1 to ?2 in the order `order` (none, last_written_first, or an ORDER BY
+// of start times); scan_plays leaves out those out of range, as plays_in_range() says, more
+// cheaply than SQL can. All of them in the table's own order, forwards or backwards, are read
+// fastest from the table; a range or an order of start times by way of their index.
 std::string plays_sql(const history_range& range, std::string_view order) {
-    const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
-                             range.until_utc > latest_start_utc;
+    const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
                "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
                "WHERE ") +
@@ -409,29 +416,54 @@ listening_by_period periods_of(const history_database& database, history_period 
     return std::move(*periods_in_turn(database, period, range, zone, tracks, true));
 }
 
-void visits_of(const history_database& database, const history_range& range,
-               const std::function<bool(const listed_play&)>& each) {
-    const history_tracks tracks(database, range.filters);
-    scan_plays(
-        database, range, tracks,
-        [&](const play& played) {
-            const known_track& track = tracks.of(played.has_path, played.file_or_track());
-            return each({played.started_utc, played.seconds, played.counted,
-                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                         track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds, track.recording_mbid});
-        },
-        " ORDER BY started_utc DESC, id DESC");
+// Whether the plays that `each` would be called with come in the order of their start times in
+// the table's order, so that the table read backwards gives them newest first.
+bool written_in_time_order(const history_database& database, const history_range& range,
+                           const history_tracks& tracks) {
+    bool in_order = true;
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    scan_plays(database, range, tracks, [&](const play& played) {
+        in_order = played.started_utc >= last;
+        last = played.started_utc;
+        return in_order;
+    });
+    return in_order;
 }
 
-std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
-                                  std::int64_t limit) {
-    std::vector<listed_play> listed;
-    visits_of(database, range, [&](const listed_play& play) {
-        listed.push_back(play);
-        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
-    });
-    return listed;
+void visits_of(const history_database& database, const history_range& range, std::int64_t limit,
+               play_order order, const std::function<bool(const listed_play&)>& each) {
+    const history_tracks tracks(database, range.filters);
+    // Each file's texts once, for all its plays.
+    std::unordered_map<const known_track*, listed_track> listed;
+    auto listed_of = [&](const known_track& track) -> const listed_track& {
+        const auto [at, added] = listed.try_emplace(&track);
+        if (added)
+            at->second = {listed.size() - 1,
+                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                          track.title,
+                          track.artist_text,
+                          track.album,
+                          track.codec,
+                          track.length_seconds,
+                          track.recording_mbid};
+        return at->second;
+    };
+    std::int64_t left = limit;
+    auto visit = [&](const play& played) {
+        const listed_track& track = listed_of(tracks.of(played.has_path, played.file_or_track()));
+        return each({played.started_utc, played.seconds, played.counted, &track}) &&
+               (limit == 0 || --left > 0);
+    };
+    // All of the plays newest first are read from the table backwards where they were written in
+    // time order, as a diary is: cheaper than the index of start times, and the same order.
+    if (order == play_order::any && limit == 0) {
+        scan_plays(database, range, tracks, visit);
+    } else if (limit == 0 && whole_time(range) &&
+               written_in_time_order(database, range, tracks)) {
+        scan_plays(database, range, tracks, visit, last_written_first);
+    } else {
+        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC");
+    }
 }
 
 plays_out_of_range out_of_range_of(const history_database& database) {
@@ -554,14 +586,18 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     return result;
 }
 
-std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
-                                    std::int64_t limit) {
-    return answered([&] { return plays_of(database, range, limit); });
+void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
+                 play_order order, const std::function<bool(const listed_play&)>& each) {
+    answered([&] { visits_of(database, range, limit, order, each); });
 }
 
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each) {
-    answered([&] { visits_of(database, range, each); });
+history_snapshot::history_snapshot(const history_database& database) : database_(database) {
+    answered([&] { execute_sql(database_.handle(), "BEGIN"); });
+}
+
+history_snapshot::~history_snapshot() {
+    // A reading ends whatever happened to it: nothing was written to keep or lose.
+    sqlite3_exec(database_.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,

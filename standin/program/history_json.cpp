@@ -42,83 +42,83 @@ std::string dumped_at(const json& value, std::size_t depth) {
     return out;
 }
 
-// An object's members as text, each `"key": value`, written as the document dumps them.
-using member_texts = std::vector<std::string>;
-
-void add_object(std::string& out, const member_texts& members, std::size_t depth) {
-    if (members.empty()) {
-        out += "{}";
-        return;
-    }
-    const std::string inner(2 * (depth + 1), ' ');
-    out += "{\n";
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i) out += ",\n";
-        out += inner;
-        out += members[i];
-    }
-    out += "\n" + std::string(2 * depth, ' ') + "}";
+// A JSON string: text of printable ASCII without quotes or backslashes as it is, else as the
+// library escapes it.
+std::string string_json(const std::string& text) {
+    for (const char c : text)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return dumped(json(text));
+    return '"' + text + '"';
 }
 
-std::string member(std::string_view key, const std::string& value) {
-    return dumped(json(key)) + ": " + value;
-}
+// The member `"key": ` before a value.
+std::string key_json(std::string_view key) { return dumped(json(key)) + ": "; }
 
-// A cell's members: counts as integers, seconds as whole seconds beside their H:MM:SS, shares as
-// numbers, text as strings; nothing as null.
-void add_members(member_texts& members, const history_column& column, const history_cell& cell) {
-    const bool missing = std::holds_alternative<std::monostate>(cell);
-    switch (column.kind) {
-        case cell_kind::duration:
-            members.push_back(member("seconds_played",
-                                     std::to_string(whole_seconds(std::get<double>(cell)))));
-            members.push_back(member(column.key, dumped(json(cell_text(cell, column.kind)))));
-            return;
-        case cell_kind::share:
-            members.push_back(
-                member(column.key, missing ? "null" : dumped(json(std::get<double>(cell)))));
-            return;
-        case cell_kind::count:
-        case cell_kind::text:
-            break;
-    }
-    if (missing) {
-        members.push_back(member(column.key, "null"));
-    } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
-        members.push_back(member(column.key, std::to_string(*count)));
-    } else {
-        members.push_back(member(column.key, dumped(json(std::get<std::string>(cell)))));
-    }
-}
-
-// The rows of a table as JSON objects, the members of a row's group (a play's track) made once
-// for each group.
+// The rows of a table as JSON objects at one depth, written as the document dumps them: counts
+// as integers, seconds as whole seconds beside their H:MM:SS, shares as numbers, text as
+// strings; nothing as null. The members of a row's group (a play's track) are made once for each
+// group.
 class json_rows {
   public:
-    explicit json_rows(const history_table& table) : table_(table) {}
+    json_rows(const history_table& table, std::size_t depth)
+        : table_(table),
+          indent_(2 * depth, ' '),
+          between_(",\n" + std::string(2 * (depth + 1), ' ')),
+          seconds_key_(key_json("seconds_played")) {
+        for (const auto& column : table.columns) keys_.push_back(key_json(column.key));
+    }
 
-    void add(std::string& out, const history_cells& row, std::size_t group, std::size_t depth) {
-        members_.clear();
+    void add(std::string& out, const history_cells& row, std::size_t group) {
+        out += "{\n";
+        out.append(between_, 2);
+        bool first = true;
         for (std::size_t c = 0; c < table_.columns.size(); ++c) {
             const history_column& column = table_.columns[c];
             if (!column.for_data) continue;
+            if (!first) out += between_;
+            first = false;
             if (group == no_group || !column.of_group) {
-                add_members(members_, column, row[c]);
+                add_members(out, c, row[c]);
                 continue;
             }
             if (group_members_.size() <= group) group_members_.resize(group + 1);
             auto& made = group_members_[group];
             if (made.size() <= c) made.resize(c + 1);
-            if (made[c].empty()) add_members(made[c], column, row[c]);
-            members_.insert(members_.end(), made[c].begin(), made[c].end());
+            if (made[c].empty()) add_members(made[c], c, row[c]);
+            out += made[c];
         }
-        add_object(out, members_, depth);
+        out += "\n" + indent_ + "}";
     }
 
   private:
+    void add_members(std::string& out, std::size_t c, const history_cell& cell) const {
+        const history_column& column = table_.columns[c];
+        const bool missing = std::holds_alternative<std::monostate>(cell);
+        switch (column.kind) {
+            case cell_kind::duration:
+                out += seconds_key_ + std::to_string(whole_seconds(std::get<double>(cell)));
+                out += between_ + keys_[c] + string_json(cell_text(cell, column.kind));
+                return;
+            case cell_kind::share:
+                out += keys_[c] + (missing ? "null" : dumped(json(std::get<double>(cell))));
+                return;
+            case cell_kind::count:
+            case cell_kind::text:
+                break;
+        }
+        out += keys_[c];
+        if (missing) {
+            out += "null";
+        } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
+            out += std::to_string(*count);
+        } else {
+            out += string_json(std::get<std::string>(cell));
+        }
+    }
+
     const history_table& table_;
-    member_texts members_;
-    std::vector<std::vector<member_texts>> group_members_;
+    const std::string indent_, between_, seconds_key_;
+    std::vector<std::string> keys_;
+    std::vector<std::vector<std::string>> group_members_;
 };
 
 // A table at depth 2 of the document: its section, its title, its rows and its total.
@@ -129,21 +129,21 @@ void add_table(piece_writer& out, const history_table& table) {
     head["title"] = table.title;
     out.text() += "{\n";
     for (const auto& [key, value] : head.items())
-        out.text() += inner + member(key, dumped(value)) + ",\n";
+        out.text() += inner + key_json(key) + dumped(value) + ",\n";
     out.text() += inner + "\"rows\": [";
-    json_rows rows(table);
+    json_rows rows(table, depth + 2);
     bool first = true;
     visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
         out.text() += first ? "\n" : ",\n";
         first = false;
         out.text() += std::string(2 * (depth + 2), ' ');
-        rows.add(out.text(), row, group, depth + 2);
+        rows.add(out.text(), row, group);
         out.row_done();
     });
     out.text() += first ? "]" : "\n" + inner + "]";
     if (!table.total.empty()) {
         out.text() += ",\n" + inner + "\"total\": ";
-        rows.add(out.text(), table.total, no_group, depth + 1);
+        json_rows(table, depth + 1).add(out.text(), table.total, no_group);
     }
     out.text() += "\n" + std::string(2 * depth, ' ') + "}";
 }

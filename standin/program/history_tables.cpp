@@ -133,11 +133,11 @@ history_table ranking_table(const listening_by_track& per_track, const history_r
     return table;
 }
 
-// A moment as the text shows it in the zone, to the minute: 2026-03-29 03:00.
-std::string reading_time(std::int64_t utc, const shown_zone& zone) {
-    std::string text = iso_8601(utc, zone);
-    text[10] = ' ';
-    return text.substr(0, 16);
+
+// The cell's text, which it is made to hold where it held none.
+std::string& text_of(history_cell& cell) {
+    if (!std::holds_alternative<std::string>(cell)) cell = std::string();
+    return std::get<std::string>(cell);
 }
 
 // Sets a cell to `text`, in the room the cell's text had where it has one.
@@ -185,8 +185,13 @@ history_table plays_table(const history_database& database, const history_reques
         const play_order order = in_order ? play_order::newest_first : play_order::any;
         visit_plays(database, request.range, limit, order, [&](const listed_play& play) {
             const listed_track& track = *play.track;
-            row[0] = reading_time(play.started_utc, request.zone);
-            row[1] = iso_8601(play.started_utc, request.zone);
+            // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
+            std::string& iso = text_of(row[1]);
+            iso.clear();
+            append_iso_8601(iso, play.started_utc, request.zone);
+            std::string& reading = text_of(row[0]);
+            reading.assign(iso, 0, 16);
+            reading[10] = ' ';
             row[2] = play.seconds;
             set_text(row[3], std::string(play.counted ? "counted" : "skipped"));
             row[4] = std::int64_t{play.counted};
@@ -349,10 +354,21 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
         return buffer;
     }
     const std::int64_t seconds = whole_seconds(value);
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld",
-                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                  static_cast<long long>(seconds % 60));
-    return buffer;
+    if (seconds < 0) {
+        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld",
+                      static_cast<long long>(seconds / 3600),
+                      static_cast<long long>(seconds / 60 % 60),
+                      static_cast<long long>(seconds % 60));
+        return buffer;
+    }
+    // H:MM:SS, as often as the list of plays has plays.
+    std::string text = std::to_string(seconds / 3600);
+    for (const std::int64_t part : {seconds / 60 % 60, seconds % 60}) {
+        text += ':';
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
 }
 
 }  // namespace tallyscope::standin

@@ -13,6 +13,13 @@ constexpr std::size_t gap = 2;
 constexpr std::size_t narrowest_text = 8;
 constexpr std::string_view unknown = "(unknown)";
 
+// Whether `text` holds a control character, which on_one_line() makes a space.
+bool holds_control(std::string_view text) {
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f) return true;
+    return false;
+}
+
 // A text table, measured in one reading of its rows and written in another: its columns as wide
 // as their widest text, narrowed to fit the line. The cells of a row's group (a play's track)
 // are measured and laid out once for each group.
@@ -22,36 +29,39 @@ class text_table {
         for (std::size_t c = 0; c < table.columns.size(); ++c)
             if (table.columns[c].for_reading) shown_.push_back(c);
         for (const auto c : shown_) widths_.push_back(display_width(table.columns[c].heading));
-        visit_rows(table, false, [&](const history_cells& row, std::size_t group) {
-            ++rows_;
+        auto measure = [&](const history_cells& row, std::size_t group) {
             for (std::size_t i = 0; i < shown_.size(); ++i) {
                 const std::size_t c = shown_[i];
-                const bool grouped = group != no_group && table.columns[c].of_group;
-                const measured_text& text =
-                    grouped ? group_text(group, i, row[c]) : one_text(row[c], c);
-                widths_[i] = std::max(widths_[i], text.width);
+                const std::size_t width = group != no_group && table.columns[c].of_group
+                                              ? group_text(group, i, row[c]).width
+                                              : display_width(text_of(row[c], c));
+                widths_[i] = std::max(widths_[i], width);
             }
+        };
+        visit_rows(table, false, [&](const history_cells& row, std::size_t group) {
+            ++rows_;
+            measure(row, group);
         });
-        if (!table.total.empty())
-            for (std::size_t i = 0; i < shown_.size(); ++i)
-                widths_[i] = std::max(widths_[i], one_text(table.total[shown_[i]], shown_[i]).width);
+        if (!table.total.empty()) measure(table.total, no_group);
         narrow(line_width);
     }
 
     void write(piece_writer& out) {
         out.text() += on_one_line(table_.title) + "\n\n";
-        add_line(out.text(), [&](std::size_t i) {
-            return laid_out(std::string(table_.columns[shown_[i]].heading), i);
+        add_line(out.text(), [&](std::string& line, std::size_t i) {
+            add_laid_out(line, table_.columns[shown_[i]].heading, i);
         });
         if (rows_ == 0) out.text() += "(no plays)\n";
         const auto each_row = [&](const history_cells& row, std::size_t group) {
-            add_line(out.text(), [&](std::size_t i) {
+            add_line(out.text(), [&](std::string& line, std::size_t i) {
                 const std::size_t c = shown_[i];
-                if (group == no_group || !table_.columns[c].of_group)
-                    return laid_out(one_text(row[c], c).text, i);
+                if (group == no_group || !table_.columns[c].of_group) {
+                    add_laid_out(line, text_of(row[c], c), i);
+                    return;
+                }
                 std::string& cell = laid_out_[group * shown_.size() + i];
-                if (cell.empty()) cell = laid_out(group_text(group, i, row[c]).text, i);
-                return cell;
+                if (cell.empty()) add_laid_out(cell, group_text(group, i, row[c]).text, i);
+                line += cell;
             });
             out.row_done();
         };
@@ -65,10 +75,18 @@ class text_table {
         std::size_t width = 0;
     };
 
-    measured_text one_text(const history_cell& cell, std::size_t column) const {
-        measured_text measured{on_one_line(cell_text(cell, table_.columns[column].kind, unknown))};
-        measured.width = display_width(measured.text);
-        return measured;
+    // How the cell in `column` reads on its line; valid until the next call.
+    std::string_view text_of(const history_cell& cell, std::size_t column) {
+        std::string_view text;
+        if (const auto* held = std::get_if<std::string>(&cell)) {
+            text = *held;
+        } else {
+            made_ = cell_text(cell, table_.columns[column].kind, unknown);
+            text = made_;
+        }
+        if (!holds_control(text)) return text;
+        one_line_ = on_one_line(text);
+        return one_line_;
     }
 
     // The text of the cell of `group` in the shown column `i`, measured once.
@@ -78,7 +96,10 @@ class text_table {
             laid_out_.resize(group_texts_.size());
         }
         measured_text& text = group_texts_[group * shown_.size() + i];
-        if (!text.width && text.text.empty()) text = one_text(cell, shown_[i]);
+        if (!text.width && text.text.empty()) {
+            text.text = text_of(cell, shown_[i]);
+            text.width = display_width(text.text);
+        }
         return text;
     }
 
@@ -100,20 +121,26 @@ class text_table {
         }
     }
 
-    // `text` cut to the shown column `i`'s width and padded to it.
-    std::string laid_out(const std::string& text, std::size_t i) const {
-        const std::string shown = fitted_to_width(text, widths_[i]);
-        const std::string padding(widths_[i] - display_width(shown), ' ');
-        return table_.columns[shown_[i]].kind != cell_kind::text ? padding + shown
-                                                                 : shown + padding;
+    // `text` cut to the shown column `i`'s width and padded to it, at the end of `out`.
+    void add_laid_out(std::string& out, std::string_view text, std::size_t i) const {
+        const std::size_t width = display_width(text);
+        std::string fitted;
+        if (width > widths_[i]) fitted = fitted_to_width(text, widths_[i]);
+        const std::string_view shown = width > widths_[i] ? std::string_view(fitted) : text;
+        const std::size_t padding =
+            widths_[i] - (width > widths_[i] ? display_width(shown) : width);
+        const bool right = table_.columns[shown_[i]].kind != cell_kind::text;
+        if (right) out.append(padding, ' ');
+        out += shown;
+        if (!right) out.append(padding, ' ');
     }
 
-    template <class CellAt>
-    void add_line(std::string& out, CellAt cell_at) const {
+    template <class AddCell>
+    void add_line(std::string& out, AddCell add_cell) const {
         const std::size_t start = out.size();
         for (std::size_t i = 0; i < shown_.size(); ++i) {
             if (i) out.append(gap, ' ');
-            out += cell_at(i);
+            add_cell(out, i);
         }
         const auto end = out.find_last_not_of(' ');
         out.erase(end == std::string::npos || end < start ? start : end + 1);
@@ -127,6 +154,8 @@ class text_table {
     // By group and shown column: the cell's text with its width, and as laid out.
     std::vector<measured_text> group_texts_;
     std::vector<std::string> laid_out_;
+    // Room for the text of a cell that holds none, and for a text on one line.
+    std::string made_, one_line_;
 };
 
 }  // namespace

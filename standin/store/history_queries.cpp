@@ -145,17 +145,6 @@ constexpr std::int64_t earliest_start_utc = -11644473600;
 constexpr std::int64_t latest_start_utc = 253402300799;
 constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
 
-std::string started_in_range() {
-    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
-           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
-}
-std::string played_in_range() {
-    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
-           "AND " +
-           std::to_string(longest_play_seconds) + ", 0)";
-}
-std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
-
 // Whether the range holds every start time a play can have.
 bool whole_time(const history_range& range) {
     return range.since_utc <= earliest_start_utc && range.until_utc > latest_start_utc;
@@ -165,8 +154,8 @@ bool whole_time(const history_range& range) {
 constexpr std::string_view last_written_first = " ORDER BY id DESC";
 
 // The plays of the range ?1 to ?2 in the order `order` (none, last_written_first, or an ORDER BY
-// of start times); scan_plays leaves out those out of range, as plays_in_range() says, more
-// cheaply than SQL can. All of them in the table's own order, forwards or backwards, are read
+// of start times); scan_plays leaves out those out of range (row_in_range), more cheaply than
+// SQL can. All of them in the table's own order, forwards or backwards, are read
 // fastest from the table; a range or an order of start times by way of their index.
 std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
@@ -178,14 +167,21 @@ std::string plays_sql(const history_range& range, std::string_view order) {
            std::string(order);
 }
 
-// Whether the row of plays_sql() is in range: the test of plays_in_range(), in C++.
-bool row_in_range(const sqlite_statement& row) {
+// Whether the row's start time (column 0) and its seconds played (column 1) are in range.
+bool start_in_range(const sqlite_statement& row) {
     if (row.type(0) != SQLITE_INTEGER) return false;
     const std::int64_t started = row.integer(0);
-    if (started < earliest_start_utc || started > latest_start_utc) return false;
-    if (row.type(1) != SQLITE_INTEGER && row.type(1) != SQLITE_FLOAT) return false;
+    return started >= earliest_start_utc && started <= latest_start_utc;
+}
+bool played_in_range(const sqlite_statement& row) {
+    const int type = row.type(1);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
     const double seconds = row.real(1);
     return seconds >= 0 && seconds <= static_cast<double>(longest_play_seconds);
+}
+// Whether the row of plays_sql() is in range.
+bool row_in_range(const sqlite_statement& row) {
+    return start_in_range(row) && played_in_range(row);
 }
 
 // Calls `each` with every play of the range whose track passes its filters, in the order
@@ -198,10 +194,10 @@ void scan_plays(const history_database& database, const history_range& range,
     statement.bind(2, range.until_utc);
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
-        const play played{
-            statement.integer(0),      statement.real(1),
-            statement.integer(2) != 0, statement.integer(3),
-            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4)};
+        const bool has_path = !statement.is_null(4);
+        const play played{statement.integer(0),      statement.real(1),
+                          statement.integer(2) != 0, statement.integer(3),
+                          has_path,                  has_path ? statement.integer(4) : 0};
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -467,12 +463,16 @@ void visits_of(const history_database& database, const history_range& range, std
 }
 
 plays_out_of_range out_of_range_of(const history_database& database) {
-    sqlite_statement statement(
-        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
-                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
-                               ")");
-    if (!statement.step()) return {};
-    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+    plays_out_of_range left_out;
+    sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
+    while (statement.step()) {
+        const bool start = start_in_range(statement), played = played_in_range(statement);
+        if (start && played) continue;
+        ++left_out.plays;
+        left_out.start_times += !start;
+        left_out.seconds_played += !played;
+    }
+    return left_out;
 }
 
 }  // namespace

@@ -133,7 +133,6 @@ history_table ranking_table(const listening_by_track& per_track, const history_r
     return table;
 }
 
-
 // The cell's text, which it is made to hold where it held none.
 std::string& text_of(history_cell& cell) {
     if (!std::holds_alternative<std::string>(cell)) cell = std::string();
@@ -179,31 +178,34 @@ history_table plays_table(const history_database& database, const history_reques
         {},
         {}};
     // A list of every play may hold millions: each comes from the history as it is written.
-    table.streamed = [&database, &request, limit = section.limit,
-                      cells = table.columns.size()](bool in_order, const row_visitor& each) {
+    table.streamed = [&database, &request, limit = section.limit, cells = table.columns.size()](
+                         bool in_order, const row_visitor& each) {
         history_cells row(cells);
         const play_order order = in_order ? play_order::newest_first : play_order::any;
-        visit_plays(database, request.range, limit, order, [&](const listed_play& play) {
-            const listed_track& track = *play.track;
-            // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
-            std::string& iso = text_of(row[1]);
-            iso.clear();
-            append_iso_8601(iso, play.started_utc, request.zone);
-            std::string& reading = text_of(row[0]);
-            reading.assign(iso, 0, 16);
-            reading[10] = ' ';
-            row[2] = play.seconds;
-            set_text(row[3], std::string(play.counted ? "counted" : "skipped"));
-            row[4] = std::int64_t{play.counted};
-            set_text(row[5], track.artist);
-            set_text(row[6], track.title ? *track.title : track.track);
-            set_text(row[7], track.track);
-            set_text(row[8], track.title);
-            set_text(row[9], track.album);
-            set_text(row[10], track.codec);
-            each(row, track.number);
-            return true;
-        });
+        visit_plays(
+            database, request.range, limit, order,
+            [&](const listed_play& play) {
+                const listed_track& track = *play.track;
+                // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
+                std::string& iso = text_of(row[1]);
+                iso.clear();
+                append_iso_8601(iso, play.started_utc, request.zone);
+                std::string& reading = text_of(row[0]);
+                reading.assign(iso, 0, 16);
+                reading[10] = ' ';
+                row[2] = play.seconds;
+                set_text(row[3], std::string(play.counted ? "counted" : "skipped"));
+                row[4] = std::int64_t{play.counted};
+                set_text(row[5], track.artist);
+                set_text(row[6], track.title ? *track.title : track.track);
+                set_text(row[7], track.track);
+                set_text(row[8], track.title);
+                set_text(row[9], track.album);
+                set_text(row[10], track.codec);
+                each(row, track.number);
+                return true;
+            },
+            request.written_in_time_order);
     };
     return table;
 }
@@ -355,10 +357,9 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
     }
     const std::int64_t seconds = whole_seconds(value);
     if (seconds < 0) {
-        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld",
-                      static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60),
-                      static_cast<long long>(seconds % 60));
+        std::snprintf(
+            buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
         return buffer;
     }
     // H:MM:SS, as often as the list of plays has plays.

@@ -48,6 +48,8 @@ struct history_request {
     // The zone whose days and hours the plays are grouped by: the local one unless --utc.
     shown_zone zone = shown_zone::utc();
     bool utc_asked = false;
+    // Whether the history's plays were written in time order (plays_out_of_range).
+    bool written_in_time_order = false;
 };
 
 enum class cell_kind { text, count, duration, share };

@@ -195,9 +195,9 @@ void scan_plays(const history_database& database, const history_range& range,
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
         const bool has_path = !statement.is_null(4);
-        const play played{statement.integer(0),      statement.real(1),
-                          statement.integer(2) != 0, statement.integer(3),
-                          has_path,                  has_path ? statement.integer(4) : 0};
+        const play played{
+            statement.integer(0), statement.real(1), statement.integer(2) != 0,
+            statement.integer(3), has_path,          has_path ? statement.integer(4) : 0};
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -427,7 +427,8 @@ bool written_in_time_order(const history_database& database, const history_range
 }
 
 void visits_of(const history_database& database, const history_range& range, std::int64_t limit,
-               play_order order, const std::function<bool(const listed_play&)>& each) {
+               play_order order, const std::function<bool(const listed_play&)>& each,
+               bool written_in_order) {
     const history_tracks tracks(database, range.filters);
     // Each file's texts once, for all its plays.
     std::unordered_map<const known_track*, listed_track> listed;
@@ -455,7 +456,7 @@ void visits_of(const history_database& database, const history_range& range, std
     if (order == play_order::any && limit == 0) {
         scan_plays(database, range, tracks, visit);
     } else if (limit == 0 && whole_time(range) &&
-               written_in_time_order(database, range, tracks)) {
+               (written_in_order || written_in_time_order(database, range, tracks))) {
         scan_plays(database, range, tracks, visit, last_written_first);
     } else {
         scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC");
@@ -465,9 +466,15 @@ void visits_of(const history_database& database, const history_range& range, std
 plays_out_of_range out_of_range_of(const history_database& database) {
     plays_out_of_range left_out;
     sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
+    std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
     while (statement.step()) {
         const bool start = start_in_range(statement), played = played_in_range(statement);
-        if (start && played) continue;
+        if (start && played) {
+            const std::int64_t started = statement.integer(0);
+            if (started < last_start) left_out.written_in_time_order = false;
+            last_start = started;
+            continue;
+        }
         ++left_out.plays;
         left_out.start_times += !start;
         left_out.seconds_played += !played;
@@ -587,8 +594,9 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
 }
 
 void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
-                 play_order order, const std::function<bool(const listed_play&)>& each) {
-    answered([&] { visits_of(database, range, limit, order, each); });
+                 play_order order, const std::function<bool(const listed_play&)>& each,
+                 bool written_in_time_order) {
+    answered([&] { visits_of(database, range, limit, order, each, written_in_time_order); });
 }
 
 history_snapshot::history_snapshot(const history_database& database) : database_(database) {

@@ -110,6 +110,9 @@ struct plays_out_of_range {
     // Of those, the plays whose start time is out of range, and those whose seconds played are.
     std::int64_t start_times = 0;
     std::int64_t seconds_played = 0;
+    // Whether the plays in range were written in the order of their start times, as a diary is
+    // (an import of older plays is not), which makes a list of all of them cheaper to read.
+    bool written_in_time_order = true;
 };
 
 // A file (or a track's plays of no file) as the list of plays shows it: one object for all its
@@ -162,9 +165,12 @@ ranked_listening rank_listening(const history_database& database, history_rankin
                                 const history_range& range, std::int64_t limit);
 
 // Calls `each` with the plays of the range in `order`, one at a time, while it returns true; at
-// most `limit` of them (the first ones in that order), all of them when `limit` is 0.
+// most `limit` of them (the first ones in that order), all of them when `limit` is 0. Where
+// count_out_of_range() found the plays written in time order, `written_in_time_order` says so,
+// else it finds out itself.
 void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
-                 play_order order, const std::function<bool(const listed_play&)>& each);
+                 play_order order, const std::function<bool(const listed_play&)>& each,
+                 bool written_in_time_order = false);
 // Holds one reading of the history while it lives, so that queries made one after another (the
 // two readings of a text table) see the same plays although another program writes meanwhile.
 class history_snapshot {

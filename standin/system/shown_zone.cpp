@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::int64_t day_seconds = 86400;
 constexpr std::string_view zone_folder = "zoneinfo/";
+constexpr const char* zone_database = "/usr/share/zoneinfo";
 
 std::int64_t floor_divide(std::int64_t value, std::int64_t by) {
     return value / by - (value % by < 0 ? 1 : 0);
@@ -41,11 +43,30 @@ std::string local_zone_name() {
     return "local time";
 }
 
+// Whether the C library takes TZ for UTC because it knows no zone of that name: the name has no
+// file in the zone database (TZDIR, else the system's), and holds no offset of its own, as a
+// rule such as EST5EDT or <+03>-3 does.
+bool tz_taken_for_utc() {
+    const char* variable = std::getenv("TZ");
+    if (!variable) return false;
+    std::string_view text = variable;
+    if (text.starts_with(':')) text.remove_prefix(1);
+    if (text.empty() || text == "UTC") return false;
+    if (text.find_first_of("0123456789") != std::string_view::npos) return false;
+    const char* folder = std::getenv("TZDIR");
+    const std::filesystem::path file =
+        text.starts_with('/')
+            ? std::filesystem::path(text)
+            : std::filesystem::path(folder && *folder ? folder : zone_database) / text;
+    std::error_code failed;
+    return !std::filesystem::is_regular_file(file, failed);
+}
+
 }  // namespace
 
 shown_zone shown_zone::local() {
     ::tzset();
-    return {false, local_zone_name()};
+    return {false, local_zone_name(), tz_taken_for_utc()};
 }
 
 shown_zone shown_zone::utc() { return {true, "UTC"}; }

@@ -32,15 +32,20 @@ class shown_zone {
     // The zone's name: "Europe/Berlin", "UTC", or "local time" where the system names none.
     const std::string& name() const noexcept { return name_; }
     bool is_utc() const noexcept { return utc_; }
+    // Whether TZ names a zone that the C library does not know, which it takes for UTC then:
+    // the name is shown as given, the times are UTC's.
+    bool taken_for_utc() const noexcept { return taken_for_utc_; }
 
   private:
-    shown_zone(bool utc, std::string name) : utc_(utc), name_(std::move(name)) {}
+    shown_zone(bool utc, std::string name, bool taken_for_utc = false)
+        : utc_(utc), name_(std::move(name)), taken_for_utc_(taken_for_utc) {}
 
     // Seconds east of UTC at the moment.
     std::int64_t offset_at(std::int64_t utc_seconds) const;
 
     bool utc_;
     std::string name_;
+    bool taken_for_utc_;
     // The last hour of UTC found to have one offset all through, and that offset: a zone's clock
     // is read once an hour rather than once a play (a zone is used on one thread).
     mutable std::int64_t steady_hour_ = std::numeric_limits<std::int64_t>::min();

@@ -169,6 +169,7 @@ history_table plays_table(const history_database& database, const history_reques
          time_column,
          {"play", "play", cell_kind::text, true, false},
          {"counted", "counted", cell_kind::count, false, true},
+         {"passed_over", "passed over", cell_kind::count, false, true},
          {"artist", "artist", cell_kind::text, true, true, true, true},
          {"name", "title", cell_kind::text, true, false, true, true},
          {"track", "track", cell_kind::text, false, true, true, true},
@@ -194,14 +195,20 @@ history_table plays_table(const history_database& database, const history_reques
                 reading.assign(iso, 0, 16);
                 reading[10] = ' ';
                 row[2] = play.seconds;
-                set_text(row[3], std::string(play.counted ? "counted" : "skipped"));
+                // "counted", or "skipped, 2 passed over" for a play that a followed player's
+                // quick changes of track were merged into.
+                std::string& how = text_of(row[3]);
+                how = play.counted ? "counted" : "skipped";
+                if (play.passed_over != 0)
+                    how += ", " + std::to_string(play.passed_over) + " passed over";
                 row[4] = std::int64_t{play.counted};
-                set_text(row[5], track.artist);
-                set_text(row[6], track.title ? *track.title : track.track);
-                set_text(row[7], track.track);
-                set_text(row[8], track.title);
-                set_text(row[9], track.album);
-                set_text(row[10], track.codec);
+                row[5] = play.passed_over;
+                set_text(row[6], track.artist);
+                set_text(row[7], track.title ? *track.title : track.track);
+                set_text(row[8], track.track);
+                set_text(row[9], track.title);
+                set_text(row[10], track.album);
+                set_text(row[11], track.codec);
                 each(row, track.number);
                 return true;
             },

@@ -133,6 +133,8 @@ struct play {
     // optional, whose copies g++ 12 sees as read uninitialized at -O2.
     bool has_path;
     std::int64_t path_id;
+    // Tracks passed over while it played.
+    std::int64_t passed_over;
     // The key of its file where it has one, else of its track (see history_tracks::of).
     std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
 };
@@ -160,7 +162,8 @@ constexpr std::string_view last_written_first = " ORDER BY id DESC";
 std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over FROM "
+               "plays "
                "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
@@ -197,7 +200,8 @@ void scan_plays(const history_database& database, const history_range& range,
         const bool has_path = !statement.is_null(4);
         const play played{
             statement.integer(0), statement.real(1), statement.integer(2) != 0,
-            statement.integer(3), has_path,          has_path ? statement.integer(4) : 0};
+            statement.integer(3), has_path,          has_path ? statement.integer(4) : 0,
+            statement.integer(5)};
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -448,7 +452,8 @@ void visits_of(const history_database& database, const history_range& range, std
     std::int64_t left = limit;
     auto visit = [&](const play& played) {
         const listed_track& track = listed_of(tracks.of(played.has_path, played.file_or_track()));
-        return each({played.started_utc, played.seconds, played.counted, &track}) &&
+        return each({played.started_utc, played.seconds, played.counted, played.passed_over,
+                     &track}) &&
                (limit == 0 || --left > 0);
     };
     // All of the plays newest first are read from the table backwards where they were written in

@@ -132,6 +132,8 @@ struct listed_play {
     std::int64_t started_utc;
     double seconds;
     bool counted;
+    // Tracks a followed player passed over while it played, merged into it.
+    std::int64_t passed_over;
     const listed_track* track;
 };
 

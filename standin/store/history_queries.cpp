@@ -25,6 +25,8 @@ struct known_track {
     int shown_name = -1;  // the first path of its track, which names the track; -1 for none
     int artist = -1;      // -1 for none
     std::optional<std::string> title, artist_text, album, codec, recording_mbid;
+    // Whose album it is: its album artist, else its artist.
+    std::optional<std::string> album_owner;
     std::optional<std::int64_t> sample_rate, bits_per_sample;
     std::optional<double> length_seconds;
     // Whether its plays pass the filters.
@@ -38,14 +40,15 @@ bool passes(const std::optional<std::string>& text, const std::optional<std::str
 // A file with its track's texts, first the files of each track, then each track with no file
 // (for its plays of none): the id of the file or track, the file's path, the track's title,
 // artist and album, the file's codec, sample rate, bits per sample and length, the track's id
-// and MusicBrainz recording id.
+// and MusicBrainz recording id, and its album artist.
 constexpr std::string_view known_tracks_sql =
     "SELECT f.id, f.path, t.title, t.artist, t.album, f.codec, f.sample_rate, f.bits_per_sample, "
-    "f.length_seconds, f.track_id, t.recording_mbid FROM track_paths f LEFT JOIN tracks t ON t.id "
-    "= f.track_id "
+    "f.length_seconds, f.track_id, t.recording_mbid, t.album_artist FROM track_paths f LEFT JOIN "
+    "tracks t ON t.id = f.track_id "
     "ORDER BY f.track_id, f.id";
 constexpr std::string_view tracks_sql =
-    "SELECT id, NULL, title, artist, album, NULL, NULL, NULL, NULL, id, recording_mbid FROM tracks";
+    "SELECT id, NULL, title, artist, album, NULL, NULL, NULL, NULL, id, recording_mbid, "
+    "album_artist FROM tracks";
 
 class history_tracks {
   public:
@@ -110,6 +113,9 @@ class history_tracks {
             track.bits_per_sample = number(7);
             if (!statement.is_null(8)) track.length_seconds = statement.real(8);
             track.recording_mbid = text(10);
+            track.album_owner = text(11);
+            if (!track.album_owner || track.album_owner->empty())
+                track.album_owner = track.artist_text;
             track.shown = passes(track.artist_text, filters.artist) &&
                           passes(track.album, filters.album) &&
                           passes(track.title ? track.title : path, filters.title);
@@ -554,8 +560,8 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     ranked_listening result;
     result.total_seconds = sums_->total_seconds;
     std::vector<ranked_sums> groups;
-    // A group is its key, and for albums the album's artist too: two artists' albums of one name
-    // are two albums.
+    // A group is its key, and for albums whose album it is too (its album artist, else its
+    // artist): two artists' albums of one name are two albums, a compilation of many artists one.
     // A track is one group whatever its paths.
     std::map<std::tuple<int, bool, std::string, std::optional<std::string>>, std::size_t> group_of;
     const bool albums = ranking == history_ranking::albums;
@@ -564,10 +570,10 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
         const group_key key = key_of(ranking, track, tracks);
         const auto [slot, added] = group_of.try_emplace(
             {ranking == history_ranking::tracks ? track.recording : -1, key.text.has_value(),
-             key.text.value_or(""), albums ? track.artist_text : std::nullopt},
+             key.text.value_or(""), albums ? track.album_owner : std::nullopt},
             groups.size());
         if (added)
-            groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt, {}, {}});
+            groups.push_back({key, {}, {}, albums ? track.album_owner : std::nullopt, {}, {}});
         ranked_sums& group = groups[slot->second];
         group.sums.plays += sums.plays;
         group.sums.counted += sums.counted;

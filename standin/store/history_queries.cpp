@@ -31,6 +31,8 @@ struct known_track {
     std::optional<double> length_seconds;
     // Whether its plays pass the filters.
     bool shown = true;
+    // Numbered from 0 among the files and the tracks of no file; none for the unknown.
+    std::size_t number = static_cast<std::size_t>(-1);
 };
 
 bool passes(const std::optional<std::string>& text, const std::optional<std::string>& filter) {
@@ -70,6 +72,8 @@ class history_tracks {
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
     }
+    // How many files and tracks of no file there are (known_track::number counts them).
+    std::size_t count() const { return count_; }
     // How many different names, tracks and artists there are.
     std::size_t name_count() const { return names_.size(); }
     std::size_t recording_count() const { return recordings_.size(); }
@@ -86,7 +90,9 @@ class history_tracks {
         sqlite_statement statement(database.handle(), sql);
         while (statement.step()) {
             // Any number another program may have written is an id: none sizes anything.
-            known_track& track = known[statement.integer(0)];
+            const auto [slot, fresh] = known.try_emplace(statement.integer(0));
+            known_track& track = slot->second;
+            if (fresh) track.number = count_++;
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
                 return statement.text(column);
@@ -123,6 +129,7 @@ class history_tracks {
     }
 
     std::unordered_map<std::int64_t, known_track> files_, without_file_;
+    std::size_t count_ = 0;
     std::unordered_map<std::string, int> names_, artists_;
     // Each track's number, and the first path of each.
     std::unordered_map<std::int64_t, std::size_t> recordings_;
@@ -440,20 +447,17 @@ void visits_of(const history_database& database, const history_range& range, std
                play_order order, const std::function<bool(const listed_play&)>& each,
                bool written_in_order) {
     const history_tracks tracks(database, range.filters);
-    // Each file's texts once, for all its plays.
-    std::unordered_map<const known_track*, listed_track> listed;
+    // Each file's texts once, for all its plays, by the file's number (the unknown one last).
+    std::vector<std::unique_ptr<listed_track>> listed(tracks.count() + 1);
+    std::size_t listed_count = 0;
     auto listed_of = [&](const known_track& track) -> const listed_track& {
-        const auto [at, added] = listed.try_emplace(&track);
-        if (added)
-            at->second = {listed.size() - 1,
-                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                          track.title,
-                          track.artist_text,
-                          track.album,
-                          track.codec,
-                          track.length_seconds,
-                          track.recording_mbid};
-        return at->second;
+        auto& slot = listed[std::min(track.number, tracks.count())];
+        if (!slot)
+            slot = std::make_unique<listed_track>(listed_track{
+                listed_count++, track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                track.title, track.artist_text, track.album, track.codec, track.length_seconds,
+                track.recording_mbid});
+        return *slot;
     };
     std::int64_t left = limit;
     auto visit = [&](const play& played) {

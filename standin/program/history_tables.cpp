@@ -159,7 +159,8 @@ history_table plays_table(const history_database& database, const history_reques
          {"track", "track", cell_kind::text, false, true},
          {"title", "title", cell_kind::text, false, true},
          {"album", "album", cell_kind::text},
-         {"codec", "codec", cell_kind::text}},
+         {"codec", "codec", cell_kind::text},
+         {"source", "source", cell_kind::text, false, true}},
         {},
         {}};
     for (const auto& play : plays) {
@@ -171,10 +172,12 @@ history_table plays_table(const history_database& database, const history_reques
         row.emplace_back(std::int64_t{play.counted});
         row.push_back(text_cell(play.artist));
         row.emplace_back(play.title ? *play.title : play.track);
-        row.emplace_back(play.track);
+        // An imported play names no file.
+        row.push_back(play.track.empty() ? history_cell() : history_cell(play.track));
         row.push_back(text_cell(play.title));
         row.push_back(text_cell(play.album));
         row.push_back(text_cell(play.codec));
+        row.push_back(text_cell(play.source));
         table.rows.push_back(std::move(row));
     }
     return table;

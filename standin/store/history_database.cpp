@@ -190,7 +190,11 @@ constexpr std::string_view insert_path_sql =
     "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view insert_play_sql =
     "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
-    "track_id, path_id, program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "track_id, path_id, program_command, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+
+// A play of the track that started in the same second, which an import does not add again.
+constexpr std::string_view find_play_sql =
+    "SELECT 1 FROM plays WHERE started_utc = ?1 AND track_id = ?2 LIMIT 1";
 
 constexpr int log_pages = 10000;
 
@@ -242,9 +246,11 @@ struct history_database::statements {
           find_path(database, find_path_sql),
           insert_path(database, insert_path_sql),
           insert_play(database, insert_play_sql),
+          find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play, begin, commit;
+    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play, find_play,
+        begin, commit;
 };
 
 namespace {
@@ -499,6 +505,45 @@ void history_database::open_empty() {
     }
 }
 
+std::int64_t history_database::track_of(const history_row& row) {
+    statements& run = *statements_;
+    const std::string key =
+        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+    return found_or_added(database_, run.find_track, run.insert_track,
+                          [&](sqlite_statement& statement) {
+                              statement.bind(1, std::string_view(key));
+                              if (&statement == &run.find_track) return;
+                              statement.bind(2, row.title);
+                              statement.bind(3, row.artist);
+                              statement.bind(4, row.album);
+                              statement.bind(5, row.recording_mbid);
+                          });
+}
+
+void history_database::add_play(const history_row& row, std::int64_t track_id,
+                                std::optional<std::int64_t> path_id) {
+    auto& insert = statements_->insert_play;
+    insert.bind(1, row.started_utc);
+    insert.bind(2, row.played_seconds);
+    insert.bind(3, std::int64_t{row.counted});
+    insert.bind(4, std::string_view(row.stop_reason));
+    insert.bind(5, std::string_view(row.start_command));
+    insert.bind(6, track_id);
+    insert.bind(7, path_id);
+    insert.bind(8, std::string_view(row.program_command));
+    insert.bind(9, row.source);
+    insert.run();
+}
+
+void history_database::abandon_transaction() noexcept {
+    statements& run = *statements_;
+    for (auto* statement : {&run.find_track, &run.insert_track, &run.find_path, &run.insert_path,
+                            &run.insert_play, &run.find_play, &run.begin, &run.commit})
+        statement->reset();
+    if (!sqlite3_get_autocommit(database_))
+        sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void history_database::append(std::span<const history_row> rows) {
     if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
     statements& run = *statements_;
@@ -506,40 +551,47 @@ void history_database::append(std::span<const history_row> rows) {
         // All the rows or none: one transaction, one commit.
         run.begin.run();
         for (const history_row& row : rows) {
-            const std::string key =
-                recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
-            const std::int64_t track_id = found_or_added(
-                database_, run.find_track, run.insert_track, [&](sqlite_statement& statement) {
-                    statement.bind(1, std::string_view(key));
-                    if (&statement == &run.find_track) return;
-                    statement.bind(2, row.title);
-                    statement.bind(3, row.artist);
-                    statement.bind(4, row.album);
-                    statement.bind(5, row.recording_mbid);
-                });
+            const std::int64_t track_id = track_of(row);
             const std::int64_t path_id = found_or_added(
                 database_, run.find_path, run.insert_path,
                 [&](sqlite_statement& statement) { bind_path(statement, row, track_id); });
-            auto& insert = run.insert_play;
-            insert.bind(1, row.started_utc);
-            insert.bind(2, row.played_seconds);
-            insert.bind(3, std::int64_t{row.counted});
-            insert.bind(4, std::string_view(row.stop_reason));
-            insert.bind(5, std::string_view(row.start_command));
-            insert.bind(6, track_id);
-            insert.bind(7, path_id);
-            insert.bind(8, std::string_view(row.program_command));
-            insert.run();
+            add_play(row, track_id, path_id);
         }
         run.commit.run();
     } catch (const sqlite_error& failure) {
-        for (auto* statement : {&run.find_track, &run.insert_track, &run.find_path,
-                                &run.insert_path, &run.insert_play, &run.begin, &run.commit})
-            statement->reset();
-        if (!sqlite3_get_autocommit(database_))
-            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        abandon_transaction();
         throw as_history_error(failure);
     }
+}
+
+imported_plays history_database::import(const std::function<void(const play_taker&)>& read) {
+    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
+    statements& run = *statements_;
+    imported_plays counts;
+    try {
+        run.begin.run();
+        read([&](const history_row& row) {
+            const std::int64_t track_id = track_of(row);
+            run.find_play.bind(1, row.started_utc);
+            run.find_play.bind(2, track_id);
+            const bool present = run.find_play.step();
+            run.find_play.reset();
+            if (present) {
+                ++counts.present;
+                return;
+            }
+            add_play(row, track_id, std::nullopt);
+            ++counts.added;
+        });
+        run.commit.run();
+    } catch (const sqlite_error& failure) {
+        abandon_transaction();
+        throw as_history_error(failure);
+    } catch (...) {
+        abandon_transaction();
+        throw;
+    }
+    return counts;
 }
 
 fs::path history_database::keep_aside() {

@@ -135,15 +135,12 @@ struct play {
     std::int64_t path_id;
     // The key of its file where it has one, else of its track (see history_tracks::of).
     std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
+    // Where it came from, where it was imported and this was asked for (see scan_plays).
+    std::optional<std::string> source;
 };
 
-// The plays a program of ours can have written: start times that the host's clock can show
-// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
-// of that clock. Every query leaves out the others; a value of another type, or none, is out of
-// range too.
-constexpr std::int64_t earliest_start_utc = -11644473600;
-constexpr std::int64_t latest_start_utc = 253402300799;
-constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+// The plays a program of ours can have written (history_row.h): every query leaves out the
+// others; a value of another type, or none, is out of range too.
 
 std::string started_in_range() {
     return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
@@ -164,7 +161,7 @@ std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
                              range.until_utc > latest_start_utc;
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, source FROM plays "
                "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
@@ -182,19 +179,25 @@ bool row_in_range(const sqlite_statement& row) {
 }
 
 // Calls `each` with every play of the range whose track passes its filters, in the order
-// `order` (see plays_sql); stops where `each` returns false.
+// `order` (see plays_sql), with its source where `with_source`; stops where `each` returns
+// false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view order = {}) {
+                const history_tracks& tracks, Each each, std::string_view order = {},
+                bool with_source = false) {
     sqlite_statement statement(database.handle(), plays_sql(range, order));
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
-        const play played{
-            statement.integer(0),      statement.real(1),
-            statement.integer(2) != 0, statement.integer(3),
-            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4)};
+        play played{statement.integer(0),
+                    statement.real(1),
+                    statement.integer(2) != 0,
+                    statement.integer(3),
+                    !statement.is_null(4),
+                    statement.is_null(4) ? 0 : statement.integer(4),
+                    std::nullopt};
+        if (with_source && statement.type(5) == SQLITE_TEXT) played.source = statement.text(5);
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -419,9 +422,9 @@ void visits_of(const history_database& database, const history_range& range,
             return each({played.started_utc, played.seconds, played.counted,
                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
                          track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds, track.recording_mbid});
+                         track.length_seconds, track.recording_mbid, played.source});
         },
-        " ORDER BY started_utc DESC, id DESC");
+        " ORDER BY started_utc DESC, id DESC", true);
 }
 
 std::vector<listed_play> plays_of(const history_database& database, const history_range& range,

@@ -116,12 +116,14 @@ struct listed_play {
     std::int64_t started_utc;
     double seconds;
     bool counted;
-    // The track's path or name, and its fields.
+    // The track's path or name (empty for a play of no file), and its fields.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
     std::optional<double> length_seconds;
     // Its track's MusicBrainz recording id.
     std::optional<std::string> recording_mbid;
+    // Where a play that was not played here came from: the kind of file it was imported from.
+    std::optional<std::string> source;
 };
 
 // Each query throws history_error when the database cannot answer.

@@ -98,20 +98,27 @@ history_row listen_row(std::int64_t line, const json& listen) {
     return row;
 }
 
+// What nlohmann's library says is wrong, without its label: "[json.exception.parse_error.101]
+// parse error at line 1, column 2: syntax error ..." from its first ": ", "[json.exception.
+// out_of_range.406] number overflow parsing '5E5555'" from its "] ".
+std::string not_json(const std::string& what, std::string_view after) {
+    const auto at = what.find(after);
+    return "it is not JSON: " + (at == std::string::npos ? what : what.substr(at + after.size()));
+}
+
 // The listen that `text`, which begins on `line`, holds.
 history_row parsed_listen(std::int64_t line, std::string_view text) {
     json listen;
     try {
         listen = json::parse(text);
     } catch (const json::parse_error& failure) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ...":
-        // what is wrong, on the line of the file where it is.
-        const std::string what = failure.what();
-        const auto detail = what.find(": ");
+        // On the line of the file where it is.
         const auto before = text.substr(0, failure.byte > 0 ? failure.byte - 1 : 0);
-        throw listen_file_error(
-            line + std::count(before.begin(), before.end(), '\n'),
-            "it is not JSON: " + (detail == std::string::npos ? what : what.substr(detail + 2)));
+        throw listen_file_error(line + std::count(before.begin(), before.end(), '\n'),
+                                not_json(failure.what(), ": "));
+    } catch (const json::exception& failure) {
+        // A number too large for a double, which names no place: the listen's line.
+        throw listen_file_error(line, not_json(failure.what(), "] "));
     }
     return listen_row(line, listen);
 }

@@ -63,7 +63,7 @@ const good_file good_files[] = {
     // A blank line, a line ending in CR LF, an album of null, a length in seconds, and a listen
     // of the same track (the same texts but for case and spaces) in the same second, which is
     // one play.
-    {"listenbrainz_lines", "listens.jsonl", "UTC",
+    {"listenbrainz_lines", "lines.jsonl", "UTC",
      " (ListenBrainz listens): 3 plays added, 1 already in the history\n",
      " (ListenBrainz listens): 0 plays added, 4 already in the history\n",
      "2026-03-29T00:58:00Z,0,0:00:00,1,방탄소년단,,봄날,,,listenbrainz\n"

@@ -27,11 +27,11 @@ reading read_with(std::string_view text, Read read) {
     try {
         read(in, [&](const history_row& row) {
             result.rows.push_back(row);
-            result.written += std::to_string(row.started_utc) + ' ' +
-                              std::to_string(row.played_seconds) + ' ' +
-                              std::to_string(row.counted) + ' ' + row.artist.value_or("-") + '\t' +
-                              row.title.value_or("-") + '\t' + row.album.value_or("-") + '\t' +
-                              row.recording_mbid.value_or("-") + '\n';
+            result.written +=
+                std::to_string(row.started_utc) + ' ' + std::to_string(row.played_seconds) + ' ' +
+                std::to_string(row.counted) + ' ' + row.artist.value_or("-") + '\t' +
+                row.title.value_or("-") + '\t' + row.album.value_or("-") + '\t' +
+                row.recording_mbid.value_or("-") + '\t' + row.album_artist.value_or("-") + '\n';
         });
     } catch (const listen_file_error& refused) {
         result.refusal = refused;
@@ -48,8 +48,9 @@ std::string row_fault(const history_row& row, listen_format format) {
     for (const auto* text : {&row.artist, &row.title})
         if (!*text || !is_utf8(**text) || folded_text(**text).empty())
             return "a play has an artist or a title that is none, empty or not UTF-8";
-    if (row.album && (!is_utf8(*row.album) || folded_text(*row.album).empty()))
-        return "a play has an album that is empty or not UTF-8";
+    for (const auto* text : {&row.album, &row.album_artist})
+        if (*text && (!is_utf8(**text) || folded_text(**text).empty()))
+            return "a play has an album or an album artist that is empty or not UTF-8";
     if (row.recording_mbid && !is_musicbrainz_id(*row.recording_mbid))
         return "a play's recording id is \"" + *row.recording_mbid + "\"";
     if (row.source != source_name(format) || !row.track.empty() || row.program_command != "import")

@@ -2,12 +2,14 @@
 // elements of one JSON array (as the service's own export gives them). A listen has its start
 // (`listened_at`, Unix seconds) and `track_metadata`: `artist_name`, `track_name`, an optional
 // `release_name`, and in an optional `additional_info` the track's length (`duration_ms`, else
-// `duration` in seconds) and its `recording_mbid` (else the service's `mbid_mapping` gives one).
+// `duration` in seconds), its `recording_mbid` (else the service's `mbid_mapping` gives one) and
+// the album's artist (`release_artist_name`).
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "listen_reading.h"
+#include "unicode_text.h"
 
 namespace tallyscope::standin {
 
@@ -86,6 +88,9 @@ history_row listen_row(std::int64_t line, const json& listen) {
     if (const json* info = object_member(line, *metadata, "additional_info")) {
         row.played_seconds = length_of(line, *info).value_or(0);
         mbid = text_member(line, *info, "recording_mbid");
+        if (auto album_artist = text_member(line, *info, "release_artist_name");
+            album_artist && !folded_text(*album_artist).empty())
+            row.album_artist = std::move(album_artist);
     }
     if (const json* mapping = object_member(line, *metadata, "mbid_mapping"); mapping && !mbid)
         mbid = text_member(line, *mapping, "recording_mbid");

@@ -124,6 +124,8 @@ struct listed_play {
     std::optional<std::string> recording_mbid;
     // Where a play that was not played here came from: the kind of file it was imported from.
     std::optional<std::string> source;
+    // Tracks a followed player passed over while it played, merged into it.
+    std::int64_t passed_over = 0;
 };
 
 // Each query throws history_error when the database cannot answer.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "history_rows.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -20,7 +21,8 @@ using durability::run_standin;
 
 const fs::path imports = fs::path(TALLYSCOPE_HISTORY_SOURCE) / "imports";
 constexpr const char* plays_heading =
-    "started,seconds_played,time_played,counted,artist,track,title,album,codec,source\n";
+    "started,seconds_played,time_played,counted,passed_over,artist,track,title,album,codec,"
+    "source\n";
 
 // `text` with the line ends of CSV, CR LF.
 std::string with_crlf(const std::string& text) {
@@ -55,6 +57,8 @@ struct good_file {
     // What the import says after the file's name, the first time and the second.
     std::string first, again;
     std::string plays;  // after plays_heading
+    // Its tracks, one a line: artist, album and album artist ("" for none), tab-separated.
+    std::string tracks;
 };
 
 void PrintTo(const good_file& row, std::ostream* out) { *out << row.name; }
@@ -66,34 +70,38 @@ const good_file good_files[] = {
     {"listenbrainz_lines", "lines.jsonl", "UTC",
      " (ListenBrainz listens): 3 plays added, 1 already in the history\n",
      " (ListenBrainz listens): 0 plays added, 4 already in the history\n",
-     "2026-03-29T00:58:00Z,0,0:00:00,1,방탄소년단,,봄날,,,listenbrainz\n"
-     "2026-03-28T23:30:00Z,62,0:01:02,1,Zoë Ågren,,Party 🎉,,,listenbrainz\n"
-     "2026-03-28T22:30:00Z,60,0:01:00,1,久石 譲,,風の歌,夏の記憶,,listenbrainz\n"},
+     "2026-03-29T00:58:00Z,0,0:00:00,1,0,방탄소년단,,봄날,,,listenbrainz\n"
+     "2026-03-28T23:30:00Z,62,0:01:02,1,0,Zoë Ågren,,Party 🎉,,,listenbrainz\n"
+     "2026-03-28T22:30:00Z,60,0:01:00,1,0,久石 譲,,風の歌,夏の記憶,,listenbrainz\n",
+     "久石 譲\t夏の記憶\t\nZoë Ågren\t\t\n방탄소년단\t\t\n"},
     // The service's own export: one array, listens over several lines, fields it adds, the
     // recording from its mapping, escapes, brackets and commas within texts.
     {"listenbrainz_array", "export.json", "UTC",
      " (ListenBrainz listens): 2 plays added, 0 already in the history\n",
      " (ListenBrainz listens): 0 plays added, 2 already in the history\n",
-     "2026-03-29T21:00:00Z,245,0:04:05,1,Amélie Dufour,,Café Noir,Nuits,,listenbrainz\n"
+     "2026-03-29T21:00:00Z,245,0:04:05,1,0,Amélie Dufour,,Café Noir,Nuits,,listenbrainz\n"
      // The texts as they were written, combining marks and all.
-     "2026-03-28T23:30:00Z,0,0:00:00,1,Zoe\u0308 A\u030agren,,\"Party [live, "
-     "\"\"encore\"\"]\",Été,,listenbrainz\n"},
+     "2026-03-28T23:30:00Z,0,0:00:00,1,0,Zoe\u0308 A\u030agren,,\"Party [live, "
+     "\"\"encore\"\"]\",Été,,listenbrainz\n",
+     "Amélie Dufour\tNuits\tVarious Artists\nZoe\u0308 A\u030agren\tÉté\t\n"},
     // Version 1.1 in UTC with CR LF line ends: a skipped play (no time counted), an empty album
     // and track number, a MusicBrainz id.
     {"scrobbler_log_utc", "rockbox.scrobbler.log", "Asia/Tokyo",
      " (an Audioscrobbler log): 3 plays added, 0 already in the history\n",
      " (an Audioscrobbler log): 0 plays added, 3 already in the history\n",
-     "2026-11-29T23:50:00Z,180,0:03:00,1,Studio,,Hi-Res,,,scrobbler-log\n"
-     "2026-11-28T22:58:20Z,0,0:00:00,0,The Hollow Reeds,,\"River, Wide\",First Light,,"
+     "2026-11-29T23:50:00Z,180,0:03:00,1,0,Studio,,Hi-Res,,,scrobbler-log\n"
+     "2026-11-28T22:58:20Z,0,0:00:00,0,0,The Hollow Reeds,,\"River, Wide\",First Light,,"
      "scrobbler-log\n"
-     "2026-11-28T22:55:00Z,200,0:03:20,1,The Hollow Reeds,,Intro,First Light,,scrobbler-log\n"},
+     "2026-11-28T22:55:00Z,200,0:03:20,1,0,The Hollow Reeds,,Intro,First Light,,scrobbler-log\n",
+     "The Hollow Reeds\tFirst Light\t\nThe Hollow Reeds\tFirst Light\t\nStudio\t\t\n"},
     // Version 1.0 in the player's clock, read as local time: 01:30 before New York's clocks go
     // forward (-05:00) and 03:30 after (-04:00).
     {"scrobbler_log_local", "player.scrobbler.log", "America/New_York",
      " (an Audioscrobbler log): 2 plays added, 0 already in the history\n",
      " (an Audioscrobbler log): 0 plays added, 2 already in the history\n",
-     "2026-03-08T07:30:00Z,245,0:04:05,1,Amélie Dufour,,Café Noir,Nuits,,scrobbler-log\n"
-     "2026-03-08T06:30:00Z,245,0:04:05,1,Amélie Dufour,,Café Noir,Nuits,,scrobbler-log\n"},
+     "2026-03-08T07:30:00Z,245,0:04:05,1,0,Amélie Dufour,,Café Noir,Nuits,,scrobbler-log\n"
+     "2026-03-08T06:30:00Z,245,0:04:05,1,0,Amélie Dufour,,Café Noir,Nuits,,scrobbler-log\n",
+     "Amélie Dufour\tNuits\t\n"},
 };
 
 class good_import : public ::testing::TestWithParam<good_file> {};
@@ -110,6 +118,13 @@ TEST_P(good_import, adds_its_plays_once) {
         EXPECT_EQ(result.output, file + said);
     }
     EXPECT_EQ(plays_of(folder.path(), profile), plays_csv(row.plays));
+    std::string error, tracks;
+    for (auto& track : durability::query_history(
+             profile / "history.sqlite",
+             "SELECT artist, album, album_artist FROM tracks ORDER BY id", error))
+        tracks += track["artist"] + '\t' + track["album"] + '\t' + track["album_artist"] + '\n';
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(tracks, row.tracks);
 }
 
 INSTANTIATE_TEST_SUITE_P(files, good_import, ::testing::ValuesIn(good_files),

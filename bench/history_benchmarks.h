@@ -23,7 +23,7 @@ struct history_query {
     std::string_view words;
 };
 
-inline constexpr std::array<history_query, 11> history_queries{{
+inline constexpr std::array<history_query, 17> history_queries{{
     {"by_day", "--by day"},
     {"by_week", "--by week"},
     {"by_month", "--by month"},
@@ -35,6 +35,12 @@ inline constexpr std::array<history_query, 11> history_queries{{
     {"top_samplerates", "--top samplerates 10"},
     {"top_bitdepths", "--top bitdepths 10"},
     {"month_of_days_json", "--since 2025-06-01 --until 2025-06-30 --by day --format json"},
+    {"every_play", "--plays --limit 0"},
+    {"every_play_json", "--plays --limit 0 --format json"},
+    {"every_play_csv", "--plays --limit 0 --format csv"},
+    {"every_listen", "--export - --as listenbrainz"},
+    {"one_artists_plays", "--plays --limit 0 --artist 42"},
+    {"one_artist_by_month", "--by month --artist 42"},
 }};
 
 inline std::string history_query_benchmark(const history_query& query) {

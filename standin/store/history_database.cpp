@@ -476,6 +476,7 @@ void history_database::open_for_writing() {
 bool history_database::open_for_reading() {
     check_file_kinds();
     if (!exists_unfollowed(file_)) return false;
+    // A look reads on one thread: its connection takes no lock of its own for each value read.
     // Without a log the file is the whole database, and SQLite is told that nothing changes it:
     // it then makes no log and no index of it, takes no lock, and reads in a folder it may not
     // write. With a log, a writer runs or was killed: the log is read through its index, which
@@ -486,7 +487,8 @@ bool history_database::open_for_reading() {
                             "its log (-wal) has no index (-shm) beside it, which a look does not "
                             "make; the next command that plays takes the log in");
     open_connection(file_uri(file_) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1"),
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, history_error::kind::failed);
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                    history_error::kind::failed);
     try {
         // A database that was created but given no schema yet holds nothing; one of an earlier
         // schema is brought up to date, as the next play would, but in memory.

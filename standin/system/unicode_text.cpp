@@ -70,6 +70,12 @@ bool holds_folded(std::string_view text, std::string_view folded_part) {
 std::size_t display_width(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t at = 0; at < text.size();) {
+        // Printable ASCII takes a column a character.
+        if (text[at] >= 0x20 && text[at] < 0x7F) {
+            ++columns;
+            ++at;
+            continue;
+        }
         const decoded character = decode(text, at);
         columns += columns_of(character);
         at += character.size;

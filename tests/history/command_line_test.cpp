@@ -370,5 +370,51 @@ TEST(page_written_to, standard_output_as_a_dash) {
     EXPECT_FALSE(fs::exists(folder / "-"));
 }
 
+struct zone_case {
+    std::string name;
+    std::string tz;
+    // What standard error says; empty where the zone is one the C library knows.
+    std::string message;
+};
+
+void PrintTo(const zone_case& row, std::ostream* out) { *out << row.name; }
+
+const zone_case zones[] = {
+    {"unknown_name", "Mars/Olympus",
+     "standin: TZ names the time zone \"Mars/Olympus\", which the system does not know: times "
+     "are shown in UTC\n"},
+    {"unknown_name_after_a_colon", ":Mars/Olympus",
+     "standin: TZ names the time zone \"Mars/Olympus\", which the system does not know: times "
+     "are shown in UTC\n"},
+    {"folder_of_the_zone_database", "Europe",
+     "standin: TZ names the time zone \"Europe\", which the system does not know: times are "
+     "shown in UTC\n"},
+    {"known_name", "Europe/Berlin", ""},
+    {"rule_with_its_own_offsets", "EST5EDT4,M3.2.0,M11.1.0", ""},
+    {"rule_with_a_quoted_name", "<+03>-3", ""},
+    {"empty", "", ""},
+};
+
+class zone_told : public ::testing::TestWithParam<zone_case> {};
+
+// A zone the C library does not know is shown by its name while the times are UTC's: the user
+// is told so, and the look still shows what it was asked.
+TEST_P(zone_told, where_the_system_does_not_know_it) {
+    const zone_case& row = GetParam();
+    testing::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
+    const auto result = run_standin(
+        {"--profile", (folder / "profile").string(), "history", "--plays", "--format", "json"},
+        folder.path(), "zone", {"TZ=" + row.tz});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, row.message);
+    const std::string shown = row.tz.empty() ? "UTC" : row.tz.substr(row.tz.starts_with(':'));
+    EXPECT_NE(result.output.find("\"time_zone\": \"" + shown + "\""), std::string::npos)
+        << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, zone_told, ::testing::ValuesIn(zones),
+                         [](const auto& row) { return row.param.name; });
+
 }  // namespace
 }  // namespace tallyscope::testing

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "placeholders.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -257,12 +258,9 @@ TEST_P(refusal, names_what_was_wrong) {
     const bool without_profile = row.name.ends_with("_without_profile");
     if (!without_profile) fs::create_directories(profile);
     if (row.prepare) row.prepare(folder.path());
-    auto placed = [&](std::string text) {
-        for (const auto& [name, path] :
-             {std::pair{"PROFILE", profile.string()}, std::pair{"FOLDER", folder.path().string()}})
-            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
-                text.replace(at, std::string_view(name).size(), path);
-        return text;
+    auto placed = [&](std::string_view text) {
+        return with_placeholders(
+            text, {{"PROFILE", profile.string()}, {"FOLDER", folder.path().string()}});
     };
     std::vector<std::string> arguments{"--profile", profile.string()};
     for (const auto& word : row.words) arguments.push_back(placed(word));

@@ -238,6 +238,11 @@ int history_command(const program_options& options, const command_arguments& arg
                     host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    std::unique_ptr<profile_lock> lock;
+    if (history_writes(arguments)) {
+        lock = hold_profile(*profile, output);
+        if (!lock) return 1;
+    }
     return show_history(*profile, arguments, output, out);
 }
 #else

@@ -211,15 +211,19 @@ constexpr std::string_view insert_path_sql =
 // Plays go in by groups of this many, one statement each (a statement's own cost is about what
 // a row's is), and the rest one by one.
 constexpr std::size_t plays_per_insert = 32;
-constexpr int play_parameters = 9;
+constexpr int play_parameters = 10;
 std::string insert_plays_sql(std::size_t plays) {
     std::string sql =
         "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
-        "track_id, path_id, program_command, passed_over) VALUES ";
+        "track_id, path_id, program_command, passed_over, source) VALUES ";
     for (std::size_t play = 0; play < plays; ++play)
-        sql += std::string(play == 0 ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        sql += std::string(play == 0 ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     return sql;
 }
+
+// A play of the track that started in the same second, which an import does not add again.
+constexpr std::string_view find_play_sql =
+    "SELECT 1 FROM plays WHERE started_utc = ?1 AND track_id = ?2 LIMIT 1";
 
 constexpr int log_pages = 10000;
 
@@ -324,10 +328,11 @@ struct history_database::statements {
           insert_play(database, insert_plays_sql(1)),
           insert_plays(database, insert_plays_sql(plays_per_insert)),
           give_album_artist(database, give_album_artist_sql),
+          find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
     sqlite_statement find_track, insert_track, insert_path, insert_play, insert_plays,
-        give_album_artist, begin, commit;
+        give_album_artist, find_play, begin, commit;
 };
 
 // The files of the history that this connection has seen, read at its opening or added by it,
@@ -657,15 +662,7 @@ void history_database::in_transaction(Step step) {
     try {
         step(*statements_);
     } catch (const sqlite_error& failure) {
-        statements& run = *statements_;
-        for (auto* statement :
-             {&run.find_track, &run.insert_track, &run.insert_path, &run.insert_play,
-              &run.insert_plays, &run.give_album_artist, &run.begin, &run.commit})
-            statement->reset();
-        if (!sqlite3_get_autocommit(database_))
-            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
-        // Files added by the transaction are no longer there.
-        if (known_) known_->clear();
+        abandon_transaction();
         throw as_history_error(failure);
     }
 }
@@ -712,6 +709,25 @@ void history_database::begin_rows() {
     in_transaction([](statements& run) { run.begin.run(); });
 }
 
+namespace {
+
+// The play of `row`, of the track and file given, as the parameters of the insert from `first` on.
+void bind_play(sqlite_statement& insert, int first, const history_row& row, std::int64_t track_id,
+               std::optional<std::int64_t> path_id) {
+    insert.bind(first + 1, row.started_utc);
+    insert.bind(first + 2, row.played_seconds);
+    insert.bind(first + 3, std::int64_t{row.counted});
+    insert.bind_lasting(first + 4, std::string_view(row.stop_reason));
+    insert.bind_lasting(first + 5, std::string_view(row.start_command));
+    insert.bind(first + 6, track_id);
+    insert.bind(first + 7, path_id);
+    insert.bind_lasting(first + 8, std::string_view(row.program_command));
+    insert.bind(first + 9, row.passed_over);
+    insert.bind_lasting(first + 10, row.source);
+}
+
+}  // namespace
+
 void history_database::add_rows(std::span<const history_row> rows) {
     in_transaction([&](statements& run) {
         for (std::size_t at = 0; at < rows.size();) {
@@ -720,16 +736,7 @@ void history_database::add_rows(std::span<const history_row> rows) {
             for (std::size_t k = 0; k < plays; ++k) {
                 const history_row& row = rows[at + k];
                 const auto [track_id, path_id] = file_of(run, row);
-                const int first = static_cast<int>(k) * play_parameters;
-                insert.bind(first + 1, row.started_utc);
-                insert.bind(first + 2, row.played_seconds);
-                insert.bind(first + 3, std::int64_t{row.counted});
-                insert.bind_lasting(first + 4, std::string_view(row.stop_reason));
-                insert.bind_lasting(first + 5, std::string_view(row.start_command));
-                insert.bind(first + 6, track_id);
-                insert.bind(first + 7, path_id);
-                insert.bind_lasting(first + 8, std::string_view(row.program_command));
-                insert.bind(first + 9, row.passed_over);
+                bind_play(insert, static_cast<int>(k) * play_parameters, row, track_id, path_id);
             }
             insert.run();
             at += plays;
@@ -747,54 +754,117 @@ void history_database::append(std::span<const history_row> rows) {
     commit_rows();
 }
 
+std::pair<std::int64_t, std::optional<std::int64_t>> history_database::track_and_file(
+    statements& run, const history_row& row, std::string_view key) {
+    auto& find = run.find_track;
+    find.bind_lasting(1, key);
+    bind_file(find, row);
+    const bool found = find.step();
+    std::int64_t track_id = found ? find.integer(0) : 0;
+    if (found && find.integer(1) != 0) known_->without_album_artist.insert(track_id);
+    std::optional<std::int64_t> path_id;
+    if (found && !find.is_null(2)) path_id = find.integer(2);
+    find.reset();
+    if (found) {
+        give_album_artist(run, row, track_id);
+        return {track_id, path_id};
+    }
+    auto& insert = run.insert_track;
+    insert.bind_lasting(1, key);
+    insert.bind_lasting(2, row.title);
+    insert.bind_lasting(3, row.artist);
+    insert.bind_lasting(4, row.album);
+    insert.bind_lasting(5, row.recording_mbid);
+    insert.bind_lasting(6, row.album_artist);
+    insert.run();
+    track_id = sqlite3_last_insert_rowid(database_);
+    if (!row.album_artist) known_->without_album_artist.insert(track_id);
+    return {track_id, std::nullopt};
+}
+
+void history_database::give_album_artist(statements& run, const history_row& row,
+                                         std::int64_t track_id) {
+    if (!row.album_artist || !known_->without_album_artist.contains(track_id)) return;
+    run.give_album_artist.bind(1, track_id);
+    run.give_album_artist.bind_lasting(2, row.album_artist);
+    run.give_album_artist.run();
+    known_->without_album_artist.erase(track_id);
+}
+
+std::int64_t history_database::track_of(const history_row& row) {
+    const std::string key =
+        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+    return track_and_file(*statements_, row, key).first;
+}
+
 std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
                                                                 const history_row& row) {
     const std::string key =
         recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
     const std::uint64_t print = known_files::fingerprint(row, key);
-    std::int64_t track_id = 0;
-    std::optional<std::int64_t> path_id;
     if (const auto known = known_->by_fingerprint.find(print);
         known != known_->by_fingerprint.end()) {
-        track_id = known->second.track_id;
-        path_id = known->second.path_id;
-    } else {
-        auto& find = run.find_track;
-        find.bind_lasting(1, std::string_view(key));
-        bind_file(find, row);
-        const bool found = find.step();
-        track_id = found ? find.integer(0) : 0;
-        if (found && find.integer(1) != 0) known_->without_album_artist.insert(track_id);
-        if (found && !find.is_null(2)) path_id = find.integer(2);
-        find.reset();
-        if (!found) {
-            auto& insert = run.insert_track;
-            insert.bind_lasting(1, std::string_view(key));
-            insert.bind_lasting(2, row.title);
-            insert.bind_lasting(3, row.artist);
-            insert.bind_lasting(4, row.album);
-            insert.bind_lasting(5, row.recording_mbid);
-            insert.bind_lasting(6, row.album_artist);
-            insert.run();
-            track_id = sqlite3_last_insert_rowid(database_);
-            if (!row.album_artist) known_->without_album_artist.insert(track_id);
-        }
-        if (!path_id) {
-            auto& insert = run.insert_path;
-            insert.bind(1, track_id);
-            bind_file(insert, row);
-            insert.run();
-            path_id = sqlite3_last_insert_rowid(database_);
-        }
-        known_->by_fingerprint.emplace(print, known_files::ids{*path_id, track_id});
+        give_album_artist(run, row, known->second.track_id);
+        return {known->second.track_id, known->second.path_id};
     }
-    if (row.album_artist && known_->without_album_artist.contains(track_id)) {
-        run.give_album_artist.bind(1, track_id);
-        run.give_album_artist.bind_lasting(2, row.album_artist);
-        run.give_album_artist.run();
-        known_->without_album_artist.erase(track_id);
+    auto [track_id, path_id] = track_and_file(run, row, key);
+    if (!path_id) {
+        auto& insert = run.insert_path;
+        insert.bind(1, track_id);
+        bind_file(insert, row);
+        insert.run();
+        path_id = sqlite3_last_insert_rowid(database_);
     }
+    known_->by_fingerprint.emplace(print, known_files::ids{*path_id, track_id});
     return {track_id, *path_id};
+}
+
+void history_database::add_play(const history_row& row, std::int64_t track_id,
+                                std::optional<std::int64_t> path_id) {
+    bind_play(statements_->insert_play, 0, row, track_id, path_id);
+    statements_->insert_play.run();
+}
+
+void history_database::abandon_transaction() noexcept {
+    statements& run = *statements_;
+    for (auto* statement :
+         {&run.find_track, &run.insert_track, &run.insert_path, &run.insert_play, &run.insert_plays,
+          &run.give_album_artist, &run.find_play, &run.begin, &run.commit})
+        statement->reset();
+    if (!sqlite3_get_autocommit(database_))
+        sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Files and tracks added by the transaction are no longer there.
+    if (known_) known_->clear();
+}
+
+imported_plays history_database::import(const std::function<void(const play_taker&)>& read) {
+    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
+    statements& run = *statements_;
+    imported_plays counts;
+    try {
+        run.begin.run();
+        read([&](const history_row& row) {
+            const std::int64_t track_id = track_of(row);
+            run.find_play.bind(1, row.started_utc);
+            run.find_play.bind(2, track_id);
+            const bool present = run.find_play.step();
+            run.find_play.reset();
+            if (present) {
+                ++counts.present;
+                return;
+            }
+            add_play(row, track_id, std::nullopt);
+            ++counts.added;
+        });
+        run.commit.run();
+    } catch (const sqlite_error& failure) {
+        abandon_transaction();
+        throw as_history_error(failure);
+    } catch (...) {
+        abandon_transaction();
+        throw;
+    }
+    return counts;
 }
 
 fs::path history_database::keep_aside() {

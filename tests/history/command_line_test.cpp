@@ -202,6 +202,29 @@ const refused_words refused[] = {
      "standin: could not write the listens FOLDER/page.html: it is a folder, not a file it may "
      "replace\n",
      page_folder},
+    {"import_and_tables",
+     {"history", "--import", "listens.jsonl", "--by", "day"},
+     2,
+     "standin: history: --import adds the plays of a file to the history: it takes no other "
+     "option (see standin history --help)\n"},
+    {"import_of_nothing",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot open it: No such file or directory\n"},
+    {"import_of_a_folder",
+     {"history", "--import", "FOLDER"},
+     1,
+     "standin: cannot import FOLDER: it is a folder\n"},
+    {"import_into_a_folder",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot write the listening history "
+     "PROFILE/history.sqlite: it is a folder; the next command that plays keeps it aside and "
+     "starts a new one; nothing of it was imported\n",
+     [](const fs::path& folder) {
+         history_folder(folder);
+         std::ofstream(folder / "listens.jsonl") << "\n";
+     }},
     {"unknown_report",
      {"report", "Totals"},
      2,

@@ -1,7 +1,7 @@
 #pragma once
 // The listening history's costs, as the ratio table reads them: `standin play` of many files
 // with its journal against the same play with --no-history, each query of `standin history` over
-// a history of a million rows, and the size of the page for it.
+// a history of a million rows, the size of the page for it, and an import of a million listens.
 
 #include <array>
 #include <cstdint>
@@ -49,5 +49,9 @@ inline std::string history_query_benchmark(const history_query& query) {
 
 inline constexpr std::string_view page_benchmark = "history/page";
 inline constexpr std::string_view page_bytes = "page_bytes";
+
+// `standin history --import` of a file of this many ListenBrainz listens into a new profile.
+inline constexpr std::int64_t import_listens = 1000000;
+inline constexpr std::string_view import_benchmark = "history/import";
 
 }  // namespace tallyscope::bench

@@ -12,6 +12,7 @@
 #include "durable_file.h"
 #include "history_export.h"
 #include "history_formats.h"
+#include "history_import.h"
 #include "history_page.h"
 #include "profile_look.h"
 #include "text_conversions.h"
@@ -34,6 +35,10 @@ struct history_words {
     std::optional<std::string> page;
     // --export FILE and --as NAME.
     std::optional<std::string> export_file, export_format;
+    // --import FILE.
+    std::optional<std::string> import_file;
+    // Whether an option other than --import was given.
+    bool other_than_import = false;
 };
 
 class usage_error : public std::runtime_error {
@@ -69,6 +74,7 @@ history_words parse_words(const command_arguments& arguments) {
     for (const auto& given : arguments.options) {
         const std::string& option = given.option->name;
         const auto& values = given.values;
+        if (option != "--import") parsed.other_than_import = true;
         if (option == "--by") {
             request.sections.push_back({*period_named(values[0]), std::nullopt, 0});
         } else if (option == "--top") {
@@ -100,6 +106,8 @@ history_words parse_words(const command_arguments& arguments) {
             parsed.export_format = values[0];
         } else if (option == "--html") {
             parsed.page = values[0];
+        } else if (option == "--import") {
+            parsed.import_file = values[0];
         }
     }
     if (limit) {
@@ -119,6 +127,10 @@ history_words parse_words(const command_arguments& arguments) {
         throw usage_error("--html writes a page: it takes no --format");
     if (parsed.format == "csv" && request.sections.size() > 1)
         throw usage_error("--format csv writes one table: give one --by or one --top");
+    if (parsed.import_file && parsed.other_than_import)
+        throw usage_error(
+            "--import adds the plays of a file to the history: it takes no other "
+            "option");
     if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
     if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
         throw usage_error(
@@ -201,6 +213,11 @@ int export_to(const history_database& database, const history_request& request,
 
 }  // namespace
 
+bool history_writes(const command_arguments& arguments) {
+    return std::any_of(arguments.options.begin(), arguments.options.end(),
+                       [](const auto& given) { return given.option->name == "--import"; });
+}
+
 int show_history(const std::filesystem::path& profile, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
     history_words parsed;
@@ -210,6 +227,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         output.message(usage_message(find_command("history"), failure.what()));
         return usage_status;
     }
+    if (parsed.import_file) return import_history(profile, *parsed.import_file, output, out);
     history_request& request = parsed.request;
     if (parsed.page) {
         complete_for_page(request);

@@ -175,7 +175,8 @@ history_table plays_table(const history_database& database, const history_reques
          {"track", "track", cell_kind::text, false, true, true, true},
          {"title", "title", cell_kind::text, false, true, true, true},
          {"album", "album", cell_kind::text, true, true, true, true},
-         {"codec", "codec", cell_kind::text, true, true, true, true}},
+         {"codec", "codec", cell_kind::text, true, true, true, true},
+         {"source", "source", cell_kind::text, false, true}},
         {},
         {}};
     // A list of every play may hold millions: each comes from the history as it is written.
@@ -205,10 +206,18 @@ history_table plays_table(const history_database& database, const history_reques
                 row[5] = play.passed_over;
                 set_text(row[6], track.artist);
                 set_text(row[7], track.title ? *track.title : track.track);
-                set_text(row[8], track.track);
+                // An imported play names no file.
+                if (track.track.empty())
+                    row[8] = std::monostate();
+                else
+                    set_text(row[8], track.track);
                 set_text(row[9], track.title);
                 set_text(row[10], track.album);
                 set_text(row[11], track.codec);
+                if (play.source.empty())
+                    row[12] = std::monostate();
+                else
+                    set_text(row[12], std::string(play.source));
                 each(row, track.number);
                 return true;
             },

@@ -150,15 +150,13 @@ struct play {
     std::int64_t passed_over;
     // The key of its file where it has one, else of its track (see history_tracks::of).
     std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
+    // Where it came from, where it was imported and this was asked for (see scan_plays), valid
+    // while the play is visited; empty for a play of this program.
+    std::string_view source = {};
 };
 
-// The plays a program of ours can have written: start times that the host's clock can show
-// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
-// of that clock. Every query leaves out the others; a value of another type, or none, is out of
-// range too.
-constexpr std::int64_t earliest_start_utc = -11644473600;
-constexpr std::int64_t latest_start_utc = 253402300799;
-constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+// The plays a program of ours can have written (history_row.h): every query leaves out the
+// others; a value of another type, or none, is out of range too.
 
 // Whether the range holds every start time a play can have.
 bool whole_time(const history_range& range) {
@@ -175,8 +173,8 @@ constexpr std::string_view last_written_first = " ORDER BY id DESC";
 std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over FROM "
-               "plays "
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over, "
+               "source FROM plays "
                "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
@@ -199,10 +197,12 @@ std::optional<double> seconds_in_range(const sqlite_statement& row) {
 }
 
 // Calls `each` with every play of the range whose track passes its filters, in the order
-// `order` (see plays_sql); stops where `each` returns false.
+// `order` (see plays_sql), with its source where `with_source`; stops where `each` returns
+// false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view order = {}) {
+                const history_tracks& tracks, Each each, std::string_view order = {},
+                bool with_source = false) {
     sqlite_statement statement(database.handle(), plays_sql(range, order));
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
@@ -216,8 +216,9 @@ void scan_plays(const history_database& database, const history_range& range,
         const std::int64_t track_id = statement.integer(3);
         const std::int64_t path_id = has_path ? statement.integer(4) : 0;
         if (!tracks.of(has_path, has_path ? path_id : track_id).shown) continue;
-        const play played{started,  *seconds, statement.integer(2) != 0, track_id,
-                          has_path, path_id,  statement.integer(5)};
+        play played{started,  *seconds, statement.integer(2) != 0, track_id,
+                    has_path, path_id,  statement.integer(5)};
+        if (with_source && statement.type(6) == SQLITE_TEXT) played.source = statement.text_view(6);
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
         } else {
@@ -449,34 +450,36 @@ void visits_of(const history_database& database, const history_range& range, std
                play_order order, const std::function<bool(const listed_play&)>& each,
                bool written_in_order) {
     const history_tracks tracks(database, range.filters);
-    // Each file's texts once, for all its plays, by the file's number (the unknown one last).
+    // Each file's texts once, for all its plays, by the file's number (the unknown one last),
+    // which numbers it too: the same in every visit of the history, whatever its order, so that
+    // a writer that visits the plays twice finds each file under one number.
     std::vector<std::unique_ptr<listed_track>> listed(tracks.count() + 1);
-    std::size_t listed_count = 0;
     auto listed_of = [&](const known_track& track) -> const listed_track& {
-        auto& slot = listed[std::min(track.number, tracks.count())];
+        const std::size_t number = std::min(track.number, tracks.count());
+        auto& slot = listed[number];
         if (!slot)
-            slot = std::make_unique<listed_track>(listed_track{
-                listed_count++, track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                track.title, track.artist_text, track.album, track.codec, track.length_seconds,
-                track.recording_mbid});
+            slot = std::make_unique<listed_track>(
+                listed_track{number, track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                             track.title, track.artist_text, track.album, track.codec,
+                             track.length_seconds, track.recording_mbid});
         return *slot;
     };
     std::int64_t left = limit;
     auto visit = [&](const play& played) {
         const listed_track& track = listed_of(tracks.of(played.has_path, played.file_or_track()));
-        return each({played.started_utc, played.seconds, played.counted, played.passed_over,
-                     &track}) &&
+        return each({played.started_utc, played.seconds, played.counted, played.passed_over, &track,
+                     played.source}) &&
                (limit == 0 || --left > 0);
     };
     // All of the plays newest first are read from the table backwards where they were written in
     // time order, as a diary is: cheaper than the index of start times, and the same order.
     if (order == play_order::any && limit == 0) {
-        scan_plays(database, range, tracks, visit);
+        scan_plays(database, range, tracks, visit, {}, true);
     } else if (limit == 0 && whole_time(range) &&
                (written_in_order || written_in_time_order(database, range, tracks))) {
-        scan_plays(database, range, tracks, visit, last_written_first);
+        scan_plays(database, range, tracks, visit, last_written_first, true);
     } else {
-        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC");
+        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC", true);
     }
 }
 

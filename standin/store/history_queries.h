@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history_database.h"
@@ -116,10 +117,10 @@ struct plays_out_of_range {
 };
 
 // A file (or a track's plays of no file) as the list of plays shows it: one object for all its
-// plays, numbered from 0 in the order the plays come to it.
+// plays, numbered from 0 among the history's files, the same number in every visit.
 struct listed_track {
     std::size_t number = 0;
-    // The track's path or name, and its fields.
+    // The track's path or name (empty for plays of no file), and its fields.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
     std::optional<double> length_seconds;
@@ -135,6 +136,9 @@ struct listed_play {
     // Tracks a followed player passed over while it played, merged into it.
     std::int64_t passed_over;
     const listed_track* track;
+    // Where a play that was not played here came from, the kind of file it was imported from;
+    // empty for a play of this program. Like its track, it lives as long as the visit.
+    std::string_view source;
 };
 
 // The order visit_plays calls with plays in: newest first (the last written first among those of

@@ -105,20 +105,30 @@ civil_time shown_zone::at(std::int64_t utc_seconds) const {
 }
 
 std::int64_t shown_zone::start_of(std::chrono::local_days day) const {
-    const std::int64_t days = day.time_since_epoch().count();
-    if (utc_) return days * day_seconds;
+    // mktime places a midnight that the clock skips at the moment after the gap, but one that
+    // comes twice at the first of them, which is the day's start either way.
+    return moment_of(day.time_since_epoch().count() * day_seconds);
+}
+
+std::int64_t shown_zone::moment_of(std::int64_t local_seconds) const {
+    if (utc_) return local_seconds;
+    const std::int64_t days = floor_divide(local_seconds, day_seconds);
     const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(days))};
     std::tm fields{};
     fields.tm_year = static_cast<int>(date.year()) - 1900;
     fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
     fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    // The clock's fields each in their range: mktime reads a zone's offset from them, and from
+    // seconds past midnight alone it would take that of midnight.
+    const auto second_of_day = static_cast<int>(local_seconds - days * day_seconds);
+    fields.tm_hour = second_of_day / 3600;
+    fields.tm_min = second_of_day / 60 % 60;
+    fields.tm_sec = second_of_day % 60;
     fields.tm_isdst = -1;
-    const std::time_t start = std::mktime(&fields);
-    // A day the C library cannot place begins as it would in UTC.
-    if (start == static_cast<std::time_t>(-1)) return days * day_seconds;
-    // mktime places a midnight that the clock skips at the moment after the gap, but one that
-    // comes twice at the first of them, which is the day's start either way.
-    return static_cast<std::int64_t>(start);
+    const std::time_t moment = std::mktime(&fields);
+    // A time the C library cannot place is read as it would be in UTC.
+    if (moment == static_cast<std::time_t>(-1)) return local_seconds;
+    return static_cast<std::int64_t>(moment);
 }
 
 namespace {

@@ -29,6 +29,10 @@ class shown_zone {
     // The first moment of `day` (where a change of the clock skips midnight, the first moment
     // the day has).
     std::int64_t start_of(std::chrono::local_days day) const;
+    // The moment the zone's clock reads `local_seconds` (seconds since 1970-01-01 00:00 on that
+    // clock); a time that a change of the clock skips is read as the clock before the change
+    // would have it, one that comes twice as the first of them.
+    std::int64_t moment_of(std::int64_t local_seconds) const;
     // The zone's name: "Europe/Berlin", "UTC", or "local time" where the system names none.
     const std::string& name() const noexcept { return name_; }
     bool is_utc() const noexcept { return utc_; }

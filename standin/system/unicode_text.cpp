@@ -42,6 +42,15 @@ std::size_t columns_of(const decoded& character) {
 
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const decoded character = decode(text, at);
+        if (!character.valid) return false;
+        at += character.size;
+    }
+    return true;
+}
+
 std::string folded_text(std::string_view text) {
     const std::string_view kept = trimmed(text);
     utf8proc_uint8_t* mapped = nullptr;

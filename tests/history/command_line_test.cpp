@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "placeholders.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -201,6 +202,29 @@ const refused_words refused[] = {
      "standin: could not write the listens FOLDER/page.html: it is a folder, not a file it may "
      "replace\n",
      page_folder},
+    {"import_and_tables",
+     {"history", "--import", "listens.jsonl", "--by", "day"},
+     2,
+     "standin: history: --import adds the plays of a file to the history: it takes no other "
+     "option (see standin history --help)\n"},
+    {"import_of_nothing",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot open it: No such file or directory\n"},
+    {"import_of_a_folder",
+     {"history", "--import", "FOLDER"},
+     1,
+     "standin: cannot import FOLDER: it is a folder\n"},
+    {"import_into_a_folder",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot write the listening history "
+     "PROFILE/history.sqlite: it is a folder; the next command that plays keeps it aside and "
+     "starts a new one; nothing of it was imported\n",
+     [](const fs::path& folder) {
+         history_folder(folder);
+         std::ofstream(folder / "listens.jsonl") << "\n";
+     }},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -234,12 +258,9 @@ TEST_P(refusal, names_what_was_wrong) {
     const bool without_profile = row.name.ends_with("_without_profile");
     if (!without_profile) fs::create_directories(profile);
     if (row.prepare) row.prepare(folder.path());
-    auto placed = [&](std::string text) {
-        for (const auto& [name, path] :
-             {std::pair{"PROFILE", profile.string()}, std::pair{"FOLDER", folder.path().string()}})
-            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
-                text.replace(at, std::string_view(name).size(), path);
-        return text;
+    auto placed = [&](std::string_view text) {
+        return with_placeholders(
+            text, {{"PROFILE", profile.string()}, {"FOLDER", folder.path().string()}});
     };
     std::vector<std::string> arguments{"--profile", profile.string()};
     for (const auto& word : row.words) arguments.push_back(placed(word));

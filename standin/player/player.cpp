@@ -21,6 +21,7 @@ void player::start(track& next, std::uint32_t command, double from) {
     played_ = 0;
     paused_ = false;
     counted_as_played_ = false;
+    passed_over_ = 0;
     start_command_ = command;
     if (journal_) journal_->play_started(next);
     events_.playback_starting(command);
@@ -32,7 +33,8 @@ track* player::stop_loaded(std::uint32_t reason) {
     paused_ = false;
     events_.playback_stop(reason);
     if (journal_)
-        journal_->play_finished({*stopped, start_command_, reason, played_, counted_as_played_});
+        journal_->play_finished(
+            {*stopped, start_command_, reason, played_, counted_as_played_, passed_over_});
     return stopped;
 }
 

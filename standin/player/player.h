@@ -3,6 +3,7 @@
 // to come and the history of tracks played, moved by the user's commands and by time. Each change
 // goes out as the playback notification a player sends for it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -65,6 +66,11 @@ class player {
     void shut_down();
     // `gone`, which is not the loaded track, leaves the queue and the history: the host drops it.
     void forget(const track& gone);
+    // The tracks that a source changed to and from while the loaded one played, each for too
+    // short a time to be a play, number `tracks`: merged into the loaded track's play.
+    void pass_over(std::size_t tracks) noexcept {
+        if (current_) passed_over_ = tracks;
+    }
     // Where each track that starts and stops is recorded; none when null.
     void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
@@ -88,6 +94,7 @@ class player {
     double played_ = 0;
     bool paused_ = false;
     bool counted_as_played_ = false;
+    std::size_t passed_over_ = 0;
     std::deque<track*> queue_;
     std::vector<track*> history_;
 };

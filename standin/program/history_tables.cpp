@@ -154,6 +154,7 @@ history_table plays_table(const history_database& database, const history_reques
          time_column,
          {"play", "play", cell_kind::text, true, false},
          {"counted", "counted", cell_kind::count, false, true},
+         {"passed_over", "passed over", cell_kind::count, false, true},
          {"artist", "artist", cell_kind::text},
          {"name", "title", cell_kind::text, true, false},
          {"track", "track", cell_kind::text, false, true},
@@ -167,8 +168,13 @@ history_table plays_table(const history_database& database, const history_reques
         row.emplace_back(reading_time(play.started_utc, request.zone));
         row.emplace_back(iso_8601(play.started_utc, request.zone));
         row.emplace_back(play.seconds);
-        row.emplace_back(std::string(play.counted ? "counted" : "skipped"));
+        // "counted", or "skipped, 2 passed over" for a play that a followed player's quick
+        // changes of track were merged into.
+        std::string how = play.counted ? "counted" : "skipped";
+        if (play.passed_over != 0) how += ", " + std::to_string(play.passed_over) + " passed over";
+        row.emplace_back(std::move(how));
         row.emplace_back(std::int64_t{play.counted});
+        row.emplace_back(play.passed_over);
         row.push_back(text_cell(play.artist));
         row.emplace_back(play.title ? *play.title : play.track);
         row.emplace_back(play.track);

@@ -133,6 +133,8 @@ struct play {
     // optional, whose copies g++ 12 sees as read uninitialized at -O2.
     bool has_path;
     std::int64_t path_id;
+    // Tracks passed over while it played.
+    std::int64_t passed_over;
     // The key of its file where it has one, else of its track (see history_tracks::of).
     std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
 };
@@ -164,7 +166,8 @@ std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
                              range.until_utc > latest_start_utc;
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over FROM "
+               "plays "
                "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
@@ -194,7 +197,8 @@ void scan_plays(const history_database& database, const history_range& range,
         const play played{
             statement.integer(0),      statement.real(1),
             statement.integer(2) != 0, statement.integer(3),
-            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4)};
+            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4),
+            statement.integer(5)};
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -419,7 +423,7 @@ void visits_of(const history_database& database, const history_range& range,
             return each({played.started_utc, played.seconds, played.counted,
                          track.name >= 0 ? tracks.name_text(track.name) : std::string(),
                          track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds, track.recording_mbid});
+                         track.length_seconds, track.recording_mbid, played.passed_over});
         },
         " ORDER BY started_utc DESC, id DESC");
 }

@@ -122,6 +122,8 @@ struct listed_play {
     std::optional<double> length_seconds;
     // Its track's MusicBrainz recording id.
     std::optional<std::string> recording_mbid;
+    // Tracks a followed player passed over while it played, merged into it.
+    std::int64_t passed_over = 0;
 };
 
 // Each query throws history_error when the database cannot answer.

@@ -19,12 +19,15 @@ struct history_row {
     // The audio file's path, or the track's name in a script.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
-    // The MusicBrainz recording id of its tags.
-    std::optional<std::string> recording_mbid;
+    // The MusicBrainz recording id of its tags, and the artist they name for its album.
+    std::optional<std::string> recording_mbid, album_artist;
     std::optional<std::int64_t> bitrate, sample_rate, channels, bits_per_sample;
     std::optional<double> length_seconds;
     // The program's command that played it: run, demo, play, shell, follow.
     std::string program_command;
+    // Tracks that a followed player changed to while this one played, each for too short a time
+    // to be a play of its own: passed over, merged into this play.
+    std::int64_t passed_over = 0;
 };
 
 }  // namespace tallyscope::standin

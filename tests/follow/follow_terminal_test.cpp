@@ -19,7 +19,7 @@ TEST_F(follow_terminal_test, takes_typed_commands_and_asks_its_boxes_at_the_prom
     terminal_program follower({TALLYSCOPE_STANDIN, "--profile", profile().string(), "follow"});
     ASSERT_TRUE(follower.started());
     ASSERT_TRUE(follower.expect("standin: following a player in real time"));
-    ASSERT_TRUE(follower.expect("standin> "));
+    ASSERT_TRUE(follower.prompt());
     test_player player("tests");
     ASSERT_TRUE(follower.expect("following org.mpris.MediaPlayer2.tests")) << follower.seen();
     // The monitor shows in the terminal when the track has started.
@@ -27,6 +27,7 @@ TEST_F(follow_terminal_test, takes_typed_commands_and_asks_its_boxes_at_the_prom
     player.play("/t/1");
     ASSERT_TRUE(follower.expect("playback: on_playback_new_track")) << follower.seen();
 
+    ASSERT_TRUE(follower.prompt(""));
     follower.type("men\t\"Tallyscope to console/Sta\t\r");
     ASSERT_TRUE(follower.expect("======== status ========"));
     EXPECT_TRUE(follower.expect("playing = true"));
@@ -49,8 +50,10 @@ TEST_F(follow_terminal_test, takes_typed_commands_and_asks_its_boxes_at_the_prom
         << looked.errors;
     follower.type("n\r");
     ASSERT_TRUE(follower.expect("Aborted!"));
+    ASSERT_TRUE(follower.prompt());
     follower.type("menu \"Tallyscope to console/Status\"\r");
     EXPECT_TRUE(follower.expect("paused = true"));
+    ASSERT_TRUE(follower.prompt());
 
     follower.type("\x03");  // Ctrl-C ends it, as SIGINT does, with the store saved
     EXPECT_EQ(follower.exit_status(), 0) << follower.seen();

@@ -123,7 +123,7 @@ TEST_F(shell_terminal, runs_commands_in_real_time_asks_at_a_reset_and_saves_at_q
         ASSERT_TRUE(at_first);
 
         // Host time passes while the shell waits for a key...
-        ASSERT_TRUE(shell.expect("standin> "));
+        ASSERT_TRUE(shell.prompt());
         std::this_thread::sleep_for(1500ms);
         shell.type(std::string(session_times) + "\r");
         const auto after_pause = next_session_seconds(shell);
@@ -139,14 +139,14 @@ TEST_F(shell_terminal, runs_commands_in_real_time_asks_at_a_reset_and_saves_at_q
 
         ASSERT_TRUE(shell.enter("menu \"Tallyscope to console/Reset/Reset total events\""));
         ASSERT_TRUE(
-            shell.expect("Reset total events: Are you sure to reset total events? [yes/no] "));
+            shell.prompt("Reset total events: Are you sure to reset total events? [yes/no] "));
         shell.type("perhaps\r");
         ASSERT_TRUE(shell.expect("standin: answer yes or no"));
-        ASSERT_TRUE(shell.expect("[yes/no] "));
+        ASSERT_TRUE(shell.prompt("[yes/no] "));
         shell.type("y\t\r");  // Tab completes the answer too
         ASSERT_TRUE(shell.expect("Total events resetted"));
         ASSERT_TRUE(shell.enter("menu \"Tallyscope to console/Reset/Reset total times\""));
-        ASSERT_TRUE(shell.expect("[yes/no] "));
+        ASSERT_TRUE(shell.prompt("[yes/no] "));
         shell.type("n\r");
         ASSERT_TRUE(shell.expect("Aborted!"));
         ASSERT_TRUE(shell.enter("quit"));
@@ -159,7 +159,7 @@ TEST_F(shell_terminal, runs_commands_in_real_time_asks_at_a_reset_and_saves_at_q
     ASSERT_TRUE(again.enter("menu \"Tallyscope to console/Total events\""));
     ASSERT_TRUE(again.expect("======== total events ========"));
     EXPECT_TRUE(again.expect("on_init: 2\r\n"));
-    ASSERT_TRUE(again.expect("standin> "));
+    ASSERT_TRUE(again.prompt());
     again.type("\x04");  // Ctrl-D: the end of the input
     EXPECT_EQ(again.exit_status(), 0);
 }
@@ -185,7 +185,7 @@ TEST_F(shell_terminal, ctrl_c_drops_the_line_stops_a_wait_and_answers_no) {
     ASSERT_TRUE(shell.expect("standin: wait: stopped by Ctrl-C", 5s));
 
     // At the prompt: the half-typed line is dropped, and the next one runs alone.
-    ASSERT_TRUE(shell.expect("standin> "));
+    ASSERT_TRUE(shell.prompt());
     shell.type("fly away");
     ASSERT_TRUE(shell.expect("fly away"));
     shell.type("\x03");
@@ -194,7 +194,7 @@ TEST_F(shell_terminal, ctrl_c_drops_the_line_stops_a_wait_and_answers_no) {
     ASSERT_TRUE(shell.expect("quit: Ends the session"));
 
     ASSERT_TRUE(shell.enter("menu \"Tallyscope to console/Reset/Reset total events\""));
-    ASSERT_TRUE(shell.expect("[yes/no] "));
+    ASSERT_TRUE(shell.prompt("[yes/no] "));
     shell.type("\x03");
     ASSERT_TRUE(shell.expect("Aborted!"));
     ASSERT_TRUE(shell.enter("quit"));
@@ -227,7 +227,7 @@ TEST_P(shell_ending_signal, ends_the_session_during_a_wait_and_saves_the_store) 
     ASSERT_TRUE(again.enter("menu \"Tallyscope to console/Total codecs\""));
     ASSERT_TRUE(again.expect("======== total codecs ========\r\n"));
     EXPECT_TRUE(again.expect("FLAC: 1\r\n"));
-    ASSERT_TRUE(again.expect("standin> "));
+    ASSERT_TRUE(again.prompt());
     again.type("\x04");
     EXPECT_EQ(again.exit_status(5s), 0);
 }
@@ -248,7 +248,7 @@ TEST_F(shell_terminal, keeps_its_history_between_sessions_and_ctrl_r_searches_it
 
     terminal_shell again(profile(), state());
     ASSERT_TRUE(again.enter("set always-on-top on"));
-    ASSERT_TRUE(again.expect("standin> "));
+    ASSERT_TRUE(again.prompt());
     again.type("\x12help w");
     // The line found stands after the prompt, the search below it, and nothing else is drawn.
     again.settle(1s);
@@ -328,7 +328,7 @@ const fed_case fed_cases[] = {
 
 TEST_F(shell_terminal, help_fits_80_columns) {
     terminal_shell shell(profile(), state());
-    ASSERT_TRUE(shell.expect("standin> "));
+    ASSERT_TRUE(shell.prompt());
     const std::size_t before_help = screen_rows(shell.consumed()).size();
     shell.type("help\r");
     ASSERT_TRUE(shell.expect("Host time passes in real time"));

@@ -30,6 +30,14 @@ class terminal_program {
     // Waits for the prompt "standin> ", then types `line` and Enter; false when no prompt comes.
     bool enter(std::string_view line);
 
+    // Waits for `text` (a prompt or a question) and then for the line editor to take the keys one
+    // by one. The editor shows its prompt before it takes the terminal out of line mode; keys
+    // typed in between go through the terminal's line discipline, as typeahead does: each is
+    // echoed twice, Ctrl-R reprints the line and Ctrl-D reaches the editor as a NUL. A person at
+    // the terminal is never that quick, so a test waits as one does.
+    bool prompt(std::string_view text = "standin> ",
+                std::chrono::milliseconds within = std::chrono::milliseconds(20000));
+
     // Reads until `text` appears after what earlier expectations consumed; everything up to the
     // end of `text` is consumed. False when it does not appear within the time.
     bool expect(std::string_view text,
@@ -50,6 +58,7 @@ class terminal_program {
 
   private:
     bool read_some(std::chrono::milliseconds within);
+    void show_tail(const std::string& what) const;
 
     child_process process_;
     std::string seen_;

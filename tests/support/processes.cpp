@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -248,6 +249,12 @@ std::optional<std::string> child_process::read_line(std::chrono::milliseconds wi
         if (!got) return std::nullopt;
         pending_ += *got;
     }
+}
+
+bool child_process::terminal_takes_keys() const {
+    // The controller's side of a pseudo-terminal reads the modes of its terminal.
+    termios modes{};
+    return tcgetattr(output_, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
 }
 
 void child_process::send_signal(int signal) const {

@@ -130,6 +130,9 @@ class child_process {
     // What its output (a pipe or the terminal) gave within `within`, empty when nothing came;
     // nothing once it is closed.
     std::optional<std::string> read_some(std::chrono::milliseconds within);
+    // Whether the program has taken its terminal out of line mode, to read the keys one by one
+    // (a line editor does, once it shows its prompt).
+    bool terminal_takes_keys() const;
 #endif
 
   private:

@@ -556,10 +556,10 @@ TEST_F(history_durability, of_the_third_schema_gains_passed_over_and_album_artis
     EXPECT_EQ(look.status, 0) << look.errors;
     EXPECT_EQ(look.output,
               "started,seconds_played,time_played,counted,passed_over,artist,track,title,album,"
-              "codec\r\n"
-              "1970-01-01T00:05:00+00:00,60,0:01:00,1,0,X,,Song,Y,\r\n"
-              "1970-01-01T00:03:20+00:00,5,0:00:05,0,0,W,o,Old,,\r\n"
-              "1970-01-01T00:01:40+00:00,60,0:01:00,1,0,X,a,Song,Y,FLAC\r\n");
+              "codec,source\r\n"
+              "1970-01-01T00:05:00+00:00,60,0:01:00,1,0,X,,Song,Y,,listenbrainz\r\n"
+              "1970-01-01T00:03:20+00:00,5,0:00:05,0,0,W,o,Old,,,\r\n"
+              "1970-01-01T00:01:40+00:00,60,0:01:00,1,0,X,a,Song,Y,FLAC,\r\n");
     EXPECT_EQ(read_history(history()).version, 3);
 
     const std::string session = R"(clock 2026-01-01T00:00:00Z

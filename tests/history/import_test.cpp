@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "standin_process.h"
 #include "history_rows.h"
 #include "test_folder.h"
 

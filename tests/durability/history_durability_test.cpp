@@ -87,7 +87,7 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
     std::size_t most = 0;
     for (int trial = 0; trial < trials; ++trial) {
         fs::remove_all(profile_);
-        child_process child(arguments, folder_.path(), "killed");
+        standin_process child(arguments, folder_.path(), "killed");
         std::this_thread::sleep_for(microseconds(moment(random)));
         child.kill();
         child.wait();
@@ -149,8 +149,8 @@ TEST_P(shell_ended, keeps_the_play_that_ended) {
     // open until the end, so that the shell never reads the end of its input.
     const int typed = open(input.c_str(), O_RDWR);
     ASSERT_GE(typed, 0);
-    child_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
-                        input);
+    standin_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
+                          input);
     const std::string lines = "track a length_seconds=1\nplay a\n";
     ASSERT_EQ(write(typed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     // The history is made when the first play ends, its row then waiting for its commit.

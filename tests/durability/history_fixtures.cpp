@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "child_process.h"
+#include "standin_process.h"
 
 namespace tallyscope::durability {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::durability {

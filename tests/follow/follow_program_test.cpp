@@ -343,8 +343,8 @@ TEST_P(follow_send_owner_test, send_trusts_only_a_follower_of_this_user) {
         ASSERT_NE(nobody, nullptr);
         options.user = nobody->pw_uid;
     }
+    options.ready = {readiness::by::line, "ready"};
     child_process impostor({TALLYSCOPE_IMPOSTOR_FOLLOWER}, options);
-    ASSERT_EQ(impostor.read_line(), "ready");
     const auto sent = send(row.arguments);
     EXPECT_EQ(sent.status, row.status) << sent.errors;
     EXPECT_EQ(sent.output, row.output);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "child_process.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

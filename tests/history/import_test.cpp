@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "standin_process.h"
 #include "history_rows.h"
 #include "profile_lock.h"
 #include "test_folder.h"

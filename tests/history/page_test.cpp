@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "browser.h"
-#include "child_process.h"
 #include "missing_install.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

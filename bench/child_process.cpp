@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "interruption.h"
 #include "scratch_folder.h"
 #include "standin_process.h"
 
@@ -46,16 +47,25 @@ std::optional<child_run> run_child(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    // In a process group of its own, which a run that ends before its time ends with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int failed = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&child, argv[0], &files, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
     if (failed != 0) return std::nullopt;
+    add_left_group(child);
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0) {
-        if (errno != EINTR) return std::nullopt;
+    pid_t waited = 0;
+    while ((waited = wait4(child, &status, 0, &usage)) < 0 && errno == EINTR) {
     }
+    drop_left_group(child);
+    if (waited < 0) return std::nullopt;
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     double peak_kib = 0;
     std::ifstream(peak_file) >> peak_kib;

@@ -4,7 +4,9 @@
 // - each query of `standin history` over a history of a million rows, which the benchmark makes
 //   itself in one transaction (plays of 5,000 tracks by 500 artists on 1,000 albums over three
 //   years);
-// - the page of `standin history --html` for that history, and its size.
+// - the page of `standin history --html` for that history, and its size;
+// - `standin history --import` of a million ListenBrainz listens (JSON Lines of the same tracks
+//   over the same years, which the benchmark writes itself) into a new profile.
 // `standin history` runs on one thread; its processor seconds are held to the target, its wall
 // seconds and its peak memory are shown beside.
 
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -42,6 +45,8 @@ namespace fs = std::filesystem;
 
 // Samples of the queries and the page: each takes about a second.
 constexpr pair_budget sample_budget{.pairs = 7, .seconds = 10, .rounds = 2};
+// Samples of the import: each takes several seconds.
+constexpr pair_budget import_budget{.pairs = 3, .seconds = 60, .rounds = 1};
 
 const fs::path& bench_folder() {
     static const scratch_folder files("history");
@@ -242,22 +247,33 @@ bool have_history(benchmark::State& state) {
     return false;
 }
 
-// Samples of the command's processor seconds, with its wall seconds and its peak memory beside.
+// What a sampled run of `standin history` is held to: its processor seconds, with its wall
+// seconds beside, or the other way round; and how many samples it takes.
+struct sampled_figures {
+    std::string_view judged = cpu_seconds, beside = wall_seconds;
+    pair_budget budget = sample_budget;
+};
+
+// Samples of the command's judged figure, with the other and its peak memory beside; `before`
+// runs ahead of each sample and may fail it.
 void sample_history(benchmark::State& state, std::string_view name,
-                    const std::vector<std::string>& command) {
-    std::vector<double> walls;
+                    const std::vector<std::string>& command, const sampled_figures& figures = {},
+                    const std::function<bool()>& before = {}) {
+    std::vector<double> besides;
     double peak = 0;
-    const auto cpu = [&]() -> std::optional<double> {
+    const bool wall_judged = figures.judged == wall_seconds;
+    const auto judged = [&]() -> std::optional<double> {
+        if (before && !before()) return std::nullopt;
         const auto run = run_child(command);
         if (!run || run->exit_status != 0) return std::nullopt;
-        walls.push_back(run->wall_seconds);
+        besides.push_back(wall_judged ? run->cpu_seconds : run->wall_seconds);
         peak = std::max(peak, run->peak_resident_bytes);
-        return run->cpu_seconds;
+        return wall_judged ? run->wall_seconds : run->cpu_seconds;
     };
-    if (!run_samples(state, cpu_seconds, cpu, target_of(name, cpu_seconds),
-                     "standin history failed", sample_budget))
+    if (!run_samples(state, figures.judged, judged, target_of(name, figures.judged),
+                     "standin history failed", figures.budget))
         return;
-    record_spread(state, wall_seconds, spread_of(walls));
+    record_spread(state, figures.beside, spread_of(besides));
     state.counters[std::string(peak_resident_mb)] = peak / 1e6;
 }
 
@@ -275,6 +291,48 @@ void page(benchmark::State& state) {
     if (!failed) state.counters[std::string(page_bytes)] = static_cast<double>(size);
 }
 
+// The file of import_listens listens, one a line, as `--export` writes them, written once;
+// empty when it cannot be written.
+fs::path million_listens() {
+    static const fs::path file = []() -> fs::path {
+        const fs::path made = bench_folder() / "listens.jsonl";
+        std::ofstream out(made, std::ios::binary);
+        std::mt19937_64 random(2);
+        std::int64_t time = 1735689600;  // 2025-01-01T00:00:00Z
+        const std::int64_t step = 3 * 365 * 86400 / import_listens;
+        for (std::int64_t i = 0; i < import_listens; ++i) {
+            const auto t = static_cast<int>(random() % static_cast<unsigned>(bench_tracks));
+            time += step;
+            out << R"({"listened_at":)" << time << R"(,"track_metadata":{"artist_name":"Artist )"
+                << t % 500 << R"(","track_name":"Track )" << t << R"(","release_name":"Album )"
+                << t % 1000 << R"(","additional_info":{"duration_ms":)" << (120 + t % 300) * 1000
+                << R"(,"submission_client":"bench"}}})" << '\n';
+        }
+        out.close();
+        return out ? made : fs::path();
+    }();
+    return file;
+}
+
+void import(benchmark::State& state) {
+    if (!have_program(state)) return;
+    const fs::path listens = million_listens();
+    if (listens.empty()) {
+        state.SkipWithError("the file of a million listens could not be written");
+        return;
+    }
+    const fs::path profile = bench_folder() / "imported";
+    // Each import is into a new profile.
+    const auto fresh = [&] {
+        std::error_code failed;
+        fs::remove_all(profile, failed);
+        return !failed;
+    };
+    sample_history(state, import_benchmark,
+                   standin_command(profile.string(), {"history", "--import", listens.string()}),
+                   {wall_seconds, cpu_seconds, import_budget}, fresh);
+}
+
 const bool registered = [] {
     const auto once = [](benchmark::internal::Benchmark* run) {
         run->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -288,6 +346,7 @@ const bool registered = [] {
     for (const auto& asked : history_queries)
         once(benchmark::RegisterBenchmark(history_query_benchmark(asked).c_str(), query, asked));
     once(benchmark::RegisterBenchmark(std::string(page_benchmark).c_str(), page));
+    once(benchmark::RegisterBenchmark(std::string(import_benchmark).c_str(), import));
     return true;
 }();
 

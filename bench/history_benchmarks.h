@@ -1,7 +1,7 @@
 #pragma once
 // The listening history's costs, as the ratio table reads them: `standin play` of many files
 // with its journal against the same play with --no-history, each query of `standin history` over
-// a history of a million rows, and the size of the page for it.
+// a history of a million rows, the size of the page for it, and an import of a million listens.
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@ struct history_query {
     std::string_view words;
 };
 
-inline constexpr std::array<history_query, 11> history_queries{{
+inline constexpr std::array<history_query, 17> history_queries{{
     {"by_day", "--by day"},
     {"by_week", "--by week"},
     {"by_month", "--by month"},
@@ -35,6 +35,12 @@ inline constexpr std::array<history_query, 11> history_queries{{
     {"top_samplerates", "--top samplerates 10"},
     {"top_bitdepths", "--top bitdepths 10"},
     {"month_of_days_json", "--since 2025-06-01 --until 2025-06-30 --by day --format json"},
+    {"every_play", "--plays --limit 0"},
+    {"every_play_json", "--plays --limit 0 --format json"},
+    {"every_play_csv", "--plays --limit 0 --format csv"},
+    {"every_listen", "--export - --as listenbrainz"},
+    {"one_artists_plays", "--plays --limit 0 --artist 42"},
+    {"one_artist_by_month", "--by month --artist 42"},
 }};
 
 inline std::string history_query_benchmark(const history_query& query) {
@@ -43,5 +49,9 @@ inline std::string history_query_benchmark(const history_query& query) {
 
 inline constexpr std::string_view page_benchmark = "history/page";
 inline constexpr std::string_view page_bytes = "page_bytes";
+
+// `standin history --import` of a file of this many ListenBrainz listens into a new profile.
+inline constexpr std::int64_t import_listens = 1000000;
+inline constexpr std::string_view import_benchmark = "history/import";
 
 }  // namespace tallyscope::bench

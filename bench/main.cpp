@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "collecting_reporter.h"
+#include "interruption.h"
 #include "ratio_table.h"
 
 namespace {
@@ -22,6 +23,7 @@ bool asks_for_json(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tallyscope::bench::watch_over_the_run();
     const bool json = asks_for_json(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

@@ -1,6 +1,5 @@
 #include "play_folders.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -59,9 +58,6 @@ play_folders& play_folders::get() {
 }
 
 play_folders::play_folders() {
-    root_ = fs::temp_directory_path() /
-            ("tallyscope-bench-play-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(root_ / "encoded");
     for (const auto& made : encodings) {
         const auto out = root_ / "encoded" / made.file;
@@ -81,11 +77,6 @@ play_folders::play_folders() {
         }
         encoded_.push_back(out);
     }
-}
-
-play_folders::~play_folders() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 const play_folder& play_folders::files(std::size_t count) {

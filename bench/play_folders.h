@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace tallyscope::bench {
 
 struct play_folder {
@@ -25,7 +27,6 @@ class play_folders {
 
     play_folders(const play_folders&) = delete;
     play_folders& operator=(const play_folders&) = delete;
-    ~play_folders();
 
     // Why the folders could not be made; empty when they were.
     const std::string& problem() const noexcept { return problem_; }
@@ -40,7 +41,8 @@ class play_folders {
   private:
     play_folders();
 
-    std::filesystem::path root_;
+    scratch_folder scratch_{"play"};
+    const std::filesystem::path& root_ = scratch_.path();
     std::vector<std::filesystem::path> encoded_;
     std::vector<std::pair<std::size_t, play_folder>> folders_;
     std::string problem_;

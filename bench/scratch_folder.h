@@ -1,6 +1,7 @@
 #pragma once
 // A folder of the benchmarks' own under the system's temporary folder, with a random name, so
-// that no two runs share a path; removed with everything in it when the object goes.
+// that no two runs share a path; removed with everything in it when the object goes, or after the
+// run when it ends before its time (interruption.h).
 
 #include <filesystem>
 #include <string_view>

@@ -115,6 +115,13 @@ void add_history_rows(std::vector<table_row>& rows) {
                           shown_as::time, {}, shown));
     rows.push_back(figure("history --html, 1,000,000 rows (page size)", page, page_bytes,
                           shown_as::number, "B", at_most(2e6)));
+    const std::string import = std::string(import_benchmark);
+    rows.push_back(figure("history --import, 1,000,000 listens into a new profile (wall s)", import,
+                          wall_seconds, shown_as::time, {}, at_most(30.0)));
+    rows.push_back(figure("history --import, 1,000,000 listens into a new profile (CPU s)", import,
+                          cpu_seconds, shown_as::time, {}, shown));
+    rows.push_back(figure("history --import, 1,000,000 listens (peak resident memory)", import,
+                          peak_resident_mb, shown_as::number, "MB", shown));
 }
 
 void add_follow_rows(std::vector<table_row>& rows) {

@@ -10,6 +10,7 @@
 #include <sys/utsname.h>
 #endif
 
+#include "lone_timer_run.h"
 #include "platform_control.h"
 #include "substitute_calls.h"
 
@@ -105,6 +106,8 @@ OSVERSIONINFOEXW kernel_version() {
 
 struct substitute_state {
     std::vector<timer> timers;
+    // The end of the run of plain seconds a host asked for; 0 once a timer is set or killed.
+    std::uint64_t plain_until_ms = 0;
 
     UINT_PTR next_id = first_timer_id;
     std::uint64_t now_ms = 0;
@@ -147,6 +150,7 @@ namespace platform_substitute {
 
 UINT_PTR WINAPI set_timer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     auto& s = state();
+    s.plain_until_ms = 0;
     const std::uint64_t period = elapse_ms == 0 ? 1 : elapse_ms;
     if (window == nullptr) {
         // Replacing an existing timer of ours keeps its identifier.
@@ -169,6 +173,7 @@ BOOL WINAPI kill_timer(HWND, UINT_PTR id) {
     for (auto it = s.timers.begin(); it != s.timers.end(); ++it)
         if (it->id == id) {
             s.timers.erase(it);
+            s.plain_until_ms = 0;
             return 1;
         }
     return 0;
@@ -227,6 +232,34 @@ std::uint64_t advance_seconds_while(std::uint64_t seconds, bool (*after_second)(
     return seconds;
 }
 
+lone_timer_run lone_timer_ahead(std::uint64_t at_most) {
+    auto& s = state();
+    constexpr std::uint64_t second_ms = 1000;
+    const std::uint64_t end_of_second = s.now_ms + second_ms;
+    timer* lone = nullptr;
+    // When the first of the other timers falls due.
+    std::uint64_t others_due = UINT64_MAX;
+    for (auto& t : s.timers) {
+        if (!lone && t.period_ms == second_ms && t.proc && t.next_due_ms == end_of_second)
+            lone = &t;
+        else if (t.next_due_ms < others_due)
+            others_due = t.next_due_ms;
+    }
+    lone_timer_run run;
+    if (!lone || others_due <= end_of_second) return run;
+    // The seconds that end before another timer falls due.
+    const std::uint64_t before_others =
+        others_due == UINT64_MAX ? at_most : (others_due - s.now_ms - 1) / second_ms;
+    run.seconds = before_others < at_most ? before_others : at_most;
+    s.plain_until_ms = s.now_ms + run.seconds * second_ms;
+    run.procedure = lone->proc;
+    run.id = lone->id;
+    run.now_ms = &s.now_ms;
+    run.due_ms = &lone->next_due_ms;
+    run.until_ms = &s.plain_until_ms;
+    return run;
+}
+
 std::uint64_t host_time_ms() { return state().now_ms; }
 
 std::size_t active_timer_count() { return state().timers.size(); }
@@ -253,6 +286,7 @@ void set_os_version(const OSVERSIONINFOEXW& info) {
 void drop_timers() {
     auto& s = state();
     s.timers.clear();
+    s.plain_until_ms = 0;
     s.next_id = first_timer_id;
 }
 

@@ -19,7 +19,8 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$repo/scripts/setup.sh"
 build_root=$(realpath -m "${TALLYSCOPE_BUILD_ROOT:-$repo/build}")
 dir=$build_root/fuzz
-targets=(restore text_to_number title_format script shell_line audio_file history_look)
+targets=(restore text_to_number title_format script shell_line audio_file history_look
+    listenbrainz_read scrobbler_log_read)
 
 echo "=== fuzz: configure and build"
 CC=clang-14 CXX=clang++-14 cmake -S "$repo/fuzz" -B "$dir" -G Ninja -DTALLYSCOPE_FUZZ=ON \
@@ -61,12 +62,21 @@ if [[ -x $dir/make_history_seeds ]]; then
     "$dir/make_history_seeds" "$dir/seeds"
 fi
 
+# The listen readers': the hand-written files of the import tests, and the listens that the
+# history tests export.
+mkdir -p "$dir/seeds/listenbrainz_read" "$dir/seeds/scrobbler_log_read"
+cp "$repo"/tests/history/imports/*.json* "$repo"/tests/history/expected/*.jsonl \
+    "$dir/seeds/listenbrainz_read/"
+cp "$repo"/tests/history/imports/*.log "$dir/seeds/scrobbler_log_read/"
+
 # Options by target beyond the common ones.
 declare -A extra=(
     [restore]="-max_len=8192 -dict=$dir/seeds/restore.dict"
     [shell_line]="-max_len=65536"
     [audio_file]="-max_len=16384 -dict=$dir/seeds/audio_file.dict"
     [history_look]="-max_len=65536"
+    [listenbrainz_read]="-max_len=8192"
+    [scrobbler_log_read]="-max_len=8192"
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

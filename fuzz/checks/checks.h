@@ -4,6 +4,7 @@
 
 #include "audio_file_check.h"
 #include "history_look_check.h"
+#include "listen_read_check.h"
 #include "number_check.h"
 #include "restore_check.h"
 #include "script_check.h"

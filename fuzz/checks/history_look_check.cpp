@@ -57,11 +57,12 @@ std::string answers(const history_database& database, std::string& fault) {
         if (fault.empty() && !(std::isfinite(ranked.total_seconds) && ranked.total_seconds >= 0))
             fault = "a ranking's total seconds are " + std::to_string(ranked.total_seconds);
     }
-    for (const auto& play : list_plays(database, range, 0)) {
+    visit_plays(database, range, 0, play_order::newest_first, [&](const listed_play& play) {
         if (fault.empty() && !(std::isfinite(play.seconds) && play.seconds >= 0))
             fault = "a listed play of " + std::to_string(play.seconds) + " s";
-        all += std::to_string(play.started_utc) + ' ' + play.track + '\n';
-    }
+        all += std::to_string(play.started_utc) + ' ' + play.track->track + '\n';
+        return true;
+    });
     for (const auto& hour : listen_by_hour(database, range, zone)) {
         if (fault.empty() && (hour.weekday < 0 || hour.weekday > 6 || hour.hour < 0 ||
                               hour.hour > 23 || hour.plays <= 0 || hour.seconds < 0))

@@ -222,14 +222,24 @@ std::vector<command_spec> make_commands() {
            0,
            {format_of({"listenbrainz"})},
            "listenbrainz",
-           "What --export writes: ListenBrainz listens, one JSON object a line."}},
+           "What --export writes: ListenBrainz listens, one JSON object a line."},
+          {"--import",
+           0,
+           {{"FILE", value_kind::path}},
+           {},
+           "Adds the plays of FILE (- for standard input) to the history instead: ListenBrainz "
+           "listens (JSON Lines or one JSON array) or an Audioscrobbler .scrobbler.log (1.0 or "
+           "1.1; a play rated S is a skipped one), told apart by what the file holds. A play "
+           "already there (the same track started in the same second) is not added again; a line "
+           "that cannot be read refuses the whole file, naming the line. Takes no other option."}},
          "Shows the profile's listening history (DIR/history.sqlite, one row for every track the "
          "stand-in played). Each --by, --top and --plays adds a table, --by month when none is "
          "given. Times are local, days split at local midnights. It only reads the history, which "
-         "another standin may be writing meanwhile.",
+         "another standin may be writing meanwhile; --import alone writes it, holding the profile "
+         "as a command that plays does.",
          {"standin history", "standin history --by week --top artists 5 --since 2026-01-01",
           "standin history --plays --limit 10 --artist bach",
-          "standin history --html listening.html"}},
+          "standin history --html listening.html", "standin history --import listens.jsonl"}},
         {"help",
          "lists the commands, or shows a command's page",
          {{{"COMMAND", value_kind::command}, false, false}},

@@ -19,8 +19,10 @@ void notifier::take_callbacks(const service_registry& registry) {
     drop_callbacks();
     for (auto& entry : registry.module_services<play_callback_static>()) {
         std::uint32_t flags = 0;
-        if (guard_.run("play_callback get_flags", [&] { flags = entry.service->get_flags(); }))
-            play_.push_back({entry.service, flags});
+        if (!guard_.run("play_callback get_flags", [&] { flags = entry.service->get_flags(); }))
+            continue;
+        play_.push_back({entry.service, flags});
+        if (flags & play_callback::flag_on_playback_time) time_.push_back(entry.service.get());
     }
     for (auto& entry : registry.module_services<playlist_callback_static>()) {
         std::uint32_t flags = 0;
@@ -35,6 +37,7 @@ void notifier::take_callbacks(const service_registry& registry) {
 
 void notifier::drop_callbacks() {
     play_.clear();
+    time_.clear();
     playlist_.clear();
     library_.clear();
     collectors_.clear();
@@ -87,11 +90,6 @@ void notifier::playback_seek(double position) {
 void notifier::playback_pause(bool paused) {
     to_play_callbacks(play_callback::flag_on_playback_pause, "on_playback_pause",
                       [&](play_callback& c) { c.on_playback_pause(paused); });
-}
-
-void notifier::playback_time(double position) {
-    to_play_callbacks(play_callback::flag_on_playback_time, "on_playback_time",
-                      [&](play_callback& c) { c.on_playback_time(position); });
 }
 
 void notifier::playback_edited(track& edited) {

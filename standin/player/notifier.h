@@ -5,6 +5,7 @@
 // Each delivery runs guarded, and a track's metadata lock must be free again when it returns.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,15 @@ class notifier final : public playback_events {
     void playback_stop(std::uint32_t reason) override;
     void playback_seek(double position) override;
     void playback_pause(bool paused) override;
-    void playback_time(double position) override;
+    void playback_time(double position) override {
+        for (play_callback_static* callback : time_) tell_time(*callback, position);
+    }
+    // For a loop of plain seconds that tells the time itself, once a second: the callbacks that
+    // take it, and the playback-time notification of one of them.
+    std::span<play_callback_static* const> time_callbacks() const noexcept { return time_; }
+    void tell_time(play_callback_static& callback, double position) {
+        guard_.run("on_playback_time", [&] { callback.on_playback_time(position); });
+    }
     void item_played(track& played) override;
     void playback_edited(track& edited);
     void playback_dynamic_info(const track& playing);
@@ -67,6 +76,8 @@ class notifier final : public playback_events {
 
     host_guard& guard_;
     std::vector<masked<play_callback_static>> play_;
+    // Those of play_ that take the playback time, in the same order.
+    std::vector<play_callback_static*> time_;
     std::vector<masked<playlist_callback_static>> playlist_;
     std::vector<service_ptr_t<library_callback>> library_;
     std::vector<service_ptr_t<playback_statistics_collector>> collectors_;

@@ -3,6 +3,7 @@
 // source that drives the player (a script, audio files, the shell, a followed player) is recorded
 // alike, since only the player starts and stops tracks.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "track.h"
@@ -17,6 +18,8 @@ struct finished_play {
     double played_seconds;
     // Whether it reached the played-item notification.
     bool counted;
+    // Tracks passed over while it played (player::pass_over).
+    std::size_t passed_over;
 };
 
 class play_journal {

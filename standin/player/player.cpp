@@ -1,6 +1,7 @@
 #include "player.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@ void player::start(track& next, std::uint32_t command, double from) {
     played_ = 0;
     paused_ = false;
     counted_as_played_ = false;
+    passed_over_ = 0;
     start_command_ = command;
     if (journal_) journal_->play_started(next);
     events_.playback_starting(command);
@@ -32,7 +34,8 @@ track* player::stop_loaded(std::uint32_t reason) {
     paused_ = false;
     events_.playback_stop(reason);
     if (journal_)
-        journal_->play_finished({*stopped, start_command_, reason, played_, counted_as_played_});
+        journal_->play_finished(
+            {*stopped, start_command_, reason, played_, counted_as_played_, passed_over_});
     return stopped;
 }
 
@@ -103,13 +106,26 @@ bool player::second_passed() {
     played_ += 1;
     events_.playback_time(position_);
     const double length = loaded.length_seconds();
-    const bool reached_half = length > 0 && played_ * 2 >= length;
-    if (!counted_as_played_ && (reached_half || played_ >= played_threshold_seconds)) {
+    if (!counted_as_played_ && counts_as_played(played_, length)) {
         counted_as_played_ = true;
         events_.item_played(loaded);
     }
-    if (length > 0 && position_ >= length) end_of_track();
+    if (reaches_end(position_, length)) end_of_track();
     return is_advancing();
+}
+
+std::uint64_t player::begin_plain_seconds(std::uint64_t at_most) noexcept {
+    if (!is_advancing()) return 0;
+    const double length = current_->length_seconds();
+    plain_end_ = length > 0 ? length : std::numeric_limits<double>::quiet_NaN();
+    if (counted_as_played_) return at_most;
+    // The played time is a whole number of seconds short of the threshold, so the second in which
+    // the track counts is at most that many seconds away.
+    std::uint64_t seconds = 0;
+    while (seconds < at_most &&
+           !counts_as_played(played_ + static_cast<double>(seconds + 1), length))
+        ++seconds;
+    return seconds;
 }
 
 void player::forget(const track& gone) {

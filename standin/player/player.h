@@ -3,6 +3,7 @@
 // to come and the history of tracks played, moved by the user's commands and by time. Each change
 // goes out as the playback notification a player sends for it.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -61,14 +62,43 @@ class player {
     // One second of host time has passed: a track that plays and is not paused moves on by one
     // second, may count as played, and ends at its length. True when playback still advances.
     bool second_passed();
+    // Begins a run of plain seconds: how many of the coming seconds, at most `at_most`, are plain
+    // for the player. In each the loaded track moves on by a second and its time is told, and it
+    // does not count as played (whether it ends is seen in each). 0 when playback does not
+    // advance.
+    std::uint64_t begin_plain_seconds(std::uint64_t at_most) noexcept;
+    // One second of the run passes as second_passed lets it pass, with the time told by
+    // `tell(position)`, which does what the events' playback_time does. False when the track ended
+    // in it, which has ended it as second_passed does: the run ends there.
+    template <class Tell>
+    bool plain_second_passed(Tell&& tell) {
+        const double position = position_ += 1;
+        played_ += 1;
+        tell(position);
+        // Never true for a track without a length, whose end is not a number.
+        if (!(position >= plain_end_)) return true;
+        end_of_track();
+        return false;
+    }
     // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
     void shut_down();
     // `gone`, which is not the loaded track, leaves the queue and the history: the host drops it.
     void forget(const track& gone);
+    // The tracks that a source changed to and from while the loaded one played, each for too
+    // short a time to be a play, number `tracks`: merged into the loaded track's play.
+    void pass_over(std::size_t tracks) noexcept {
+        if (current_) passed_over_ = tracks;
+    }
     // Where each track that starts and stops is recorded; none when null.
     void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
   private:
+    static bool counts_as_played(double played, double length) noexcept {
+        return (length > 0 && played * 2 >= length) || played >= played_threshold_seconds;
+    }
+    static bool reaches_end(double position, double length) noexcept {
+        return length > 0 && position >= length;
+    }
     void start(track& next, std::uint32_t command, double from = 0);
     // Stops the loaded track with `reason` and files it in the history.
     void stop_current(std::uint32_t reason);
@@ -88,6 +118,9 @@ class player {
     double played_ = 0;
     bool paused_ = false;
     bool counted_as_played_ = false;
+    // In a run of plain seconds, the position at which the track ends.
+    double plain_end_ = 0;
+    std::size_t passed_over_ = 0;
     std::deque<track*> queue_;
     std::vector<track*> history_;
 };

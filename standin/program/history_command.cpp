@@ -12,6 +12,7 @@
 #include "durable_file.h"
 #include "history_export.h"
 #include "history_formats.h"
+#include "history_import.h"
 #include "history_page.h"
 #include "profile_look.h"
 #include "text_conversions.h"
@@ -26,16 +27,18 @@ constexpr std::int64_t page_top_limit = 10;
 // The page shows every codec, sample rate and bit depth: there are never this many.
 constexpr std::int64_t page_share_limit = 1000;
 
-enum class history_format { text, csv, json };
-constexpr std::string_view format_names[] = {"text", "csv", "json"};
-
 struct history_words {
     history_request request;
-    history_format format = history_format::text;
+    // One of the values the command table gives --format, its default where none is given.
+    std::string format;
     bool format_given = false;
     std::optional<std::string> page;
     // --export FILE and --as NAME.
     std::optional<std::string> export_file, export_format;
+    // --import FILE.
+    std::optional<std::string> import_file;
+    // Whether an option other than --import was given.
+    bool other_than_import = false;
 };
 
 class usage_error : public std::runtime_error {
@@ -55,14 +58,23 @@ const filter_field* filter_named(std::string_view option) {
     return nullptr;
 }
 
+// The default of the history command's option `name`, as the command table gives it.
+std::string default_of(std::string_view name) {
+    for (const auto& option : find_command("history")->options)
+        if (option.name == name) return option.default_text;
+    return {};
+}
+
 history_words parse_words(const command_arguments& arguments) {
     history_words parsed;
+    parsed.format = default_of("--format");
     history_request& request = parsed.request;
     std::optional<std::chrono::local_days> since, until;
     std::optional<std::int64_t> limit;
     for (const auto& given : arguments.options) {
         const std::string& option = given.option->name;
         const auto& values = given.values;
+        if (option != "--import") parsed.other_than_import = true;
         if (option == "--by") {
             request.sections.push_back({*period_named(values[0]), std::nullopt, 0});
         } else if (option == "--top") {
@@ -79,9 +91,7 @@ history_words parse_words(const command_arguments& arguments) {
             request.until = values[0];
             until = day_named(values[0]);
         } else if (option == "--format") {
-            const auto name =
-                std::find(std::begin(format_names), std::end(format_names), values[0]);
-            parsed.format = static_cast<history_format>(name - std::begin(format_names));
+            parsed.format = values[0];
             parsed.format_given = true;
         } else if (const auto* field = filter_named(option)) {
             request.filters_given.*field->text = values[0];
@@ -96,6 +106,8 @@ history_words parse_words(const command_arguments& arguments) {
             parsed.export_format = values[0];
         } else if (option == "--html") {
             parsed.page = values[0];
+        } else if (option == "--import") {
+            parsed.import_file = values[0];
         }
     }
     if (limit) {
@@ -113,8 +125,12 @@ history_words parse_words(const command_arguments& arguments) {
         throw usage_error("--since " + *request.since + " is after --until " + *request.until);
     if (parsed.page && parsed.format_given)
         throw usage_error("--html writes a page: it takes no --format");
-    if (parsed.format == history_format::csv && request.sections.size() > 1)
+    if (parsed.format == "csv" && request.sections.size() > 1)
         throw usage_error("--format csv writes one table: give one --by or one --top");
+    if (parsed.import_file && parsed.other_than_import)
+        throw usage_error(
+            "--import adds the plays of a file to the history: it takes no other "
+            "option");
     if (parsed.export_format && !parsed.export_file) throw usage_error("--as goes with --export");
     if (parsed.export_file && (parsed.page || parsed.format_given || !request.sections.empty()))
         throw usage_error(
@@ -168,16 +184,19 @@ std::size_t table_width() {
 }
 
 // Writes the listens to `file` (standard output for "-"); returns the exit status.
-int export_to(const history_database& database, const history_range& range, const std::string& file,
-              host_output& output, std::ostream& out) {
+int export_to(const history_database& database, const history_request& request,
+              const std::string& file, host_output& output, std::ostream& out) {
+    const history_range& range = request.range;
+    const bool in_order = request.written_in_time_order;
     exported_listens counts;
     if (file == "-") {
-        counts = export_listens(database, range, [&](std::string_view piece) { out << piece; });
+        counts = export_listens(
+            database, range, [&](std::string_view piece) { out << piece; }, in_order);
         out.flush();
     } else {
         try {
             replace_named_file(file, [&](const file_writer& write) {
-                counts = export_listens(database, range, write);
+                counts = export_listens(database, range, write, in_order);
             });
         } catch (const file_error& failure) {
             output.message("standin: could not write the listens " + file + ": " + failure.what());
@@ -194,6 +213,11 @@ int export_to(const history_database& database, const history_range& range, cons
 
 }  // namespace
 
+bool history_writes(const command_arguments& arguments) {
+    return std::any_of(arguments.options.begin(), arguments.options.end(),
+                       [](const auto& given) { return given.option->name == "--import"; });
+}
+
 int show_history(const std::filesystem::path& profile, const command_arguments& arguments,
                  host_output& output, std::ostream& out) {
     history_words parsed;
@@ -203,6 +227,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         output.message(usage_message(find_command("history"), failure.what()));
         return usage_status;
     }
+    if (parsed.import_file) return import_history(profile, *parsed.import_file, output, out);
     history_request& request = parsed.request;
     if (parsed.page) {
         complete_for_page(request);
@@ -222,20 +247,28 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         return 1;
     };
     plays_out_of_range left_out;
+    // Every view of the command reads the same plays, although another standin writes meanwhile.
+    std::optional<history_snapshot> snapshot;
     try {
         if (!database.open_for_reading()) database.open_empty();
+        snapshot.emplace(database);
         left_out = count_out_of_range(database);
     } catch (const history_error& failure) {
         return unreadable(failure);
     }
+    request.written_in_time_order = left_out.written_in_time_order;
     // Said once, before what is shown, which leaves them out.
     if (left_out.plays > 0)
         output.message("standin: the listening history " + shown + " holds " +
                        out_of_range_text(left_out) +
                        ", which no standin writes: left out of every view");
+    // Listens are in UTC whatever the zone; every other view shows times in the zone.
+    if (request.zone.taken_for_utc() && !parsed.export_file)
+        output.message("standin: TZ names the time zone \"" + request.zone.name() +
+                       "\", which the system does not know: times are shown in UTC");
     if (parsed.export_file) {
         try {
-            const int status = export_to(database, request.range, *parsed.export_file, output, out);
+            const int status = export_to(database, request, *parsed.export_file, output, out);
             return status != 0 ? status : left_out.plays > 0 ? 1 : 0;
         } catch (const history_error& failure) {
             return unreadable(failure);
@@ -245,6 +278,8 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     std::vector<hour_sums> hours;
     try {
         tables = history_tables(database, request, parsed.page ? &hours : nullptr);
+        if (parsed.page)
+            for (auto& table : tables) hold_rows(table);
     } catch (const history_error& failure) {
         return unreadable(failure);
     }
@@ -265,16 +300,18 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         }
         return left_out.plays > 0 ? 1 : 0;
     }
-    switch (parsed.format) {
-        case history_format::text:
-            out << history_as_text(tables, table_width());
-            break;
-        case history_format::csv:
-            out << history_as_csv(tables.front());
-            break;
-        case history_format::json:
-            out << history_as_json(request, tables);
-            break;
+    // The plays' tables come from the history as they are written.
+    try {
+        if (parsed.format == "csv") {
+            write_history_csv(out, tables.front());
+        } else if (parsed.format == "json") {
+            write_history_json(out, request, tables);
+        } else {
+            write_history_text(out, tables, table_width());
+        }
+    } catch (const history_error& failure) {
+        out.flush();
+        return unreadable(failure);
     }
     out.flush();
     return left_out.plays > 0 ? 1 : 0;

@@ -37,31 +37,52 @@ void add_fields(std::vector<std::string>& fields, const history_cell& cell, cell
     fields.push_back(csv_field(text, kind == cell_kind::text));
 }
 
-std::string record(const std::vector<std::string>& fields) {
-    std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
-    return out + std::string(record_end);
+void add_record(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += fields[i];
+    }
+    out += record_end;
 }
 
 }  // namespace
 
-std::string history_as_csv(const history_table& table) {
+void write_history_csv(std::ostream& out, const history_table& table) {
+    piece_writer pieces(out);
     std::vector<std::string> header;
     for (const auto& column : table.columns) {
         if (!column.for_data) continue;
         if (column.kind == cell_kind::duration) header.emplace_back("seconds_played");
         header.emplace_back(column.key);
     }
-    std::string out = record(header);
-    auto add_row = [&](const history_cells& row) {
-        std::vector<std::string> fields;
-        for (std::size_t c = 0; c < table.columns.size(); ++c)
-            if (table.columns[c].for_data) add_fields(fields, row[c], table.columns[c].kind);
-        out += record(fields);
+    add_record(pieces.text(), header);
+    // The fields of a group's cells (a play's track), made once for each group.
+    std::vector<std::vector<std::string>> group_fields;
+    std::vector<std::string> fields;
+    auto add_row = [&](const history_cells& row, std::size_t group) {
+        fields.clear();
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            const history_column& column = table.columns[c];
+            if (!column.for_data) continue;
+            if (group == no_group || !column.of_group) {
+                add_fields(fields, row[c], column.kind);
+                continue;
+            }
+            if (group_fields.size() <= group) group_fields.resize(group + 1);
+            auto& made = group_fields[group];
+            if (made.size() <= c) made.resize(c + 1);
+            if (made[c].empty()) {
+                std::vector<std::string> own;
+                add_fields(own, row[c], column.kind);
+                for (std::size_t i = 0; i < own.size(); ++i) made[c] += (i ? "," : "") + own[i];
+            }
+            fields.push_back(made[c]);
+        }
+        add_record(pieces.text(), fields);
+        pieces.row_done();
     };
-    for (const auto& row : table.rows) add_row(row);
-    if (!table.total.empty()) add_row(table.total);
-    return out;
+    visit_rows(table, true, add_row);
+    if (!table.total.empty()) add_row(table.total, no_group);
 }
 
 }  // namespace tallyscope::standin

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace tallyscope::standin {
 
@@ -14,49 +15,61 @@ constexpr const char* program_name = "Tallyscope standin";
 constexpr const char* program_version = TALLYSCOPE_STANDIN_VERSION;
 constexpr std::size_t piece_size = 1 << 20;
 
-json listen_of(const listed_play& play) {
+// A listen's track_metadata, the same for every play of a track.
+json metadata_of(const listed_track& track) {
     json info = json::object();
-    if (play.length_seconds && *play.length_seconds > 0)
-        info["duration_ms"] = std::llround(*play.length_seconds * 1000);
-    if (play.recording_mbid) info["recording_mbid"] = *play.recording_mbid;
+    if (track.length_seconds && *track.length_seconds > 0)
+        info["duration_ms"] = std::llround(*track.length_seconds * 1000);
+    if (track.recording_mbid) info["recording_mbid"] = *track.recording_mbid;
     info["media_player"] = program_name;
     info["media_player_version"] = program_version;
     info["submission_client"] = program_name;
     info["submission_client_version"] = program_version;
     json metadata = json::object();
-    metadata["artist_name"] = *play.artist;
-    metadata["track_name"] = play.title ? *play.title : play.track;
-    if (play.album) metadata["release_name"] = *play.album;
+    metadata["artist_name"] = *track.artist;
+    metadata["track_name"] = track.title ? *track.title : track.track;
+    if (track.album) metadata["release_name"] = *track.album;
     metadata["additional_info"] = std::move(info);
-    json listen = json::object();
-    listen["listened_at"] = play.started_utc;
-    listen["track_metadata"] = std::move(metadata);
-    return listen;
+    return metadata;
 }
 
 }  // namespace
 
 exported_listens export_listens(const history_database& database, const history_range& range,
-                                const file_writer& write) {
+                                const file_writer& write, bool written_in_time_order) {
     exported_listens counts;
     std::string piece;
-    visit_plays(database, range, [&](const listed_play& play) {
-        if (!play.counted) return true;
-        if (!play.artist || play.artist->empty()) {
-            ++counts.without_artist;
+    // Each track's metadata as JSON, written once and then copied into each of its listens.
+    std::vector<std::string> metadata;
+    visit_plays(
+        database, range, 0, play_order::newest_first,
+        [&](const listed_play& play) {
+            const listed_track& track = *play.track;
+            if (!play.counted) return true;
+            if (!track.artist || track.artist->empty()) {
+                ++counts.without_artist;
+                return true;
+            }
+            if (metadata.size() <= track.number) metadata.resize(track.number + 1);
+            std::string& written = metadata[track.number];
+            // Text that is no UTF-8 (a tag in another encoding) is written with replacement
+            // characters.
+            if (written.empty())
+                written = metadata_of(track).dump(-1, ' ', false, json::error_handler_t::replace);
+            // As the object {"listened_at": ..., "track_metadata": ...} dumps itself.
+            piece += R"({"listened_at":)";
+            piece += std::to_string(play.started_utc);
+            piece += R"(,"track_metadata":)";
+            piece += written;
+            piece += "}\n";
+            ++counts.listens;
+            if (piece.size() >= piece_size) {
+                write(piece);
+                piece.clear();
+            }
             return true;
-        }
-        // Text that is no UTF-8 (a tag in another encoding) is written with replacement
-        // characters.
-        piece += listen_of(play).dump(-1, ' ', false, json::error_handler_t::replace);
-        piece += '\n';
-        ++counts.listens;
-        if (piece.size() >= piece_size) {
-            write(piece);
-            piece.clear();
-        }
-        return true;
-    });
+        },
+        written_in_time_order);
     if (!piece.empty()) write(piece);
     return counts;
 }

@@ -16,8 +16,8 @@ struct exported_listens {
 };
 
 // Writes the listens through `write` in pieces of about a megabyte; history_error when the
-// history cannot answer.
+// history cannot answer. `written_in_time_order` as visit_plays() takes it.
 exported_listens export_listens(const history_database& database, const history_range& range,
-                                const file_writer& write);
+                                const file_writer& write, bool written_in_time_order = false);
 
 }  // namespace tallyscope::standin

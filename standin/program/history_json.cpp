@@ -22,43 +22,136 @@ json section_json(const history_section& section) {
     return out;
 }
 
-// Counts as integers, seconds as whole seconds beside their H:MM:SS, shares as numbers, text as
-// strings; nothing as null.
-void add_cell(json& object, const history_column& column, const history_cell& cell) {
-    const std::string key(column.key);
-    const bool missing = std::holds_alternative<std::monostate>(cell);
-    switch (column.kind) {
-        case cell_kind::duration:
-            object["seconds_played"] = whole_seconds(std::get<double>(cell));
-            object[key] = cell_text(cell, column.kind);
-            return;
-        case cell_kind::share:
-            object[key] = missing ? json(nullptr) : json(std::get<double>(cell));
-            return;
-        case cell_kind::count:
-        case cell_kind::text:
-            break;
-    }
-    if (missing) {
-        object[key] = nullptr;
-    } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
-        object[key] = *count;
-    } else {
-        object[key] = std::get<std::string>(cell);
-    }
+// Text that is no UTF-8 (a tag in another encoding) is shown with replacement characters.
+std::string dumped(const json& value, int indent = -1) {
+    return value.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
-json row_json(const history_table& table, const history_cells& row) {
-    json out = json::object();
-    for (std::size_t c = 0; c < table.columns.size(); ++c)
-        if (table.columns[c].for_data) add_cell(out, table.columns[c], row[c]);
+// `value` dumped with an indent of two as it reads at `depth` of the document.
+std::string dumped_at(const json& value, std::size_t depth) {
+    std::string text = dumped(value, 2);
+    const std::string line_start = "\n" + std::string(2 * depth, ' ');
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += line_start;
+        } else {
+            out += c;
+        }
+    }
     return out;
+}
+
+// A JSON string: text of printable ASCII without quotes or backslashes as it is, else as the
+// library escapes it.
+std::string string_json(const std::string& text) {
+    for (const char c : text)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return dumped(json(text));
+    return '"' + text + '"';
+}
+
+// The member `"key": ` before a value.
+std::string key_json(std::string_view key) { return dumped(json(key)) + ": "; }
+
+// The rows of a table as JSON objects at one depth, written as the document dumps them: counts
+// as integers, seconds as whole seconds beside their H:MM:SS, shares as numbers, text as
+// strings; nothing as null. The members of a row's group (a play's track) are made once for each
+// group.
+class json_rows {
+  public:
+    json_rows(const history_table& table, std::size_t depth)
+        : table_(table),
+          indent_(2 * depth, ' '),
+          between_(",\n" + std::string(2 * (depth + 1), ' ')),
+          seconds_key_(key_json("seconds_played")) {
+        for (const auto& column : table.columns) keys_.push_back(key_json(column.key));
+    }
+
+    void add(std::string& out, const history_cells& row, std::size_t group) {
+        out += "{\n";
+        out.append(between_, 2);
+        bool first = true;
+        for (std::size_t c = 0; c < table_.columns.size(); ++c) {
+            const history_column& column = table_.columns[c];
+            if (!column.for_data) continue;
+            if (!first) out += between_;
+            first = false;
+            if (group == no_group || !column.of_group) {
+                add_members(out, c, row[c]);
+                continue;
+            }
+            if (group_members_.size() <= group) group_members_.resize(group + 1);
+            auto& made = group_members_[group];
+            if (made.size() <= c) made.resize(c + 1);
+            if (made[c].empty()) add_members(made[c], c, row[c]);
+            out += made[c];
+        }
+        out += "\n" + indent_ + "}";
+    }
+
+  private:
+    void add_members(std::string& out, std::size_t c, const history_cell& cell) const {
+        const history_column& column = table_.columns[c];
+        const bool missing = std::holds_alternative<std::monostate>(cell);
+        switch (column.kind) {
+            case cell_kind::duration:
+                out += seconds_key_ + std::to_string(whole_seconds(std::get<double>(cell)));
+                out += between_ + keys_[c] + string_json(cell_text(cell, column.kind));
+                return;
+            case cell_kind::share:
+                out += keys_[c] + (missing ? "null" : dumped(json(std::get<double>(cell))));
+                return;
+            case cell_kind::count:
+            case cell_kind::text:
+                break;
+        }
+        out += keys_[c];
+        if (missing) {
+            out += "null";
+        } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
+            out += std::to_string(*count);
+        } else {
+            out += string_json(std::get<std::string>(cell));
+        }
+    }
+
+    const history_table& table_;
+    const std::string indent_, between_, seconds_key_;
+    std::vector<std::string> keys_;
+    std::vector<std::vector<std::string>> group_members_;
+};
+
+// A table at depth 2 of the document: its section, its title, its rows and its total.
+void add_table(piece_writer& out, const history_table& table) {
+    constexpr std::size_t depth = 2;
+    const std::string inner(2 * (depth + 1), ' ');
+    json head = section_json(table.section);
+    head["title"] = table.title;
+    out.text() += "{\n";
+    for (const auto& [key, value] : head.items())
+        out.text() += inner + key_json(key) + dumped(value) + ",\n";
+    out.text() += inner + "\"rows\": [";
+    json_rows rows(table, depth + 2);
+    bool first = true;
+    visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
+        out.text() += first ? "\n" : ",\n";
+        first = false;
+        out.text() += std::string(2 * (depth + 2), ' ');
+        rows.add(out.text(), row, group);
+        out.row_done();
+    });
+    out.text() += first ? "]" : "\n" + inner + "]";
+    if (!table.total.empty()) {
+        out.text() += ",\n" + inner + "\"total\": ";
+        json_rows(table, depth + 1).add(out.text(), table.total, no_group);
+    }
+    out.text() += "\n" + std::string(2 * depth, ' ') + "}";
 }
 
 }  // namespace
 
-std::string history_as_json(const history_request& request,
-                            const std::vector<history_table>& tables) {
+void write_history_json(std::ostream& out, const history_request& request,
+                        const std::vector<history_table>& tables) {
     json query = json::object();
     query["sections"] = json::array();
     for (const auto& section : request.sections) query["sections"].push_back(section_json(section));
@@ -70,19 +163,15 @@ std::string history_as_json(const history_request& request,
         query["filters"][std::string(field.name)] = filter ? json(*filter) : json(nullptr);
     }
     query["time_zone"] = request.zone.name();
-    json document = json::object();
-    document["query"] = std::move(query);
-    document["tables"] = json::array();
-    for (const auto& table : tables) {
-        json out = section_json(table.section);
-        out["title"] = table.title;
-        out["rows"] = json::array();
-        for (const auto& row : table.rows) out["rows"].push_back(row_json(table, row));
-        if (!table.total.empty()) out["total"] = row_json(table, table.total);
-        document["tables"].push_back(std::move(out));
+    // The document {"query": ..., "tables": [...]}, as it dumps itself with an indent of two.
+    piece_writer pieces(out);
+    pieces.text() += "{\n  \"query\": " + dumped_at(query, 1) + ",\n  \"tables\": [";
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        pieces.text() += i ? ",\n    " : "\n    ";
+        add_table(pieces, tables[i]);
     }
-    // Text that is no UTF-8 (a tag in another encoding) is shown with replacement characters.
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    pieces.text() += tables.empty() ? "]" : "\n  ]";
+    pieces.text() += "\n}\n";
 }
 
 }  // namespace tallyscope::standin

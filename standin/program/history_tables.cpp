@@ -133,16 +133,31 @@ history_table ranking_table(const listening_by_track& per_track, const history_r
     return table;
 }
 
-// A moment as the text shows it in the zone, to the minute: 2026-03-29 03:00.
-std::string reading_time(std::int64_t utc, const shown_zone& zone) {
-    std::string text = iso_8601(utc, zone);
-    text[10] = ' ';
-    return text.substr(0, 16);
+// The cell's text, which it is made to hold where it held none.
+std::string& text_of(history_cell& cell) {
+    if (!std::holds_alternative<std::string>(cell)) cell = std::string();
+    return std::get<std::string>(cell);
+}
+
+// Sets a cell to `text`, in the room the cell's text had where it has one.
+void set_text(history_cell& cell, const std::string& text) {
+    if (auto* held = std::get_if<std::string>(&cell)) {
+        held->assign(text);
+    } else {
+        cell = text;
+    }
+}
+
+void set_text(history_cell& cell, const std::optional<std::string>& text) {
+    if (text) {
+        set_text(cell, *text);
+    } else {
+        cell = std::monostate();
+    }
 }
 
 history_table plays_table(const history_database& database, const history_request& request,
                           const history_section& section) {
-    const auto plays = list_plays(database, request.range, section.limit);
     const std::string shown = section.limit == 0
                                   ? std::string("All plays")
                                   : "The last " + std::to_string(section.limit) + " plays";
@@ -154,32 +169,62 @@ history_table plays_table(const history_database& database, const history_reques
          time_column,
          {"play", "play", cell_kind::text, true, false},
          {"counted", "counted", cell_kind::count, false, true},
-         {"artist", "artist", cell_kind::text},
-         {"name", "title", cell_kind::text, true, false},
-         {"track", "track", cell_kind::text, false, true},
-         {"title", "title", cell_kind::text, false, true},
-         {"album", "album", cell_kind::text},
-         {"codec", "codec", cell_kind::text}},
+         {"passed_over", "passed over", cell_kind::count, false, true},
+         {"artist", "artist", cell_kind::text, true, true, true, true},
+         {"name", "title", cell_kind::text, true, false, true, true},
+         {"track", "track", cell_kind::text, false, true, true, true},
+         {"title", "title", cell_kind::text, false, true, true, true},
+         {"album", "album", cell_kind::text, true, true, true, true},
+         {"codec", "codec", cell_kind::text, true, true, true, true},
+         {"source", "source", cell_kind::text, false, true}},
         {},
         {}};
-    for (const auto& play : plays) {
-        history_cells row;
-        row.emplace_back(reading_time(play.started_utc, request.zone));
-        row.emplace_back(iso_8601(play.started_utc, request.zone));
-        row.emplace_back(play.seconds);
-        row.emplace_back(std::string(play.counted ? "counted" : "skipped"));
-        row.emplace_back(std::int64_t{play.counted});
-        row.push_back(text_cell(play.artist));
-        row.emplace_back(play.title ? *play.title : play.track);
-        row.emplace_back(play.track);
-        row.push_back(text_cell(play.title));
-        row.push_back(text_cell(play.album));
-        row.push_back(text_cell(play.codec));
-        table.rows.push_back(std::move(row));
-    }
+    // A list of every play may hold millions: each comes from the history as it is written.
+    table.streamed = [&database, &request, limit = section.limit, cells = table.columns.size()](
+                         bool in_order, const row_visitor& each) {
+        history_cells row(cells);
+        const play_order order = in_order ? play_order::newest_first : play_order::any;
+        visit_plays(
+            database, request.range, limit, order,
+            [&](const listed_play& play) {
+                const listed_track& track = *play.track;
+                // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
+                std::string& iso = text_of(row[1]);
+                iso.clear();
+                append_iso_8601(iso, play.started_utc, request.zone);
+                std::string& reading = text_of(row[0]);
+                reading.assign(iso, 0, 16);
+                reading[10] = ' ';
+                row[2] = play.seconds;
+                // "counted", or "skipped, 2 passed over" for a play that a followed player's
+                // quick changes of track were merged into.
+                std::string& how = text_of(row[3]);
+                how = play.counted ? "counted" : "skipped";
+                if (play.passed_over != 0)
+                    how += ", " + std::to_string(play.passed_over) + " passed over";
+                row[4] = std::int64_t{play.counted};
+                row[5] = play.passed_over;
+                set_text(row[6], track.artist);
+                set_text(row[7], track.title ? *track.title : track.track);
+                // An imported play names no file.
+                if (track.track.empty())
+                    row[8] = std::monostate();
+                else
+                    set_text(row[8], track.track);
+                set_text(row[9], track.title);
+                set_text(row[10], track.album);
+                set_text(row[11], track.codec);
+                if (play.source.empty())
+                    row[12] = std::monostate();
+                else
+                    set_text(row[12], std::string(play.source));
+                each(row, track.number);
+                return true;
+            },
+            request.written_in_time_order);
+    };
     return table;
 }
-
 }  // namespace
 
 std::string_view period_name(history_period period) {
@@ -302,6 +347,17 @@ std::vector<history_table> history_tables(const history_database& database,
     return tables;
 }
 
+void visit_rows(const history_table& table, bool in_order, const row_visitor& each) {
+    for (const auto& row : table.rows) each(row, no_group);
+    if (table.streamed) table.streamed(in_order, each);
+}
+
+void hold_rows(history_table& table) {
+    if (!table.streamed) return;
+    table.streamed(true, [&](const history_cells& row, std::size_t) { table.rows.push_back(row); });
+    table.streamed = {};
+}
+
 std::int64_t whole_seconds(double seconds) { return std::llround(seconds); }
 
 std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view missing) {
@@ -316,10 +372,20 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
         return buffer;
     }
     const std::int64_t seconds = whole_seconds(value);
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld",
-                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                  static_cast<long long>(seconds % 60));
-    return buffer;
+    if (seconds < 0) {
+        std::snprintf(
+            buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+        return buffer;
+    }
+    // H:MM:SS, as often as the list of plays has plays.
+    std::string text = std::to_string(seconds / 3600);
+    for (const std::int64_t part : {seconds / 60 % 60, seconds % 60}) {
+        text += ':';
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
 }
 
 }  // namespace tallyscope::standin

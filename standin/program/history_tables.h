@@ -4,7 +4,9 @@
 // only (the text and the page) or for data only (CSV and JSON), so that a track reads as its
 // title where the data keep its path beside the title.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,8 @@ struct history_request {
     // The zone whose days and hours the plays are grouped by: the local one unless --utc.
     shown_zone zone = shown_zone::utc();
     bool utc_asked = false;
+    // Whether the history's plays were written in time order (plays_out_of_range).
+    bool written_in_time_order = false;
 };
 
 enum class cell_kind { text, count, duration, share };
@@ -58,12 +62,23 @@ struct history_column {
     bool for_data = true;
     // Whether a text table may cut its texts to fit (a time it may not).
     bool may_narrow = true;
+    // Whether the column shows what its row's group is (a play's track), the same in every row
+    // of the group: a format writes such a cell once for each group.
+    bool of_group = false;
 };
 
 // Nothing (a value the plays lack, or a share of no time), a count, seconds or a percentage, or
 // text.
 using history_cell = std::variant<std::monostate, std::int64_t, double, std::string>;
 using history_cells = std::vector<history_cell>;
+
+// The group of a row that belongs to none.
+inline constexpr std::size_t no_group = static_cast<std::size_t>(-1);
+// Takes each row, with its group (a number from 0, or no_group).
+using row_visitor = std::function<void(const history_cells& row, std::size_t group)>;
+// Calls its visitor with every row of a table, in the table's order (`in_order`) or in any
+// order, which may be cheaper; the row given lives only for the call.
+using row_source = std::function<void(bool in_order, const row_visitor& each)>;
 
 struct history_table {
     history_section section;
@@ -72,7 +87,15 @@ struct history_table {
     std::vector<history_cells> rows;
     // Empty when the table has no total.
     history_cells total;
+    // Where the table has as many rows as the history has plays, they come from here, one at a
+    // time, while the history is open; `rows` is empty then.
+    row_source streamed = {};
 };
+
+// Calls `each` with the rows of `table`, those it holds and those it streams, without its total.
+void visit_rows(const history_table& table, bool in_order, const row_visitor& each);
+// Makes the rows that `table` streams rows it holds.
+void hold_rows(history_table& table);
 
 // The names of periods and rankings, as the command line and JSON give them.
 std::string_view period_name(history_period period);

@@ -13,62 +13,150 @@ constexpr std::size_t gap = 2;
 constexpr std::size_t narrowest_text = 8;
 constexpr std::string_view unknown = "(unknown)";
 
-void add_cell(std::string& line, const std::string& text, std::size_t width, bool right) {
-    const std::string shown = fitted_to_width(text, width);
-    const std::string padding(width - display_width(shown), ' ');
-    line += right ? padding + shown : shown + padding;
+// Whether `text` holds a control character, which on_one_line() makes a space.
+bool holds_control(std::string_view text) {
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7f) return true;
+    return false;
 }
 
-std::string table_text(const history_table& table, std::size_t line_width) {
-    std::vector<std::size_t> shown;
-    for (std::size_t c = 0; c < table.columns.size(); ++c)
-        if (table.columns[c].for_reading) shown.push_back(c);
-    std::vector<history_cells> rows = table.rows;
-    if (!table.total.empty()) rows.push_back(table.total);
-    std::vector<std::vector<std::string>> texts;
-    for (const auto& row : rows) {
-        std::vector<std::string> line;
-        for (const auto c : shown)
-            line.push_back(on_one_line(cell_text(row[c], table.columns[c].kind, unknown)));
-        texts.push_back(std::move(line));
-    }
-    std::vector<std::size_t> widths;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        std::size_t width = display_width(table.columns[shown[i]].heading);
-        for (const auto& line : texts) width = std::max(width, display_width(line[i]));
-        widths.push_back(width);
-    }
-    // The widest text column gives up a character at a time until the table fits.
-    auto total_width = [&] {
-        return std::accumulate(widths.begin(), widths.end(), std::size_t{0}) +
-               gap * (widths.size() - 1);
-    };
-    while (total_width() > line_width) {
-        std::size_t widest = widths.size();
-        for (std::size_t i = 0; i < shown.size(); ++i)
-            if (table.columns[shown[i]].kind == cell_kind::text &&
-                table.columns[shown[i]].may_narrow && widths[i] > narrowest_text &&
-                (widest == widths.size() || widths[i] > widths[widest]))
-                widest = i;
-        if (widest == widths.size()) break;
-        --widths[widest];
+// A text table, measured in one reading of its rows and written in another: its columns as wide
+// as their widest text, narrowed to fit the line. The cells of a row's group (a play's track)
+// are measured and laid out once for each group.
+class text_table {
+  public:
+    text_table(const history_table& table, std::size_t line_width) : table_(table) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+            if (table.columns[c].for_reading) shown_.push_back(c);
+        for (const auto c : shown_) widths_.push_back(display_width(table.columns[c].heading));
+        auto measure = [&](const history_cells& row, std::size_t group) {
+            for (std::size_t i = 0; i < shown_.size(); ++i) {
+                const std::size_t c = shown_[i];
+                const std::size_t width = group != no_group && table.columns[c].of_group
+                                              ? group_text(group, i, row[c]).width
+                                              : display_width(text_of(row[c], c));
+                widths_[i] = std::max(widths_[i], width);
+            }
+        };
+        visit_rows(table, false, [&](const history_cells& row, std::size_t group) {
+            ++rows_;
+            measure(row, group);
+        });
+        if (!table.total.empty()) measure(table.total, no_group);
+        narrow(line_width);
     }
 
-    auto line_of = [&](auto&& text_at) {
-        std::string line;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (i) line.append(gap, ' ');
-            add_cell(line, text_at(i), widths[i], table.columns[shown[i]].kind != cell_kind::text);
+    void write(piece_writer& out) {
+        out.text() += on_one_line(table_.title) + "\n\n";
+        add_line(out.text(), [&](std::string& line, std::size_t i) {
+            add_laid_out(line, table_.columns[shown_[i]].heading, i);
+        });
+        if (rows_ == 0) out.text() += "(no plays)\n";
+        const auto each_row = [&](const history_cells& row, std::size_t group) {
+            add_line(out.text(), [&](std::string& line, std::size_t i) {
+                const std::size_t c = shown_[i];
+                if (group == no_group || !table_.columns[c].of_group) {
+                    add_laid_out(line, text_of(row[c], c), i);
+                    return;
+                }
+                std::string& cell = laid_out_[group * shown_.size() + i];
+                if (cell.empty()) add_laid_out(cell, group_text(group, i, row[c]).text, i);
+                line += cell;
+            });
+            out.row_done();
+        };
+        visit_rows(table_, true, each_row);
+        if (!table_.total.empty()) each_row(table_.total, no_group);
+    }
+
+  private:
+    struct measured_text {
+        std::string text;
+        std::size_t width = 0;
+    };
+
+    // How the cell in `column` reads on its line; valid until the next call.
+    std::string_view text_of(const history_cell& cell, std::size_t column) {
+        std::string_view text;
+        if (const auto* held = std::get_if<std::string>(&cell)) {
+            text = *held;
+        } else {
+            made_ = cell_text(cell, table_.columns[column].kind, unknown);
+            text = made_;
         }
-        line.erase(line.find_last_not_of(' ') + 1);
-        return line + "\n";
-    };
-    std::string out = on_one_line(table.title) + "\n\n";
-    out += line_of([&](std::size_t i) { return std::string(table.columns[shown[i]].heading); });
-    if (table.rows.empty()) out += "(no plays)\n";
-    for (const auto& line : texts) out += line_of([&](std::size_t i) { return line[i]; });
-    return out;
-}
+        if (!holds_control(text)) return text;
+        one_line_ = on_one_line(text);
+        return one_line_;
+    }
+
+    // The text of the cell of `group` in the shown column `i`, measured once.
+    const measured_text& group_text(std::size_t group, std::size_t i, const history_cell& cell) {
+        if (group_texts_.size() <= group * shown_.size()) {
+            group_texts_.resize((group + 1) * shown_.size());
+            laid_out_.resize(group_texts_.size());
+        }
+        measured_text& text = group_texts_[group * shown_.size() + i];
+        if (!text.width && text.text.empty()) {
+            text.text = text_of(cell, shown_[i]);
+            text.width = display_width(text.text);
+        }
+        return text;
+    }
+
+    // The widest text column gives up a character at a time until the table fits.
+    void narrow(std::size_t line_width) {
+        auto total_width = [&] {
+            return std::accumulate(widths_.begin(), widths_.end(), std::size_t{0}) +
+                   gap * (widths_.size() - 1);
+        };
+        while (total_width() > line_width) {
+            std::size_t widest = widths_.size();
+            for (std::size_t i = 0; i < shown_.size(); ++i)
+                if (table_.columns[shown_[i]].kind == cell_kind::text &&
+                    table_.columns[shown_[i]].may_narrow && widths_[i] > narrowest_text &&
+                    (widest == widths_.size() || widths_[i] > widths_[widest]))
+                    widest = i;
+            if (widest == widths_.size()) break;
+            --widths_[widest];
+        }
+    }
+
+    // `text` cut to the shown column `i`'s width and padded to it, at the end of `out`.
+    void add_laid_out(std::string& out, std::string_view text, std::size_t i) const {
+        const std::size_t width = display_width(text);
+        std::string fitted;
+        if (width > widths_[i]) fitted = fitted_to_width(text, widths_[i]);
+        const std::string_view shown = width > widths_[i] ? std::string_view(fitted) : text;
+        const std::size_t padding =
+            widths_[i] - (width > widths_[i] ? display_width(shown) : width);
+        const bool right = table_.columns[shown_[i]].kind != cell_kind::text;
+        if (right) out.append(padding, ' ');
+        out += shown;
+        if (!right) out.append(padding, ' ');
+    }
+
+    template <class AddCell>
+    void add_line(std::string& out, AddCell add_cell) const {
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < shown_.size(); ++i) {
+            if (i) out.append(gap, ' ');
+            add_cell(out, i);
+        }
+        const auto end = out.find_last_not_of(' ');
+        out.erase(end == std::string::npos || end < start ? start : end + 1);
+        out += '\n';
+    }
+
+    const history_table& table_;
+    std::vector<std::size_t> shown_;
+    std::vector<std::size_t> widths_;
+    std::size_t rows_ = 0;
+    // By group and shown column: the cell's text with its width, and as laid out.
+    std::vector<measured_text> group_texts_;
+    std::vector<std::string> laid_out_;
+    // Room for the text of a cell that holds none, and for a text on one line.
+    std::string made_, one_line_;
+};
 
 }  // namespace
 
@@ -79,13 +167,13 @@ std::string on_one_line(std::string_view text) {
     return line;
 }
 
-std::string history_as_text(const std::vector<history_table>& tables, std::size_t width) {
-    std::string out;
-    for (const auto& table : tables) {
-        if (!out.empty()) out += "\n";
-        out += table_text(table, width);
+void write_history_text(std::ostream& out, const std::vector<history_table>& tables,
+                        std::size_t width) {
+    piece_writer pieces(out);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i) pieces.text() += "\n";
+        text_table(tables[i], width).write(pieces);
     }
-    return out;
 }
 
 }  // namespace tallyscope::standin

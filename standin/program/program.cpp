@@ -238,6 +238,11 @@ int history_command(const program_options& options, const command_arguments& arg
                     host_output& output, std::ostream& out) {
     const auto profile = chosen_profile(options, output);
     if (!profile) return usage_status;
+    std::unique_ptr<profile_lock> lock;
+    if (history_writes(arguments)) {
+        lock = hold_profile(*profile, output);
+        if (!lock) return 1;
+    }
     return show_history(*profile, arguments, output, out);
 }
 #else
@@ -311,7 +316,9 @@ void write_help(std::ostream& help) {
     write_command_list(help);
     help << "\nScript commands (one a line; # starts a comment; \"quotes\" hold spaces):\n";
     for (const auto& row : script_command_rows()) {
-        help << "  " << command_usage(row) << "\n";
+        // A usage too long for a line goes on at four spaces, short of its help text's six.
+        for (const auto& line : wrap_text(command_usage(row), help_width, "  ", "    "))
+            help << line << "\n";
         for (const auto& line : wrap_text(command_help(row), help_width - 1, "      ", "      "))
             help << line << "\n";
     }

@@ -137,10 +137,15 @@ conversion to_new_track(const command_parameter& param, const std::string& word,
 conversion to_field(const command_parameter& param, const std::string& word, const parse_state&) {
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    if (equals == std::string::npos || name.empty() ||
-        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+    // Spaces within a name, as the album artist's field has one (a quoted word).
+    if (equals == std::string::npos || name.empty() || name.front() == ' ' || name.back() == ' ' ||
+        name.find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_ ") !=
             std::string::npos)
-        return wrong(param, "a field name of letters, digits and _, then = and the value", word);
+        return wrong(param,
+                     "a field name of letters, digits, _ and spaces between them, then = and the "
+                     "value",
+                     word);
     return {track_field{name, word.substr(equals + 1)}, {}};
 }
 

@@ -226,12 +226,14 @@ class sqlite_journal final : public history_journal {
         row.album = text_field(played, "album");
         row.codec = text_field(played, "codec");
         row.recording_mbid = text_field(played, "musicbrainz_trackid");
+        row.album_artist = text_field(played, "album artist");
         row.bitrate = number_field<std::int64_t>(played, "bitrate");
         row.sample_rate = number_field<std::int64_t>(played, "samplerate");
         row.channels = number_field<std::int64_t>(played, "__channels");
         row.bits_per_sample = number_field<std::int64_t>(played, "__bitspersample");
         row.length_seconds = number_field<double>(played, "length_seconds");
         row.program_command = program_command_;
+        row.passed_over = static_cast<std::int64_t>(play.passed_over);
         return row;
     }
 

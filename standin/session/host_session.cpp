@@ -7,6 +7,7 @@
 #include "componentversion.h"
 #include "main_menu.h"
 #include "memory_stream.h"
+#include "plain_seconds.h"
 #include "store_reader.h"
 #include "string_base.h"
 #include "text_conversions.h"
@@ -272,10 +273,17 @@ void host_session::let_seconds_pass(std::uint64_t seconds) {
             time_->let_seconds_pass(seconds);
             return;
         }
-        // The player's part of each second while a track plays; the run of seconds stops once it
-        // no longer advances.
+        // Virtual seconds in which only the module's tick and the player's second happen pass in
+        // a loop of their own.
+        if (time_ == &system_)
+            if (const std::uint64_t passed =
+                    pass_plain_seconds(system_, player_, notifier_, seconds)) {
+                seconds -= passed;
+                continue;
+            }
+        // Any other second: its timers through the general queue, then the player's part.
         seconds -= time_->let_seconds_pass_while(
-            seconds, [](void* playback) { return static_cast<player*>(playback)->second_passed(); },
+            1, [](void* playback) { return static_cast<player*>(playback)->second_passed(); },
             &player_);
     }
 }

@@ -159,6 +159,13 @@ CREATE VIEW play_rows AS
            f.channels, f.bits_per_sample, f.length_seconds, p.program_command
     FROM plays p JOIN tracks t ON t.id = p.track_id JOIN track_paths f ON f.id = p.path_id;
 )sql",
+    // A play says how many tracks a followed player changed to and from faster than a play can
+    // be while it played (passed over, merged into it), and a track its album's artist where its
+    // tags name one. Plays and tracks from before hold none.
+    R"sql(
+ALTER TABLE plays ADD COLUMN passed_over INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tracks ADD COLUMN album_artist TEXT;
+)sql",
 };
 
 // The schema whose step made tracks recordings.
@@ -178,9 +185,15 @@ void recording_key_function(sqlite3_context* context, int, sqlite3_value** value
     sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
-constexpr std::string_view find_track_sql = "SELECT id FROM tracks WHERE key = ?1";
+constexpr std::string_view find_track_sql =
+    "SELECT id, album_artist IS NULL FROM tracks WHERE key = ?1";
 constexpr std::string_view insert_track_sql =
-    "INSERT INTO tracks (key, title, artist, album, recording_mbid) VALUES (?1, ?2, ?3, ?4, ?5)";
+    "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
+    "?3, ?4, ?5, ?6)";
+// A track known before its tags named its album's artist takes the artist from the first play
+// that names one.
+constexpr std::string_view give_album_artist_sql =
+    "UPDATE tracks SET album_artist = ?2 WHERE id = ?1";
 constexpr std::string_view find_path_sql =
     "SELECT id FROM track_paths WHERE path = ?1 AND track_id = ?2 AND codec IS ?3 AND bitrate IS "
     "?4 AND sample_rate IS ?5 AND channels IS ?6 AND bits_per_sample IS ?7 AND length_seconds IS "
@@ -190,7 +203,12 @@ constexpr std::string_view insert_path_sql =
     "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view insert_play_sql =
     "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
-    "track_id, path_id, program_command) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "track_id, path_id, program_command, passed_over, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+    "?8, ?9, ?10)";
+
+// A play of the track that started in the same second, which an import does not add again.
+constexpr std::string_view find_play_sql =
+    "SELECT 1 FROM plays WHERE started_utc = ?1 AND track_id = ?2 LIMIT 1";
 
 constexpr int log_pages = 10000;
 
@@ -242,9 +260,12 @@ struct history_database::statements {
           find_path(database, find_path_sql),
           insert_path(database, insert_path_sql),
           insert_play(database, insert_play_sql),
+          give_album_artist(database, give_album_artist_sql),
+          find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play, begin, commit;
+    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play,
+        give_album_artist, find_play, begin, commit;
 };
 
 namespace {
@@ -455,6 +476,7 @@ void history_database::open_for_writing() {
 bool history_database::open_for_reading() {
     check_file_kinds();
     if (!exists_unfollowed(file_)) return false;
+    // A look reads on one thread: its connection takes no lock of its own for each value read.
     // Without a log the file is the whole database, and SQLite is told that nothing changes it:
     // it then makes no log and no index of it, takes no lock, and reads in a folder it may not
     // write. With a log, a writer runs or was killed: the log is read through its index, which
@@ -465,7 +487,8 @@ bool history_database::open_for_reading() {
                             "its log (-wal) has no index (-shm) beside it, which a look does not "
                             "make; the next command that plays takes the log in");
     open_connection(file_uri(file_) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1"),
-                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, history_error::kind::failed);
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                    history_error::kind::failed);
     try {
         // A database that was created but given no schema yet holds nothing; one of an earlier
         // schema is brought up to date, as the next play would, but in memory.
@@ -499,6 +522,60 @@ void history_database::open_empty() {
     }
 }
 
+std::int64_t history_database::track_of(const history_row& row) {
+    statements& run = *statements_;
+    const std::string key =
+        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+    run.find_track.bind(1, std::string_view(key));
+    const bool known = run.find_track.step();
+    const std::int64_t track_id = known ? run.find_track.integer(0) : 0;
+    const bool lacks_album_artist = known && run.find_track.integer(1) != 0;
+    run.find_track.reset();
+    if (known) {
+        if (lacks_album_artist && row.album_artist) {
+            run.give_album_artist.bind(1, track_id);
+            run.give_album_artist.bind(2, row.album_artist);
+            run.give_album_artist.run();
+        }
+        return track_id;
+    }
+    auto& insert = run.insert_track;
+    insert.bind(1, std::string_view(key));
+    insert.bind(2, row.title);
+    insert.bind(3, row.artist);
+    insert.bind(4, row.album);
+    insert.bind(5, row.recording_mbid);
+    insert.bind(6, row.album_artist);
+    insert.run();
+    return sqlite3_last_insert_rowid(database_);
+}
+
+void history_database::add_play(const history_row& row, std::int64_t track_id,
+                                std::optional<std::int64_t> path_id) {
+    auto& insert = statements_->insert_play;
+    insert.bind(1, row.started_utc);
+    insert.bind(2, row.played_seconds);
+    insert.bind(3, std::int64_t{row.counted});
+    insert.bind(4, std::string_view(row.stop_reason));
+    insert.bind(5, std::string_view(row.start_command));
+    insert.bind(6, track_id);
+    insert.bind(7, path_id);
+    insert.bind(8, std::string_view(row.program_command));
+    insert.bind(9, row.passed_over);
+    insert.bind(10, row.source);
+    insert.run();
+}
+
+void history_database::abandon_transaction() noexcept {
+    statements& run = *statements_;
+    for (auto* statement :
+         {&run.find_track, &run.insert_track, &run.find_path, &run.insert_path, &run.insert_play,
+          &run.give_album_artist, &run.find_play, &run.begin, &run.commit})
+        statement->reset();
+    if (!sqlite3_get_autocommit(database_))
+        sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 void history_database::append(std::span<const history_row> rows) {
     if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
     statements& run = *statements_;
@@ -506,40 +583,47 @@ void history_database::append(std::span<const history_row> rows) {
         // All the rows or none: one transaction, one commit.
         run.begin.run();
         for (const history_row& row : rows) {
-            const std::string key =
-                recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
-            const std::int64_t track_id = found_or_added(
-                database_, run.find_track, run.insert_track, [&](sqlite_statement& statement) {
-                    statement.bind(1, std::string_view(key));
-                    if (&statement == &run.find_track) return;
-                    statement.bind(2, row.title);
-                    statement.bind(3, row.artist);
-                    statement.bind(4, row.album);
-                    statement.bind(5, row.recording_mbid);
-                });
+            const std::int64_t track_id = track_of(row);
             const std::int64_t path_id = found_or_added(
                 database_, run.find_path, run.insert_path,
                 [&](sqlite_statement& statement) { bind_path(statement, row, track_id); });
-            auto& insert = run.insert_play;
-            insert.bind(1, row.started_utc);
-            insert.bind(2, row.played_seconds);
-            insert.bind(3, std::int64_t{row.counted});
-            insert.bind(4, std::string_view(row.stop_reason));
-            insert.bind(5, std::string_view(row.start_command));
-            insert.bind(6, track_id);
-            insert.bind(7, path_id);
-            insert.bind(8, std::string_view(row.program_command));
-            insert.run();
+            add_play(row, track_id, path_id);
         }
         run.commit.run();
     } catch (const sqlite_error& failure) {
-        for (auto* statement : {&run.find_track, &run.insert_track, &run.find_path,
-                                &run.insert_path, &run.insert_play, &run.begin, &run.commit})
-            statement->reset();
-        if (!sqlite3_get_autocommit(database_))
-            sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+        abandon_transaction();
         throw as_history_error(failure);
     }
+}
+
+imported_plays history_database::import(const std::function<void(const play_taker&)>& read) {
+    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
+    statements& run = *statements_;
+    imported_plays counts;
+    try {
+        run.begin.run();
+        read([&](const history_row& row) {
+            const std::int64_t track_id = track_of(row);
+            run.find_play.bind(1, row.started_utc);
+            run.find_play.bind(2, track_id);
+            const bool present = run.find_play.step();
+            run.find_play.reset();
+            if (present) {
+                ++counts.present;
+                return;
+            }
+            add_play(row, track_id, std::nullopt);
+            ++counts.added;
+        });
+        run.commit.run();
+    } catch (const sqlite_error& failure) {
+        abandon_transaction();
+        throw as_history_error(failure);
+    } catch (...) {
+        abandon_transaction();
+        throw;
+    }
+    return counts;
 }
 
 fs::path history_database::keep_aside() {

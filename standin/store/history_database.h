@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,8 +45,18 @@ std::string recording_key(std::optional<std::string_view> recording_mbid,
                           std::optional<std::string_view> title,
                           std::optional<std::string_view> album, std::string_view path);
 
+// What an import did: the plays it added, and those it left out because the history held them
+// already (a play of the same track that started in the same second).
+struct imported_plays {
+    std::int64_t added = 0;
+    std::int64_t present = 0;
+};
+
 class history_database {
   public:
+    // What an import's reader hands each play it reads to.
+    using play_taker = std::function<void(const history_row&)>;
+
     static constexpr std::string_view file_name = "history.sqlite";
     // The version that the schema steps lead to.
     static int schema_version() noexcept;
@@ -79,6 +90,11 @@ class history_database {
     // it was.
     void append(std::span<const history_row> rows);
     void append(const history_row& row) { append(std::span(&row, 1)); }
+    // Adds each play that `read` hands to the taker it is given, unless the history holds it
+    // already, all in one transaction: when `read` throws, or the database fails, none of them
+    // is stored and the exception goes on (history_error for the database's). The plays carry
+    // their source and name no file.
+    imported_plays import(const std::function<void(const play_taker&)>& read);
     // Closes the database and moves it aside as history.sqlite.bad-N (with its -wal and -shm
     // files), with the first N from 1 that is free; returns the new name. history_error (failed)
     // when it cannot be moved.
@@ -101,6 +117,13 @@ class history_database {
     void copy_into_memory();
     // Checks a database of `version` and takes it up to the current one.
     void upgrade_schema(std::int64_t version);
+    // The id of the row's track, added when the history has none of its key yet.
+    std::int64_t track_of(const history_row& row);
+    // Adds the row's play of the track, and of the file where it has one.
+    void add_play(const history_row& row, std::int64_t track_id,
+                  std::optional<std::int64_t> path_id);
+    // Ends the transaction of a failed append or import, keeping nothing of it.
+    void abandon_transaction() noexcept;
 
     std::filesystem::path file_;
     sqlite3* database_ = nullptr;

@@ -25,10 +25,14 @@ struct known_track {
     int shown_name = -1;  // the first path of its track, which names the track; -1 for none
     int artist = -1;      // -1 for none
     std::optional<std::string> title, artist_text, album, codec, recording_mbid;
+    // Whose album it is: its album artist, else its artist.
+    std::optional<std::string> album_owner;
     std::optional<std::int64_t> sample_rate, bits_per_sample;
     std::optional<double> length_seconds;
     // Whether its plays pass the filters.
     bool shown = true;
+    // Numbered from 0 among the files and the tracks of no file; none for the unknown.
+    std::size_t number = static_cast<std::size_t>(-1);
 };
 
 bool passes(const std::optional<std::string>& text, const std::optional<std::string>& filter) {
@@ -38,14 +42,15 @@ bool passes(const std::optional<std::string>& text, const std::optional<std::str
 // A file with its track's texts, first the files of each track, then each track with no file
 // (for its plays of none): the id of the file or track, the file's path, the track's title,
 // artist and album, the file's codec, sample rate, bits per sample and length, the track's id
-// and MusicBrainz recording id.
+// and MusicBrainz recording id, and its album artist.
 constexpr std::string_view known_tracks_sql =
     "SELECT f.id, f.path, t.title, t.artist, t.album, f.codec, f.sample_rate, f.bits_per_sample, "
-    "f.length_seconds, f.track_id, t.recording_mbid FROM track_paths f LEFT JOIN tracks t ON t.id "
-    "= f.track_id "
+    "f.length_seconds, f.track_id, t.recording_mbid, t.album_artist FROM track_paths f LEFT JOIN "
+    "tracks t ON t.id = f.track_id "
     "ORDER BY f.track_id, f.id";
 constexpr std::string_view tracks_sql =
-    "SELECT id, NULL, title, artist, album, NULL, NULL, NULL, NULL, id, recording_mbid FROM tracks";
+    "SELECT id, NULL, title, artist, album, NULL, NULL, NULL, NULL, id, recording_mbid, "
+    "album_artist FROM tracks";
 
 class history_tracks {
   public:
@@ -67,6 +72,8 @@ class history_tracks {
     const std::string& name_text(int name) const {
         return name_texts_[static_cast<std::size_t>(name)];
     }
+    // How many files and tracks of no file there are (known_track::number counts them).
+    std::size_t count() const { return count_; }
     // How many different names, tracks and artists there are.
     std::size_t name_count() const { return names_.size(); }
     std::size_t recording_count() const { return recordings_.size(); }
@@ -83,7 +90,9 @@ class history_tracks {
         sqlite_statement statement(database.handle(), sql);
         while (statement.step()) {
             // Any number another program may have written is an id: none sizes anything.
-            known_track& track = known[statement.integer(0)];
+            const auto [slot, fresh] = known.try_emplace(statement.integer(0));
+            known_track& track = slot->second;
+            if (fresh) track.number = count_++;
             auto text = [&](int column) -> std::optional<std::string> {
                 if (statement.is_null(column)) return std::nullopt;
                 return statement.text(column);
@@ -110,6 +119,9 @@ class history_tracks {
             track.bits_per_sample = number(7);
             if (!statement.is_null(8)) track.length_seconds = statement.real(8);
             track.recording_mbid = text(10);
+            track.album_owner = text(11);
+            if (!track.album_owner || track.album_owner->empty())
+                track.album_owner = track.artist_text;
             track.shown = passes(track.artist_text, filters.artist) &&
                           passes(track.album, filters.album) &&
                           passes(track.title ? track.title : path, filters.title);
@@ -117,6 +129,7 @@ class history_tracks {
     }
 
     std::unordered_map<std::int64_t, known_track> files_, without_file_;
+    std::size_t count_ = 0;
     std::unordered_map<std::string, int> names_, artists_;
     // Each track's number, and the first path of each.
     std::unordered_map<std::int64_t, std::size_t> recordings_;
@@ -133,69 +146,76 @@ struct play {
     // optional, whose copies g++ 12 sees as read uninitialized at -O2.
     bool has_path;
     std::int64_t path_id;
+    // Tracks passed over while it played.
+    std::int64_t passed_over;
     // The key of its file where it has one, else of its track (see history_tracks::of).
     std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
+    // Where it came from, where it was imported and this was asked for (see scan_plays), valid
+    // while the play is visited; empty for a play of this program.
+    std::string_view source = {};
 };
 
-// The plays a program of ours can have written: start times that the host's clock can show
-// (1601-01-01T00:00:00Z to 9999-12-31T23:59:59Z), and seconds played from none to the whole span
-// of that clock. Every query leaves out the others; a value of another type, or none, is out of
-// range too.
-constexpr std::int64_t earliest_start_utc = -11644473600;
-constexpr std::int64_t latest_start_utc = 253402300799;
-constexpr std::int64_t longest_play_seconds = latest_start_utc - earliest_start_utc;
+// The plays a program of ours can have written (history_row.h): every query leaves out the
+// others; a value of another type, or none, is out of range too.
 
-std::string started_in_range() {
-    return "coalesce(typeof(started_utc) = 'integer' AND started_utc BETWEEN " +
-           std::to_string(earliest_start_utc) + " AND " + std::to_string(latest_start_utc) + ", 0)";
+// Whether the range holds every start time a play can have.
+bool whole_time(const history_range& range) {
+    return range.since_utc <= earliest_start_utc && range.until_utc > latest_start_utc;
 }
-std::string played_in_range() {
-    return "coalesce(typeof(played_seconds) IN ('integer', 'real') AND played_seconds BETWEEN 0 "
-           "AND " +
-           std::to_string(longest_play_seconds) + ", 0)";
-}
-std::string plays_in_range() { return started_in_range() + " AND " + played_in_range(); }
 
-// The plays of the range ?1 to ?2 in the order `order` (none, or an ORDER BY of start times);
-// scan_plays leaves out those out of range, as plays_in_range() says, more cheaply than SQL can.
-// All of them in no order are read fastest in the table's own order; a range or an order by
-// way of the index of start times.
+// The order of the table read backwards: the last written first.
+constexpr std::string_view last_written_first = " ORDER BY id DESC";
+
+// The plays of the range ?1 to ?2 in the order `order` (none, last_written_first, or an ORDER BY
+// of start times); scan_plays leaves out those out of range (row_in_range), more cheaply than
+// SQL can. All of them in the table's own order, forwards or backwards, are read
+// fastest from the table; a range or an order of start times by way of their index.
 std::string plays_sql(const history_range& range, std::string_view order) {
-    const bool whole_table = order.empty() && range.since_utc <= earliest_start_utc &&
-                             range.until_utc > latest_start_utc;
+    const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id FROM plays "
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over, "
+               "source FROM plays "
                "WHERE ") +
            (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
                         : "started_utc >= ?1 AND started_utc < ?2") +
            std::string(order);
 }
 
-// Whether the row of plays_sql() is in range: the test of plays_in_range(), in C++.
-bool row_in_range(const sqlite_statement& row) {
+// Whether the row's start time (column 0) and its seconds played (column 1) are in range.
+bool start_in_range(const sqlite_statement& row) {
     if (row.type(0) != SQLITE_INTEGER) return false;
     const std::int64_t started = row.integer(0);
-    if (started < earliest_start_utc || started > latest_start_utc) return false;
-    if (row.type(1) != SQLITE_INTEGER && row.type(1) != SQLITE_FLOAT) return false;
+    return started >= earliest_start_utc && started <= latest_start_utc;
+}
+bool played_in_range(const sqlite_statement& row) {
+    const int type = row.type(1);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
     const double seconds = row.real(1);
     return seconds >= 0 && seconds <= static_cast<double>(longest_play_seconds);
 }
+// Whether the row of plays_sql() is in range.
+bool row_in_range(const sqlite_statement& row) {
+    return start_in_range(row) && played_in_range(row);
+}
 
 // Calls `each` with every play of the range whose track passes its filters, in the order
-// `order` (see plays_sql); stops where `each` returns false.
+// `order` (see plays_sql), with its source where `with_source`; stops where `each` returns
+// false.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
-                const history_tracks& tracks, Each each, std::string_view order = {}) {
+                const history_tracks& tracks, Each each, std::string_view order = {},
+                bool with_source = false) {
     sqlite_statement statement(database.handle(), plays_sql(range, order));
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step()) {
         if (!row_in_range(statement)) continue;
-        const play played{
-            statement.integer(0),      statement.real(1),
-            statement.integer(2) != 0, statement.integer(3),
-            !statement.is_null(4),     statement.is_null(4) ? 0 : statement.integer(4)};
+        const bool has_path = !statement.is_null(4);
+        play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
+                    statement.integer(3), has_path,          has_path ? statement.integer(4) : 0,
+                    statement.integer(5)};
         if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
+        if (with_source && statement.type(6) == SQLITE_TEXT) played.source = statement.text_view(6);
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
         } else {
@@ -409,38 +429,74 @@ listening_by_period periods_of(const history_database& database, history_period 
     return std::move(*periods_in_turn(database, period, range, zone, tracks, true));
 }
 
-void visits_of(const history_database& database, const history_range& range,
-               const std::function<bool(const listed_play&)>& each) {
-    const history_tracks tracks(database, range.filters);
-    scan_plays(
-        database, range, tracks,
-        [&](const play& played) {
-            const known_track& track = tracks.of(played.has_path, played.file_or_track());
-            return each({played.started_utc, played.seconds, played.counted,
-                         track.name >= 0 ? tracks.name_text(track.name) : std::string(),
-                         track.title, track.artist_text, track.album, track.codec,
-                         track.length_seconds, track.recording_mbid});
-        },
-        " ORDER BY started_utc DESC, id DESC");
+// Whether the plays that `each` would be called with come in the order of their start times in
+// the table's order, so that the table read backwards gives them newest first.
+bool written_in_time_order(const history_database& database, const history_range& range,
+                           const history_tracks& tracks) {
+    bool in_order = true;
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    scan_plays(database, range, tracks, [&](const play& played) {
+        in_order = played.started_utc >= last;
+        last = played.started_utc;
+        return in_order;
+    });
+    return in_order;
 }
 
-std::vector<listed_play> plays_of(const history_database& database, const history_range& range,
-                                  std::int64_t limit) {
-    std::vector<listed_play> listed;
-    visits_of(database, range, [&](const listed_play& play) {
-        listed.push_back(play);
-        return limit == 0 || static_cast<std::int64_t>(listed.size()) < limit;
-    });
-    return listed;
+void visits_of(const history_database& database, const history_range& range, std::int64_t limit,
+               play_order order, const std::function<bool(const listed_play&)>& each,
+               bool written_in_order) {
+    const history_tracks tracks(database, range.filters);
+    // Each file's texts once, for all its plays, by the file's number (the unknown one last),
+    // which numbers it too: the same in every visit of the history, whatever its order, so that
+    // a writer that visits the plays twice finds each file under one number.
+    std::vector<std::unique_ptr<listed_track>> listed(tracks.count() + 1);
+    auto listed_of = [&](const known_track& track) -> const listed_track& {
+        const std::size_t number = std::min(track.number, tracks.count());
+        auto& slot = listed[number];
+        if (!slot)
+            slot = std::make_unique<listed_track>(
+                listed_track{number, track.name >= 0 ? tracks.name_text(track.name) : std::string(),
+                             track.title, track.artist_text, track.album, track.codec,
+                             track.length_seconds, track.recording_mbid});
+        return *slot;
+    };
+    std::int64_t left = limit;
+    auto visit = [&](const play& played) {
+        const listed_track& track = listed_of(tracks.of(played.has_path, played.file_or_track()));
+        return each({played.started_utc, played.seconds, played.counted, played.passed_over, &track,
+                     played.source}) &&
+               (limit == 0 || --left > 0);
+    };
+    // All of the plays newest first are read from the table backwards where they were written in
+    // time order, as a diary is: cheaper than the index of start times, and the same order.
+    if (order == play_order::any && limit == 0) {
+        scan_plays(database, range, tracks, visit, {}, true);
+    } else if (limit == 0 && whole_time(range) &&
+               (written_in_order || written_in_time_order(database, range, tracks))) {
+        scan_plays(database, range, tracks, visit, last_written_first, true);
+    } else {
+        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC", true);
+    }
 }
 
 plays_out_of_range out_of_range_of(const history_database& database) {
-    sqlite_statement statement(
-        database.handle(), "SELECT count(*), total(NOT " + started_in_range() + "), total(NOT " +
-                               played_in_range() + ") FROM plays WHERE NOT (" + plays_in_range() +
-                               ")");
-    if (!statement.step()) return {};
-    return {statement.integer(0), statement.integer(1), statement.integer(2)};
+    plays_out_of_range left_out;
+    sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
+    std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
+    while (statement.step()) {
+        const bool start = start_in_range(statement), played = played_in_range(statement);
+        if (start && played) {
+            const std::int64_t started = statement.integer(0);
+            if (started < last_start) left_out.written_in_time_order = false;
+            last_start = started;
+            continue;
+        }
+        ++left_out.plays;
+        left_out.start_times += !start;
+        left_out.seconds_played += !played;
+    }
+    return left_out;
 }
 
 }  // namespace
@@ -510,8 +566,8 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     ranked_listening result;
     result.total_seconds = sums_->total_seconds;
     std::vector<ranked_sums> groups;
-    // A group is its key, and for albums the album's artist too: two artists' albums of one name
-    // are two albums.
+    // A group is its key, and for albums whose album it is too (its album artist, else its
+    // artist): two artists' albums of one name are two albums, a compilation of many artists one.
     // A track is one group whatever its paths.
     std::map<std::tuple<int, bool, std::string, std::optional<std::string>>, std::size_t> group_of;
     const bool albums = ranking == history_ranking::albums;
@@ -520,10 +576,10 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
         const group_key key = key_of(ranking, track, tracks);
         const auto [slot, added] = group_of.try_emplace(
             {ranking == history_ranking::tracks ? track.recording : -1, key.text.has_value(),
-             key.text.value_or(""), albums ? track.artist_text : std::nullopt},
+             key.text.value_or(""), albums ? track.album_owner : std::nullopt},
             groups.size());
         if (added)
-            groups.push_back({key, {}, {}, albums ? track.artist_text : std::nullopt, {}, {}});
+            groups.push_back({key, {}, {}, albums ? track.album_owner : std::nullopt, {}, {}});
         ranked_sums& group = groups[slot->second];
         group.sums.plays += sums.plays;
         group.sums.counted += sums.counted;
@@ -554,14 +610,19 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     return result;
 }
 
-std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
-                                    std::int64_t limit) {
-    return answered([&] { return plays_of(database, range, limit); });
+void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
+                 play_order order, const std::function<bool(const listed_play&)>& each,
+                 bool written_in_time_order) {
+    answered([&] { visits_of(database, range, limit, order, each, written_in_time_order); });
 }
 
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each) {
-    answered([&] { visits_of(database, range, each); });
+history_snapshot::history_snapshot(const history_database& database) : database_(database) {
+    answered([&] { execute_sql(database_.handle(), "BEGIN"); });
+}
+
+history_snapshot::~history_snapshot() {
+    // A reading ends whatever happened to it: nothing was written to keep or lose.
+    sqlite3_exec(database_.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history_database.h"
@@ -109,20 +111,39 @@ struct plays_out_of_range {
     // Of those, the plays whose start time is out of range, and those whose seconds played are.
     std::int64_t start_times = 0;
     std::int64_t seconds_played = 0;
+    // Whether the plays in range were written in the order of their start times, as a diary is
+    // (an import of older plays is not), which makes a list of all of them cheaper to read.
+    bool written_in_time_order = true;
 };
 
-// One play as the list of plays shows it.
-struct listed_play {
-    std::int64_t started_utc;
-    double seconds;
-    bool counted;
-    // The track's path or name, and its fields.
+// A file (or a track's plays of no file) as the list of plays shows it: one object for all its
+// plays, numbered from 0 among the history's files, the same number in every visit.
+struct listed_track {
+    std::size_t number = 0;
+    // The track's path or name (empty for plays of no file), and its fields.
     std::string track;
     std::optional<std::string> title, artist, album, codec;
     std::optional<double> length_seconds;
     // Its track's MusicBrainz recording id.
     std::optional<std::string> recording_mbid;
 };
+
+// One play as the list of plays shows it; its track lives as long as the visit.
+struct listed_play {
+    std::int64_t started_utc;
+    double seconds;
+    bool counted;
+    // Tracks a followed player passed over while it played, merged into it.
+    std::int64_t passed_over;
+    const listed_track* track;
+    // Where a play that was not played here came from, the kind of file it was imported from;
+    // empty for a play of this program. Like its track, it lives as long as the visit.
+    std::string_view source;
+};
+
+// The order visit_plays calls with plays in: newest first (the last written first among those of
+// one second), or any order, which is cheapest to read.
+enum class play_order { newest_first, any };
 
 // Each query throws history_error when the database cannot answer.
 listening_by_period listen_by_period(const history_database& database, history_period period,
@@ -149,13 +170,25 @@ class listening_by_track {
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
 
-// The newest plays first (the last written first among those of one second); all of them when
-// `limit` is 0.
-std::vector<listed_play> list_plays(const history_database& database, const history_range& range,
-                                    std::int64_t limit);
-// Calls `each` with the plays in the order of list_plays, one at a time, while it returns true.
-void visit_plays(const history_database& database, const history_range& range,
-                 const std::function<bool(const listed_play&)>& each);
+// Calls `each` with the plays of the range in `order`, one at a time, while it returns true; at
+// most `limit` of them (the first ones in that order), all of them when `limit` is 0. Where
+// count_out_of_range() found the plays written in time order, `written_in_time_order` says so,
+// else it finds out itself.
+void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
+                 play_order order, const std::function<bool(const listed_play&)>& each,
+                 bool written_in_time_order = false);
+// Holds one reading of the history while it lives, so that queries made one after another (the
+// two readings of a text table) see the same plays although another program writes meanwhile.
+class history_snapshot {
+  public:
+    explicit history_snapshot(const history_database& database);
+    history_snapshot(const history_snapshot&) = delete;
+    history_snapshot& operator=(const history_snapshot&) = delete;
+    ~history_snapshot();
+
+  private:
+    const history_database& database_;
+};
 // Only the hours that hold plays.
 std::vector<hour_sums> listen_by_hour(const history_database& database, const history_range& range,
                                       const shown_zone& zone);

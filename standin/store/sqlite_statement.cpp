@@ -89,11 +89,13 @@ double sqlite_statement::real(int column) const {
     return sqlite3_column_double(statement_, column);
 }
 
-std::string sqlite_statement::text(int column) const {
+std::string sqlite_statement::text(int column) const { return std::string(text_view(column)); }
+
+std::string_view sqlite_statement::text_view(int column) const {
     const auto* bytes = sqlite3_column_text(statement_, column);
     if (!bytes) return {};
-    return std::string(reinterpret_cast<const char*>(bytes),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    return std::string_view(reinterpret_cast<const char*>(bytes),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 }  // namespace tallyscope::standin

@@ -60,6 +60,8 @@ class sqlite_statement {
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    // The same without a copy, valid until the statement steps again or is reset.
+    std::string_view text_view(int column) const;
 
   private:
     sqlite3* database_;

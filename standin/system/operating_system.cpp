@@ -119,6 +119,12 @@ std::uint64_t operating_system::let_seconds_pass_while(std::uint64_t seconds, af
     return platform_control::advance_seconds_while(seconds, after, context);
 }
 
+platform_control::lone_timer_run operating_system::plain_seconds_ahead(
+    std::uint64_t at_most) const {
+    if (real_) return {};
+    return platform_control::lone_timer_ahead(at_most);
+}
+
 // The real system kills a thread's timers with the thread; none of them can be listed.
 std::size_t operating_system::timers_left() const {
     return real_ ? 0 : platform_control::active_timer_count();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lone_timer_run.h"
 #include "time_source.h"
 
 #if defined(_WIN32)
@@ -85,6 +86,9 @@ class operating_system final : public time_source {
     void let_seconds_pass(std::uint64_t seconds) override;
     std::uint64_t let_seconds_pass_while(std::uint64_t seconds, after_second after,
                                          void* context) override;
+    // The run of plain seconds from now, at most `at_most` of them, that the host may let pass
+    // itself (lone_timer_run.h); none on the real system, whose seconds are real.
+    platform_control::lone_timer_run plain_seconds_ahead(std::uint64_t at_most) const;
     // Timers that are still set. A module must kill its timers before it is unloaded.
     std::size_t timers_left() const;
     // Forgets every timer, keeping the clock, the version record and the box answers, so that

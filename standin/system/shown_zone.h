@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace tallyscope::standin {
@@ -28,19 +29,37 @@ class shown_zone {
     // The first moment of `day` (where a change of the clock skips midnight, the first moment
     // the day has).
     std::int64_t start_of(std::chrono::local_days day) const;
+    // The moment the zone's clock reads `local_seconds` (seconds since 1970-01-01 00:00 on that
+    // clock); a time that a change of the clock skips is read as the clock before the change
+    // would have it, one that comes twice as the first of them.
+    std::int64_t moment_of(std::int64_t local_seconds) const;
     // The zone's name: "Europe/Berlin", "UTC", or "local time" where the system names none.
     const std::string& name() const noexcept { return name_; }
     bool is_utc() const noexcept { return utc_; }
+    // Whether TZ names a zone that the C library does not know, which it takes for UTC then:
+    // the name is shown as given, the times are UTC's.
+    bool taken_for_utc() const noexcept { return taken_for_utc_; }
 
   private:
-    shown_zone(bool utc, std::string name) : utc_(utc), name_(std::move(name)) {}
+    shown_zone(bool utc, std::string name, bool taken_for_utc = false)
+        : utc_(utc), name_(std::move(name)), taken_for_utc_(taken_for_utc) {}
+
+    // Seconds east of UTC at the moment.
+    std::int64_t offset_at(std::int64_t utc_seconds) const;
 
     bool utc_;
     std::string name_;
+    bool taken_for_utc_;
+    // The last hour of UTC found to have one offset all through, and that offset: a zone's clock
+    // is read once an hour rather than once a play (a zone is used on one thread).
+    mutable std::int64_t steady_hour_ = std::numeric_limits<std::int64_t>::min();
+    mutable std::int64_t steady_offset_ = 0;
 };
 
 // The moment as ISO 8601 in the zone, to the second, with its offset: 2026-12-01T09:05:00+01:00,
 // or 2026-12-01T08:05:00Z in UTC.
 std::string iso_8601(std::int64_t utc_seconds, const shown_zone& zone);
+// The same, at the end of `out`.
+void append_iso_8601(std::string& out, std::int64_t utc_seconds, const shown_zone& zone);
 
 }  // namespace tallyscope::standin

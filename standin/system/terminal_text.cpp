@@ -70,6 +70,14 @@ std::string text_for_terminal(std::string_view text, terminal_layout layout) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
+        // A run of printable ASCII, which no terminal takes for a command, is kept as it is.
+        std::size_t plain = 0;
+        while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+        if (plain > 0) {
+            out += text.substr(0, plain);
+            text.remove_prefix(plain);
+            continue;
+        }
         const auto found = utf8_character(text);
         if (!found) {
             out += "\\x";

@@ -42,6 +42,15 @@ std::size_t columns_of(const decoded& character) {
 
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const decoded character = decode(text, at);
+        if (!character.valid) return false;
+        at += character.size;
+    }
+    return true;
+}
+
 std::string folded_text(std::string_view text) {
     const std::string_view kept = trimmed(text);
     utf8proc_uint8_t* mapped = nullptr;
@@ -61,6 +70,12 @@ bool holds_folded(std::string_view text, std::string_view folded_part) {
 std::size_t display_width(std::string_view text) {
     std::size_t columns = 0;
     for (std::size_t at = 0; at < text.size();) {
+        // Printable ASCII takes a column a character.
+        if (text[at] >= 0x20 && text[at] < 0x7F) {
+            ++columns;
+            ++at;
+            continue;
+        }
         const decoded character = decode(text, at);
         columns += columns_of(character);
         at += character.size;

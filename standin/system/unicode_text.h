@@ -10,6 +10,8 @@
 
 namespace tallyscope::standin {
 
+// Whether `text` is UTF-8 throughout.
+bool is_utf8(std::string_view text);
 // `text` normalized (NFC), case folded and without the white space around it.
 std::string folded_text(std::string_view text);
 // Whether `folded_text(text)` holds `folded_part` (itself folded).

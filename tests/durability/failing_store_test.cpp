@@ -14,6 +14,7 @@
 
 #include "case_name.h"
 #include "failing_disk.h"
+#include "placeholders.h"
 #include "profile_fixture.h"
 #include "stored_records.h"
 
@@ -89,9 +90,8 @@ TEST_P(failing_save_without_old_store, says_what_is_left) {
     GetParam().prepare(store_);
     const run_result failed = run(counting_session, failing_disk("write", ".cfg.tmp"));
     EXPECT_EQ(failed.status, 1) << failed.errors;
-    std::string left = GetParam().left;
-    for (std::size_t at; (at = left.find("STORE")) != std::string::npos;)
-        left.replace(at, 5, store_.string());
+    const std::string left =
+        testing::with_placeholders(GetParam().left, {{"STORE", store_.string()}});
     EXPECT_NE(failed.errors.find("host: could not save the configuration store " + store_.string() +
                                  ": cannot write the temporary file: No space left on device; " +
                                  left + "\n"),
@@ -179,12 +179,9 @@ struct unreadable_store {
 
 void PrintTo(const unreadable_store& row, std::ostream* out) { *out << row.name; }
 
-std::string with_store(std::string text, const fs::path& store) {
-    for (std::size_t at; (at = text.find("STORE_FOLDER")) != std::string::npos;)
-        text.replace(at, 12, store.parent_path().string());
-    for (std::size_t at; (at = text.find("STORE")) != std::string::npos;)
-        text.replace(at, 5, store.string());
-    return text;
+std::string with_store(std::string_view text, const fs::path& store) {
+    return testing::with_placeholders(
+        text, {{"STORE_FOLDER", store.parent_path().string()}, {"STORE", store.string()}});
 }
 
 // What stands at `path`, for telling that it was moved and not changed.

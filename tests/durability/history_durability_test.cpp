@@ -96,7 +96,7 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
         ASSERT_EQ(killed.integrity, "ok") << "trial " << trial;
         // Killed between the schema's steps, each a transaction of its own: no play yet, and
         // the next run takes the schema on from where it was.
-        if (killed.version < 3) {
+        if (killed.version < 4) {
             EXPECT_TRUE(killed.rows.empty());
         } else {
             ASSERT_EQ(killed.error, "") << "trial " << trial;
@@ -241,7 +241,7 @@ const unusable_history unusable_histories[] = {
     {"fifo", [](const fs::path& file, const fs::path&) { make_fifo(file); },
      "it is not a regular file"},
     {"later_schema", [](const fs::path& file, const fs::path&) { make_version(file, 99); },
-     "its schema has version 99, newer than this standin knows (3)"},
+     "its schema has version 99, newer than this standin knows (4)"},
     {"negative_schema", [](const fs::path& file, const fs::path&) { make_version(file, -9); },
      "its schema has version -9, which no standin writes"},
     {"lowest_schema",
@@ -381,7 +381,7 @@ PRAGMA user_version = 1;
     ASSERT_EQ(result.status, 0) << result.errors;
     const history_contents upgraded = read_history(history());
     EXPECT_EQ(upgraded.error, "");
-    EXPECT_EQ(upgraded.version, 3);
+    EXPECT_EQ(upgraded.version, 4);
     ASSERT_EQ(upgraded.rows.size(), 4u);
     const std::vector<std::map<std::string, std::string>> kept = {
         {{"id", "1"},
@@ -486,7 +486,7 @@ PRAGMA user_version = 2;
         << result.errors;
     const history_contents upgraded = read_history(history());
     EXPECT_EQ(upgraded.error, "");
-    EXPECT_EQ(upgraded.version, 3);
+    EXPECT_EQ(upgraded.version, 4);
     ASSERT_EQ(upgraded.rows.size(), 7u);
     // Every play keeps its path and its file's fields; the merged one shows its track's texts.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -499,6 +499,140 @@ PRAGMA user_version = 2;
     const auto again = run(playing_session(1));
     ASSERT_EQ(again.status, 0) << again.errors;
     EXPECT_EQ(again.errors.find("listening history"), std::string::npos) << again.errors;
+}
+
+// A history of the third schema, where tracks were recordings: two tracks, one known from a file
+// played here, the other's plays of the file and one imported without a file.
+constexpr std::string_view third_schema = R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE tracks (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, title TEXT, artist TEXT,
+    album TEXT, recording_mbid TEXT);
+CREATE TABLE track_paths (id INTEGER PRIMARY KEY, track_id INTEGER NOT NULL REFERENCES tracks (id),
+    path TEXT NOT NULL, codec TEXT, bitrate INTEGER, sample_rate INTEGER, channels INTEGER,
+    bits_per_sample INTEGER, length_seconds REAL);
+CREATE INDEX track_paths_by_path ON track_paths (path);
+CREATE TABLE plays (id INTEGER PRIMARY KEY, started_utc INTEGER NOT NULL,
+    played_seconds REAL NOT NULL, counted INTEGER NOT NULL, stop_reason TEXT NOT NULL,
+    start_command TEXT NOT NULL, track_id INTEGER REFERENCES tracks (id),
+    path_id INTEGER REFERENCES track_paths (id), program_command TEXT NOT NULL, source TEXT);
+CREATE INDEX plays_by_start ON plays (started_utc);
+CREATE VIEW play_rows AS
+    SELECT p.id, p.started_utc, p.played_seconds, p.counted, p.stop_reason, p.start_command,
+           f.path AS track, t.title, t.artist, t.album, f.codec, f.bitrate, f.sample_rate,
+           f.channels, f.bits_per_sample, f.length_seconds, p.program_command
+    FROM plays p JOIN tracks t ON t.id = p.track_id JOIN track_paths f ON f.id = p.path_id;
+INSERT INTO tracks VALUES (1, 'x' || char(31) || 'song' || char(31) || 'y', 'Song', 'X', 'Y', NULL);
+INSERT INTO tracks VALUES (2, 'w' || char(31) || 'old' || char(31), 'Old', 'W', NULL, NULL);
+INSERT INTO track_paths VALUES (1, 1, 'a', 'FLAC', 900, 44100, 2, 16, 60);
+INSERT INTO track_paths VALUES (2, 2, 'o', NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO plays VALUES (1, 100, 60, 1, 'eof', 'play', 1, 1, 'run', NULL);
+INSERT INTO plays VALUES (2, 200, 5, 0, 'user', 'next', 2, 2, 'shell', NULL);
+INSERT INTO plays VALUES (3, 300, 60, 1, 'eof', 'play', 1, NULL, 'run', 'listenbrainz');
+PRAGMA user_version = 3;
+)sql";
+
+// The columns of `table`, by name.
+std::vector<std::string> columns_of(const fs::path& file, const std::string& table) {
+    std::string error;
+    std::vector<std::string> names;
+    for (const auto& column : query_history(file, "PRAGMA table_info(" + table + ")", error))
+        names.push_back(column.at("name"));
+    EXPECT_EQ(error, "");
+    return names;
+}
+
+// Brought up to date at the first play: every play kept as it was, with none passed over; a
+// track takes its album's artist from the first play whose tags name one, and keeps it.
+TEST_F(history_durability, of_the_third_schema_gains_passed_over_and_album_artists) {
+    fs::create_directories(profile_);
+    ASSERT_EQ(execute_sql(history(), std::string(third_schema)), "");
+    const history_contents before = read_history(history());
+    ASSERT_EQ(before.rows.size(), 2u);
+
+    // A look reads it as the upgrade makes it, in memory: a play passed over none.
+    const auto look =
+        run_standin({"--profile", profile_.string(), "history", "--plays", "--format", "csv"},
+                    folder_.path(), "look");
+    EXPECT_EQ(look.status, 0) << look.errors;
+    EXPECT_EQ(look.output,
+              "started,seconds_played,time_played,counted,passed_over,artist,track,title,album,"
+              "codec,source\r\n"
+              "1970-01-01T00:05:00+00:00,60,0:01:00,1,0,X,,Song,Y,,listenbrainz\r\n"
+              "1970-01-01T00:03:20+00:00,5,0:00:05,0,0,W,o,Old,,,\r\n"
+              "1970-01-01T00:01:40+00:00,60,0:01:00,1,0,X,a,Song,Y,FLAC,\r\n");
+    EXPECT_EQ(read_history(history()).version, 3);
+
+    const std::string session = R"(clock 2026-01-01T00:00:00Z
+track a artist=X title=Song album=Y "album artist=Z" length_seconds=1
+track b artist=V title=New "album artist=U" length_seconds=1
+track c artist=V title=Plain length_seconds=1
+track a2 artist=X title=Song album=Y "album artist=Later" length_seconds=1
+play a
+wait 1
+play b
+wait 1
+play c
+wait 1
+play a2
+wait 1
+)";
+    const auto result = run(session);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("listening history"), std::string::npos) << result.errors;
+    const history_contents upgraded = read_history(history());
+    EXPECT_EQ(upgraded.error, "");
+    EXPECT_EQ(upgraded.version, 4);
+    ASSERT_EQ(upgraded.rows.size(), 6u);
+    EXPECT_EQ(upgraded.rows[0], before.rows[0]);
+    EXPECT_EQ(upgraded.rows[1], before.rows[1]);
+
+    std::string error;
+    const auto known_tracks =
+        query_history(history(), "SELECT id, title, album_artist FROM tracks ORDER BY id", error);
+    EXPECT_EQ(error, "");
+    const std::vector<std::map<std::string, std::string>> expected_tracks = {
+        {{"id", "1"}, {"title", "Song"}, {"album_artist", "Z"}},
+        {{"id", "2"}, {"title", "Old"}, {"album_artist", ""}},
+        {{"id", "3"}, {"title", "New"}, {"album_artist", "U"}},
+        {{"id", "4"}, {"title", "Plain"}, {"album_artist", ""}},
+    };
+    EXPECT_EQ(known_tracks, expected_tracks);
+    const auto plays = query_history(
+        history(), "SELECT id, track_id, passed_over, source FROM plays ORDER BY id", error);
+    EXPECT_EQ(error, "");
+    const std::vector<std::map<std::string, std::string>> expected_plays = {
+        {{"id", "1"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "2"}, {"track_id", "2"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "3"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", "listenbrainz"}},
+        {{"id", "4"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "5"}, {"track_id", "3"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "6"}, {"track_id", "4"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "7"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+    };
+    EXPECT_EQ(plays, expected_plays);
+}
+
+// The step is one transaction: where its second change cannot be made (a history claiming the
+// third schema whose tracks already have the column), the first is undone too, and the history
+// is left at its version, every row kept; the session goes on without recording.
+TEST_F(history_durability, of_the_third_schema_stays_as_it_was_when_its_step_fails) {
+    fs::create_directories(profile_);
+    ASSERT_EQ(execute_sql(history(), std::string(third_schema) +
+                                         "ALTER TABLE tracks ADD COLUMN album_artist TEXT;"),
+              "");
+    const history_contents before = read_history(history());
+    const auto plays_columns = columns_of(history(), "plays");
+    const auto result = run(playing_session(1));
+    EXPECT_NE(result.errors.find("cannot use the listening history "), std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find("duplicate column name: album_artist"), std::string::npos)
+        << result.errors;
+    const history_contents after = read_history(history());
+    EXPECT_EQ(after.version, 3);
+    EXPECT_EQ(after.integrity, "ok");
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(columns_of(history(), "plays"), plays_columns);
+    EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
 }
 
 // A real full disk, as for the store: a tmpfs of its own holds the profile, filled to the brim

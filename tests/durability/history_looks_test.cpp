@@ -126,7 +126,7 @@ const unreadable_history unreadable_histories[] = {
     {"negative_schema", [](const fs::path& file) { set_version(file, "-9"); },
      "its schema has version -9, which no standin writes"},
     {"later_schema", [](const fs::path& file) { set_version(file, "2147483647"); },
-     "its schema has version 2147483647, newer than this standin knows (3)"},
+     "its schema has version 2147483647, newer than this standin knows (4)"},
     {"log_a_folder", [](const fs::path& file) { fs::create_directory(file.string() + "-wal"); },
      "its -wal file is a folder"},
     {"log_a_link",

@@ -32,6 +32,20 @@ std::vector<std::map<std::string, std::string>> query(sqlite3* database, const s
 
 }  // namespace
 
+std::vector<std::map<std::string, std::string>> query_history(const std::filesystem::path& file,
+                                                              const std::string& sql,
+                                                              std::string& error) {
+    sqlite3* database = nullptr;
+    std::vector<std::map<std::string, std::string>> rows;
+    if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = database ? sqlite3_errmsg(database) : "cannot open";
+    } else {
+        rows = query(database, sql, error);
+    }
+    sqlite3_close(database);
+    return rows;
+}
+
 history_contents read_history(const std::filesystem::path& file) {
     history_contents contents;
     sqlite3* database = nullptr;

@@ -22,4 +22,10 @@ struct history_contents {
 
 history_contents read_history(const std::filesystem::path& file);
 
+// The rows that `sql` gives on the database `file`, each column as text ("" for null); SQLite's
+// reason in `error` when it cannot answer.
+std::vector<std::map<std::string, std::string>> query_history(const std::filesystem::path& file,
+                                                              const std::string& sql,
+                                                              std::string& error);
+
 }  // namespace tallyscope::durability

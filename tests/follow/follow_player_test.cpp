@@ -374,6 +374,32 @@ TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_se
     EXPECT_LE(static_cast<double>(std::count(lines.begin(), lines.end(), new_track)), most)
         << messages() << took.count() << " s";
     EXPECT_LE(started, most) << took.count() << " s";
+
+    // Each track passed over is in the listening history, in the play it was merged into: as
+    // many in all as the follower said it passed over.
+    ASSERT_EQ(end_follower(SIGTERM), 0) << messages();
+    const auto plays = run_command({TALLYSCOPE_STANDIN, "--profile", profile_.string(), "history",
+                                    "--plays", "--limit", "0", "--format", "csv"});
+    ASSERT_EQ(plays.status, 0) << plays.errors;
+    std::istringstream rows(plays.output);
+    std::string row;
+    std::getline(rows, row);
+    ASSERT_TRUE(row.starts_with("started,seconds_played,time_played,counted,passed_over,")) << row;
+    long merged = 0;
+    while (std::getline(rows, row)) {
+        // The fifth cell, before any text of the track's.
+        std::size_t at = 0;
+        for (int cell = 0; cell < 4; ++cell) at = row.find(',', at) + 1;
+        merged += std::stol(row.substr(at, row.find(',', at) - at));
+    }
+    long told = 0;
+    std::istringstream said(messages());
+    for (std::string line; std::getline(said, line);) {
+        const auto at = line.find("under a second): ");
+        if (at != std::string::npos) told += std::stol(line.substr(at + 17));
+    }
+    EXPECT_GT(merged, 0) << plays.output;
+    EXPECT_EQ(merged, told) << plays.output << messages();
 }
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {

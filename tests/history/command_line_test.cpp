@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "placeholders.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -201,6 +202,29 @@ const refused_words refused[] = {
      "standin: could not write the listens FOLDER/page.html: it is a folder, not a file it may "
      "replace\n",
      page_folder},
+    {"import_and_tables",
+     {"history", "--import", "listens.jsonl", "--by", "day"},
+     2,
+     "standin: history: --import adds the plays of a file to the history: it takes no other "
+     "option (see standin history --help)\n"},
+    {"import_of_nothing",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot open it: No such file or directory\n"},
+    {"import_of_a_folder",
+     {"history", "--import", "FOLDER"},
+     1,
+     "standin: cannot import FOLDER: it is a folder\n"},
+    {"import_into_a_folder",
+     {"history", "--import", "FOLDER/listens.jsonl"},
+     1,
+     "standin: cannot import FOLDER/listens.jsonl: cannot write the listening history "
+     "PROFILE/history.sqlite: it is a folder; the next command that plays keeps it aside and "
+     "starts a new one; nothing of it was imported\n",
+     [](const fs::path& folder) {
+         history_folder(folder);
+         std::ofstream(folder / "listens.jsonl") << "\n";
+     }},
     {"unknown_report",
      {"report", "Totals"},
      2,
@@ -234,12 +258,9 @@ TEST_P(refusal, names_what_was_wrong) {
     const bool without_profile = row.name.ends_with("_without_profile");
     if (!without_profile) fs::create_directories(profile);
     if (row.prepare) row.prepare(folder.path());
-    auto placed = [&](std::string text) {
-        for (const auto& [name, path] :
-             {std::pair{"PROFILE", profile.string()}, std::pair{"FOLDER", folder.path().string()}})
-            for (auto at = text.find(name); at != std::string::npos; at = text.find(name))
-                text.replace(at, std::string_view(name).size(), path);
-        return text;
+    auto placed = [&](std::string_view text) {
+        return with_placeholders(
+            text, {{"PROFILE", profile.string()}, {"FOLDER", folder.path().string()}});
     };
     std::vector<std::string> arguments{"--profile", profile.string()};
     for (const auto& word : row.words) arguments.push_back(placed(word));
@@ -346,6 +367,52 @@ TEST(page_written_to, standard_output_as_a_dash) {
     EXPECT_EQ(result.output.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_FALSE(fs::exists(folder / "-"));
 }
+
+struct zone_case {
+    std::string name;
+    std::string tz;
+    // What standard error says; empty where the zone is one the C library knows.
+    std::string message;
+};
+
+void PrintTo(const zone_case& row, std::ostream* out) { *out << row.name; }
+
+const zone_case zones[] = {
+    {"unknown_name", "Mars/Olympus",
+     "standin: TZ names the time zone \"Mars/Olympus\", which the system does not know: times "
+     "are shown in UTC\n"},
+    {"unknown_name_after_a_colon", ":Mars/Olympus",
+     "standin: TZ names the time zone \"Mars/Olympus\", which the system does not know: times "
+     "are shown in UTC\n"},
+    {"folder_of_the_zone_database", "Europe",
+     "standin: TZ names the time zone \"Europe\", which the system does not know: times are "
+     "shown in UTC\n"},
+    {"known_name", "Europe/Berlin", ""},
+    {"rule_with_its_own_offsets", "EST5EDT4,M3.2.0,M11.1.0", ""},
+    {"rule_with_a_quoted_name", "<+03>-3", ""},
+    {"empty", "", ""},
+};
+
+class zone_told : public ::testing::TestWithParam<zone_case> {};
+
+// A zone the C library does not know is shown by its name while the times are UTC's: the user
+// is told so, and the look still shows what it was asked.
+TEST_P(zone_told, where_the_system_does_not_know_it) {
+    const zone_case& row = GetParam();
+    testing::test_folder folder;
+    fs::create_directory(folder / "profile");  // a look makes no profile
+    const auto result = run_standin(
+        {"--profile", (folder / "profile").string(), "history", "--plays", "--format", "json"},
+        folder.path(), "zone", {"TZ=" + row.tz});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, row.message);
+    const std::string shown = row.tz.empty() ? "UTC" : row.tz.substr(row.tz.starts_with(':'));
+    EXPECT_NE(result.output.find("\"time_zone\": \"" + shown + "\""), std::string::npos)
+        << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, zone_told, ::testing::ValuesIn(zones),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace tallyscope::testing

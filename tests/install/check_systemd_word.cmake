@@ -6,6 +6,7 @@ set(cases
     "/usr/local/bin/standin|\"/usr/local/bin/standin\""
     "/opt/pre fix/bin/standin|\"/opt/pre fix/bin/standin\""
     "/opt/pre fix%h/bin/standin|\"/opt/pre fix%%h/bin/standin\""
+    "/opt/cost$HOME/bin/standin|\"/opt/cost$HOME/bin/standin\""
     "/opt/100%%/bin|\"/opt/100%%%%/bin\""
     "/opt/say \"hi\"/bin|\"/opt/say \\\"hi\\\"/bin\""
     "/opt/back\\slash|\"/opt/back\\\\slash\""

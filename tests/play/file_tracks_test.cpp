@@ -62,6 +62,7 @@ TEST_P(file_track_fields, answer_what_the_module_formats) {
     EXPECT_EQ(answer(file_track, "%date%"), expected.date);
     EXPECT_EQ(answer(file_track, "%rating%"), expected.rating);
     EXPECT_EQ(answer(file_track, "%play_count%"), expected.play_count);
+    EXPECT_EQ(answer(file_track, "%album artist%"), expected.album_artist);
     EXPECT_EQ(answer(file_track, "%filename%"), path.stem().string());
     const int bitrate = std::stoi(answer(file_track, "%bitrate%"));
     EXPECT_GE(bitrate, expected.bitrate_low);

@@ -23,6 +23,7 @@ struct expected_fields {
     std::string_view date;  // "?" where the file has no such tag
     std::string_view rating;
     std::string_view play_count;
+    std::string_view album_artist;
     int bitrate_low;
     int bitrate_high;
 };

@@ -13,6 +13,7 @@ namespace tallyscope::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using durability::query_history;
 using durability::read_history;
 using durability::run_standin;
 
@@ -33,6 +34,12 @@ TEST_F(play_history, of_standin_play_holds_each_file_with_its_fields) {
     const auto contents = read_history(history());
     const auto files = play_files();
     ASSERT_EQ(contents.rows.size(), files.size()) << contents.error;
+    std::string error;
+    const auto album_artists = query_history(
+        history(),
+        "SELECT t.album_artist FROM plays p JOIN tracks t ON t.id = p.track_id ORDER BY p.id",
+        error);
+    ASSERT_EQ(album_artists.size(), files.size()) << error;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& row = contents.rows[i];
         const auto& file = files[i];
@@ -50,6 +57,8 @@ TEST_F(play_history, of_standin_play_holds_each_file_with_its_fields) {
         EXPECT_EQ(row.at("stop_reason"), "eof");
         EXPECT_EQ(row.at("start_command"), i == 0 ? "play" : "default");
         EXPECT_EQ(row.at("program_command"), "play");
+        const std::string_view album_artist = file.expected.album_artist;
+        EXPECT_EQ(album_artists[i].at("album_artist"), album_artist == "?" ? "" : album_artist);
     }
 }
 

@@ -38,6 +38,10 @@ const regression_folder folders[] = {
 #endif
 #if defined(TALLYSCOPE_HAVE_SQLITE)
     {"history_look", history_look_regressions, check_history_look},
+    {"listenbrainz_read", listenbrainz_read_regressions,
+     [](byte_span input) { return check_listenbrainz_read(as_text(input)); }},
+    {"scrobbler_log_read", scrobbler_log_read_regressions,
+     [](byte_span input) { return check_scrobbler_log_read(as_text(input)); }},
 #endif
 #if defined(TALLYSCOPE_SHELL_LINE_CHECK)
     {"shell_line", shell_line_regressions, check_shell_line},

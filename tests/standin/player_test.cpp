@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "command_failed.h"
 
 namespace tallyscope::standin {
@@ -206,6 +208,110 @@ TEST_F(player_test, shutting_down_stops_the_track_and_forgets_the_queue) {
     EXPECT_THROW(player_.previous(), command_failed);
     player_.shut_down();
     EXPECT_EQ(events_.take(), "");
+}
+
+// A run of plain seconds against the same seconds passing one at a time: the same notifications,
+// the same plays recorded. Each case also says how many seconds from the start a run may take, so
+// that a run that would go past the second in which the track counts shows.
+struct plain_case {
+    const char* name;
+    const char* length;
+    // Where the track is moved to after it starts; negative for nowhere.
+    double seek_to;
+    // The length of a track queued after it; none when null.
+    const char* queued;
+    bool stop_after_current;
+    int seconds;
+    std::uint64_t plain_at_start;
+};
+
+void PrintTo(const plain_case& row, std::ostream* os) { *os << row.name; }
+
+const plain_case plain_cases[] = {
+    {"a_long_track_counts_after_four_minutes", "3600", -1, nullptr, false, 300, 239},
+    {"a_track_of_eight_minutes_counts_at_both", "480", -1, nullptr, false, 482, 239},
+    {"a_short_track_counts_at_half_its_length", "10", -1, nullptr, false, 12, 4},
+    {"an_odd_length_counts_past_its_half", "9", -1, nullptr, false, 11, 4},
+    {"a_fractional_length", "2.5", -1, nullptr, false, 4, 1},
+    {"half_a_second_counts_and_ends_in_the_first", "0.5", -1, nullptr, false, 2, 0},
+    {"a_track_without_a_length_plays_on", "", -1, nullptr, false, 300, 239},
+    {"a_fractional_position_ends_past_the_length", "10", 7.5, nullptr, false, 5, 4},
+    {"the_queued_track_follows", "3", -1, "4", false, 9, 1},
+    {"stop_after_current_keeps_it_waiting", "3", -1, "4", true, 6, 1},
+};
+
+class plain_seconds : public ::testing::TestWithParam<plain_case> {};
+
+// Writes what the player tells its record of plays.
+class recorded_plays final : public play_journal {
+  public:
+    void play_started(const track& started) override { text += "started " + started.name() + "; "; }
+    void play_finished(const finished_play& play) override {
+        text += "finished " + play.played.name() + " after " + std::to_string(play.played_seconds) +
+                (play.counted ? " counted" : "") + "; ";
+    }
+    std::string text;
+};
+
+// A player of the case's tracks; `pass` lets its seconds pass. What it told, and recorded.
+template <class Pass>
+std::string played(const plain_case& c, Pass&& pass) {
+    recorded_events events;
+    recorded_plays plays;
+    bool stop_after_current = c.stop_after_current;
+    player playback(events, stop_after_current);
+    playback.keep_journal(&plays);
+    track first("first");
+    first.set_fields({{"length_seconds", c.length}});
+    track second("second");
+    if (c.queued) {
+        second.set_fields({{"length_seconds", c.queued}});
+        playback.enqueue(second);
+    }
+    playback.play(first, 1);
+    if (c.seek_to >= 0) playback.seek(c.seek_to);
+    pass(playback, events);
+    return events.take() + " | " + plays.text;
+}
+
+TEST_P(plain_seconds, pass_as_single_seconds_do) {
+    const plain_case& c = GetParam();
+    const std::string single = played(c, [&](player& playback, playback_events&) {
+        for (int i = 0; i < c.seconds; ++i) playback.second_passed();
+    });
+    std::uint64_t at_start = 0;
+    const std::string in_runs = played(c, [&](player& playback, playback_events& events) {
+        at_start = playback.begin_plain_seconds(1000);
+        const auto tell = [&events](double position) { events.playback_time(position); };
+        std::uint64_t left = static_cast<std::uint64_t>(c.seconds);
+        while (left > 0) {
+            const std::uint64_t plain = playback.begin_plain_seconds(left);
+            if (plain == 0) {
+                playback.second_passed();
+                --left;
+                continue;
+            }
+            for (std::uint64_t i = 0; i < plain; ++i) {
+                --left;
+                if (!playback.plain_second_passed(tell)) break;
+            }
+        }
+    });
+    EXPECT_EQ(in_runs, single);
+    EXPECT_EQ(at_start, c.plain_at_start);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, plain_seconds, ::testing::ValuesIn(plain_cases),
+                         testing::case_name{});
+
+TEST_F(player_test, no_second_is_plain_without_a_track_or_while_paused) {
+    EXPECT_EQ(player_.begin_plain_seconds(10), 0u);
+    track& a = song("a", "1000");
+    player_.play(a, 1);
+    player_.pause();
+    EXPECT_EQ(player_.begin_plain_seconds(10), 0u);
+    player_.resume();
+    EXPECT_EQ(player_.begin_plain_seconds(10), 10u);
 }
 
 }  // namespace

@@ -73,12 +73,28 @@ TEST(program, run_reads_a_script_of_dash_from_standard_input) {
               std::vector<std::string>{"standin: standard input:1: unknown command \"dance\""});
 }
 
+// The help text with each usage line that goes on at the next line's four spaces joined again:
+// right after a bar, else after a space.
+std::string usages_joined(std::string text) {
+    for (std::size_t at = text.find("\n    "); at != std::string::npos;
+         at = text.find("\n    ", at)) {
+        if (text[at + 5] == ' ') {
+            ++at;
+            continue;
+        }
+        text.replace(at, 5, at > 0 && text[at - 1] == '|' ? "" : " ");
+    }
+    return text;
+}
+
 TEST(program, help_explains_every_option_command_and_script_command) {
     recorded_output output;
     std::ostringstream help;
     const std::vector<std::string> words{"--profile", "elsewhere", "--help"};
     EXPECT_EQ(program_main(words, output, help), 0);
-    const std::string text = help.str();
+    std::istringstream lines(help.str());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+    const std::string text = usages_joined(help.str());
     for (const auto& option : global_options())
         EXPECT_NE(text.find("\n  " + option_heading(option) + " "), std::string::npos)
             << option.name;

@@ -150,14 +150,17 @@ TEST(script_parser, rejects_malformed_lines_with_their_line_number) {
          "stop: REASON must be user, eof, starting-another or shutting-down (or its number, 0 to "
          "3), not \"4\""},
         {"track b rating",
-         "track: FIELD=VALUE must be a field name of letters, digits and _, then "
-         "= and the value, not \"rating\""},
+         "track: FIELD=VALUE must be a field name of letters, digits, _ and spaces between them, "
+         "then = and the value, not \"rating\""},
         {"track b =5",
-         "track: FIELD=VALUE must be a field name of letters, digits and _, then = "
-         "and the value, not \"=5\""},
+         "track: FIELD=VALUE must be a field name of letters, digits, _ and spaces between them, "
+         "then = and the value, not \"=5\""},
         {"track b ra-ting=5",
-         "track: FIELD=VALUE must be a field name of letters, digits and _, "
+         "track: FIELD=VALUE must be a field name of letters, digits, _ and spaces between them, "
          "then = and the value, not \"ra-ting=5\""},
+        {"track b \" rating=5\"",
+         "track: FIELD=VALUE must be a field name of letters, digits, _ and spaces between them, "
+         "then = and the value, not \" rating=5\""},
         {"track \"\"", "track: NAME must be a name, not \"\""},
         {"clock 2011-03-07 14:05:09",
          "clock: YYYY-MM-DDTHH:MM:SSZ must be a UTC time such as 2011-03-07T14:05:09Z, not "

@@ -26,6 +26,7 @@ constexpr std::array tag_keys = {
     tag_key{"artist", "ARTIST"},
     tag_key{"title", "TITLE"},
     tag_key{"album", "ALBUM"},
+    tag_key{"album artist", "ALBUMARTIST"},
     tag_key{"tracknumber", "TRACKNUMBER"},
     tag_key{"genre", "GENRE"},
     tag_key{"date", "DATE"},

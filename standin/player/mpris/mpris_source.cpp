@@ -154,6 +154,10 @@ bool mpris_source::too_soon() const {
     return loaded_ && std::chrono::steady_clock::now() - started_at_ < shortest_play;
 }
 
+void mpris_source::merge_passed_over(std::size_t loaded_of_them) {
+    host_.playback.pass_over(passed_over_ - loaded_of_them);
+}
+
 void mpris_source::tell_passed_over(std::size_t loaded_of_them) {
     const std::size_t dropped = std::exchange(passed_over_, 0) - loaded_of_them;
     if (dropped == 0) return;
@@ -167,6 +171,7 @@ void mpris_source::catch_up() {
         published_->id == loaded_id_ || playing_status() == playback_status::stopped)
         return;
     take_own_end();
+    merge_passed_over(1);
     if (!loaded_ || near_end()) {
         follow_end(0);
     } else {
@@ -180,6 +185,7 @@ void mpris_source::apply_playback(playback_status was, const std::string& was_id
     const playback_status now = playing_status();
     if (now == playback_status::stopped) {
         if (ended_own_) ended_at_ = std::chrono::steady_clock::now();
+        merge_passed_over(0);
         stop_loaded();
         ended_own_ = false;
         tell_passed_over(0);
@@ -192,6 +198,7 @@ void mpris_source::apply_playback(playback_status was, const std::string& was_id
         // Merged: the host's track plays on, and catch_up starts the one published by then.
         ++passed_over_;
     } else if (new_track || was == playback_status::stopped || (!loaded_ && !ended_own_)) {
+        merge_passed_over(0);
         tell_passed_over(0);
         if (loaded_ ? near_end() : ended_own_ && was != playback_status::stopped) {
             follow_end(0);
@@ -290,6 +297,7 @@ void mpris_source::seeked(double position) {
 
 void mpris_source::left() {
     take_own_end();
+    merge_passed_over(0);
     stop_loaded();
     tell_passed_over(0);
     status_ = playback_status::stopped;

@@ -105,6 +105,9 @@ class mpris_source {
     bool just_ended() const;
     // The host's track started too short a time ago to be a play, were it stopped now.
     bool too_soon() const;
+    // Gives the host's track, before it stops, the tracks published while changes were merged
+    // that never played, `loaded_of_them` of them being about to start.
+    void merge_passed_over(std::size_t loaded_of_them);
     // Says how many tracks published while changes were merged never played, `loaded_of_them`
     // of them having just been started.
     void tell_passed_over(std::size_t loaded_of_them);

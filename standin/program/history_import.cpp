@@ -1,5 +1,6 @@
 #include "history_import.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <system_error>

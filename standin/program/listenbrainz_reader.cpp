@@ -132,13 +132,16 @@ history_row parsed_listen(std::int64_t line, std::string_view text) {
 // brackets and quotes around them; each element is parsed on its own.
 template <class Each>
 void read_array(std::istream& in, std::int64_t line, Each each) {
-    in.get();  // [
+    // Read from the stream's buffer a character at a time, which its own get() does at several
+    // times the cost.
+    std::streambuf& buffer = *in.rdbuf();
+    buffer.sbumpc();  // [
     std::string element;
     std::int64_t element_line = line;
     int depth = 0;
     bool quoted = false, escaped = false, after_comma = false;
     for (;;) {
-        const auto next = in.get();
+        const auto next = buffer.sbumpc();
         if (next == std::istream::traits_type::eof())
             throw listen_file_error(line, "the array of listens has no end (])");
         const char c = static_cast<char>(next);
@@ -173,7 +176,8 @@ void read_array(std::istream& in, std::int64_t line, Each each) {
         // A closing bracket that opens nothing: the element's parse says where.
         if (depth < 0) each(element_line, element);
     }
-    for (auto next = in.get(); next != std::istream::traits_type::eof(); next = in.get()) {
+    for (auto next = buffer.sbumpc(); next != std::istream::traits_type::eof();
+         next = buffer.sbumpc()) {
         if (next == '\n') ++line;
         if (!blank(static_cast<char>(next)))
             throw listen_file_error(line, "there is more after the array of listens");

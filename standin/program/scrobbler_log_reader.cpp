@@ -100,6 +100,16 @@ history_row play_row(std::int64_t line, std::string_view text, const log_state& 
     if (fields[rating] != "L" && fields[rating] != "S")
         throw listen_file_error(line, "its rating \"" + std::string(fields[rating]) +
                                           "\" is neither L (listened) nor S (skipped)");
+    // A clock of no known zone is read as the local one, which must be known: a log read in a
+    // zone taken for UTC would keep its plays at other times, and a second import, in the right
+    // zone, would add them all again.
+    if (log.local_times && local.taken_for_utc())
+        throw listen_file_error(line,
+                                "its time is of the player's clock (#TZ/UNKNOWN), which is "
+                                "read as local time, and TZ names the zone \"" +
+                                    local.name() +
+                                    "\", which the system does not know: set TZ to one it "
+                                    "knows");
     std::int64_t started_at = number(started, true);
     // Times beyond those the history keeps are refused before a zone reads them.
     if (log.local_times && started_at >= earliest_start_utc && started_at <= latest_start_utc)

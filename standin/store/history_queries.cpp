@@ -167,9 +167,9 @@ bool whole_time(const history_range& range) {
 constexpr std::string_view last_written_first = " ORDER BY id DESC";
 
 // The plays of the range ?1 to ?2 in the order `order` (none, last_written_first, or an ORDER BY
-// of start times); scan_plays leaves out those out of range (row_in_range), more cheaply than
-// SQL can. All of them in the table's own order, forwards or backwards, are read
-// fastest from the table; a range or an order of start times by way of their index.
+// of start times); scan_plays leaves out those out of range (start_in_range, seconds_in_range),
+// more cheaply than SQL can. All of them in the table's own order, forwards or backwards, are
+// read fastest from the table; a range or an order of start times by way of their index.
 std::string plays_sql(const history_range& range, std::string_view order) {
     const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
@@ -181,21 +181,19 @@ std::string plays_sql(const history_range& range, std::string_view order) {
            std::string(order);
 }
 
-// Whether the row's start time (column 0) and its seconds played (column 1) are in range.
+// Whether the row's start time (column 0) is in range.
 bool start_in_range(const sqlite_statement& row) {
     if (row.type(0) != SQLITE_INTEGER) return false;
     const std::int64_t started = row.integer(0);
     return started >= earliest_start_utc && started <= latest_start_utc;
 }
-bool played_in_range(const sqlite_statement& row) {
+// The row's seconds played (column 1) where they are in range.
+std::optional<double> seconds_in_range(const sqlite_statement& row) {
     const int type = row.type(1);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return std::nullopt;
     const double seconds = row.real(1);
-    return seconds >= 0 && seconds <= static_cast<double>(longest_play_seconds);
-}
-// Whether the row of plays_sql() is in range.
-bool row_in_range(const sqlite_statement& row) {
-    return start_in_range(row) && played_in_range(row);
+    if (seconds < 0 || seconds > static_cast<double>(longest_play_seconds)) return std::nullopt;
+    return seconds;
 }
 
 // Calls `each` with every play of the range whose track passes its filters, in the order
@@ -209,12 +207,17 @@ void scan_plays(const history_database& database, const history_range& range,
     statement.bind(1, range.since_utc);
     statement.bind(2, range.until_utc);
     while (statement.step()) {
-        if (!row_in_range(statement)) continue;
+        // Each value read once, and those of a play that is not shown not at all.
+        if (!start_in_range(statement)) continue;
+        const std::int64_t started = statement.integer(0);
+        const auto seconds = seconds_in_range(statement);
+        if (!seconds) continue;
         const bool has_path = !statement.is_null(4);
-        play played{statement.integer(0), statement.real(1), statement.integer(2) != 0,
-                    statement.integer(3), has_path,          has_path ? statement.integer(4) : 0,
-                    statement.integer(5)};
-        if (!tracks.of(played.has_path, played.file_or_track()).shown) continue;
+        const std::int64_t track_id = statement.integer(3);
+        const std::int64_t path_id = has_path ? statement.integer(4) : 0;
+        if (!tracks.of(has_path, has_path ? path_id : track_id).shown) continue;
+        play played{started,  *seconds, statement.integer(2) != 0, track_id,
+                    has_path, path_id,  statement.integer(5)};
         if (with_source && statement.type(6) == SQLITE_TEXT) played.source = statement.text_view(6);
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
             if (!each(played)) return;
@@ -485,7 +488,8 @@ plays_out_of_range out_of_range_of(const history_database& database) {
     sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
     std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
     while (statement.step()) {
-        const bool start = start_in_range(statement), played = played_in_range(statement);
+        const bool start = start_in_range(statement),
+                   played = seconds_in_range(statement).has_value();
         if (start && played) {
             const std::int64_t started = statement.integer(0);
             if (started < last_start) left_out.written_in_time_order = false;

@@ -1,6 +1,8 @@
 #include "terminal_text.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tallyscope::standin {
@@ -50,6 +52,25 @@ bool steers_a_terminal(char32_t code) {
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
+// Which bytes are printable ASCII; and those with the line end and the tab.
+constexpr std::array<bool, 256> plain_table(bool lines) {
+    std::array<bool, 256> plain{};
+    for (std::size_t byte = 0x20; byte < 0x7F; ++byte) plain[byte] = true;
+    plain['\n'] = plain['\t'] = lines;
+    return plain;
+}
+constexpr std::array<bool, 256> plain_bytes = plain_table(false);
+constexpr std::array<bool, 256> plain_in_lines = plain_table(true);
+
+// Whether any of the eight bytes may be other than printable ASCII: one below 0x20, or 0x7F and
+// above (a byte's carry reaches the next only from 0xFF, which counts itself).
+constexpr bool maybe_not_printable(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
+    const std::uint64_t delete_or_above = ((word + ones) | word) & highs;
+    return (below_space | delete_or_above) != 0;
+}
+
 void append_hex(std::string& out, std::uint32_t value, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
         out += hex_digits[(value >> shift) & 0xF];
@@ -70,9 +91,22 @@ std::string text_for_terminal(std::string_view text, terminal_layout layout) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        // A run of printable ASCII, which no terminal takes for a command, is kept as it is.
+        // A run of printable ASCII, which no terminal takes for a command, is kept as it is, and
+        // so are line ends and tabs where lines are kept.
+        const auto& kept = layout == terminal_layout::lines ? plain_in_lines : plain_bytes;
         std::size_t plain = 0;
-        while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F) ++plain;
+        for (;;) {
+            if (plain + sizeof(std::uint64_t) <= text.size()) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + plain, sizeof word);
+                if (!maybe_not_printable(word)) {
+                    plain += sizeof word;
+                    continue;
+                }
+            }
+            if (plain == text.size() || !kept[static_cast<unsigned char>(text[plain])]) break;
+            ++plain;
+        }
         if (plain > 0) {
             out += text.substr(0, plain);
             text.remove_prefix(plain);

@@ -87,7 +87,7 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
     std::size_t most = 0;
     for (int trial = 0; trial < trials; ++trial) {
         fs::remove_all(profile_);
-        child_process child(arguments, folder_.path(), "killed");
+        standin_process child(arguments, folder_.path(), "killed");
         std::this_thread::sleep_for(microseconds(moment(random)));
         child.kill();
         child.wait();
@@ -149,8 +149,8 @@ TEST_P(shell_ended, keeps_the_play_that_ended) {
     // open until the end, so that the shell never reads the end of its input.
     const int typed = open(input.c_str(), O_RDWR);
     ASSERT_GE(typed, 0);
-    child_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
-                        input);
+    standin_process shell({"--profile", profile_.string(), "shell"}, folder_.path(), "shell", {},
+                          input);
     const std::string lines = "track a length_seconds=1\nplay a\n";
     ASSERT_EQ(write(typed, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     // The history is made when the first play ends, its row then waiting for its commit.
@@ -643,20 +643,20 @@ TEST_F(history_durability, on_a_full_disk_loses_the_row_and_says_so_never_the_hi
     const std::string script = R"(disk=$1 standin=$2 out=$3
 mount -t tmpfs -o size=256k tallyscope "$disk" || exit 99
 profile="$disk/profile"
-"$standin" --profile "$profile" run "$out/three.session" 2>/dev/null || exit 98
+"$standin" --profile "$profile" run "$out/three.script" 2>/dev/null || exit 98
 dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
-"$standin" --profile "$profile" run "$out/one.session" 2>"$out/full.stderr"
+"$standin" --profile "$profile" run "$out/one.script" 2>"$out/full.stderr"
 echo $? >"$out/full.status"
 cp "$profile"/history.sqlite* "$out/"
 ls "$profile" >"$out/listing"
 rm "$disk/filler"
-"$standin" --profile "$profile" run "$out/one.session" 2>"$out/freed.stderr"
+"$standin" --profile "$profile" run "$out/one.script" 2>"$out/freed.stderr"
 echo $? >"$out/freed.status"
 mkdir "$out/freed" && cp "$profile"/history.sqlite* "$out/freed/"
 exit 0
 )";
-    folder_.write("three.session", playing_session(3));
-    folder_.write("one.session", playing_session(1));
+    folder_.write("three.script", playing_session(3));
+    folder_.write("one.script", playing_session(1));
     const std::string command = "unshare --user --map-root-user --mount sh '" +
                                 folder_.write("full_disk.sh", script).string() + "' '" +
                                 disk.string() + "' '" TALLYSCOPE_STANDIN_PROGRAM "' '" +

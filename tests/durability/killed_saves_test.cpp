@@ -31,7 +31,7 @@ constexpr int trials = 200;
 #endif
 // Each run saves at every restart and at its end.
 constexpr int restarts = 30;
-constexpr int killed_status = 128 + 9;
+using testing::killed_status;
 
 std::uint64_t chosen_seed() {
     if (const char* given = std::getenv("TALLYSCOPE_DURABILITY_SEED"))
@@ -87,7 +87,7 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
         const auto delay = microseconds(static_cast<microseconds::rep>(
             random() % static_cast<std::uint64_t>(span.count() + 1)));
         fs::remove(temporary);
-        child_process child(arguments, folder_.path(), "saves");
+        standin_process child(arguments, folder_.path(), "saves");
         std::this_thread::sleep_for(delay);
         child.kill();
         const int status = child.wait();

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class two_standins : public profile_fixture {
   protected:
     // Waits until the lock file names `holder`, that is until it holds the profile.
-    bool holds_profile(const child_process& holder) const {
+    bool holds_profile(const standin_process& holder) const {
         const std::string number = std::to_string(holder.id()) + "\n";
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < give_up) {
@@ -33,7 +33,7 @@ TEST_F(two_standins, the_second_is_refused_while_the_first_holds_the_profile) {
     const byte_string before = read_bytes(store_);
 
     // A virtual wait of 136 years, minutes of real time: longer than the test, which ends it.
-    child_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
+    standin_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
     ASSERT_TRUE(holds_profile(first));
 
     const run_result second = run("menu \"Tallyscope to console/Status\"\n", {}, "second");
@@ -65,11 +65,11 @@ TEST_F(two_standins, profiles_that_share_their_configuration_folder_are_one_prof
     fs::create_directory_symlink(store_.parent_path(), other / "configuration", linked);
     if (linked) GTEST_SKIP() << "no link to a folder can be made here: " << linked.message();
 
-    child_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
+    standin_process first(run_arguments("wait 4294967295\n", "first"), folder_.path(), "first");
     ASSERT_TRUE(holds_profile(first));
     const auto arguments =
         std::vector<std::string>{"--profile", other.string(), "run",
-                                 folder_.write("second.session", counting_session).string()};
+                                 folder_.write("second.script", counting_session).string()};
     const run_result second = run_standin(arguments, folder_.path(), "second");
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.errors, "standin: the profile " + other.string() +

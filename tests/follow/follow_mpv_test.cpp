@@ -41,7 +41,9 @@ class follow_mpv_test : public follow_test {
                                             "--idle=yes",
                                             std::string("--script=") + mpris_plugin};
         for (const auto& file : files) command.push_back(file.string());
-        mpv_.emplace(command, child_options::to_files("/dev/null", "/dev/null"));
+        child_options options = child_options::to_files("/dev/null", "/dev/null");
+        options.ready = {readiness::by::bus_name, "org.mpris.MediaPlayer2.mpv"};
+        mpv_.emplace(command, options);
     }
 
     // mpv leaves, as when the user quits it: the MPRIS Quit method.

@@ -178,9 +178,9 @@ TEST_F(follow_send_test, typed_lines_take_the_menu_and_refuse_playback) {
 // A second run of the profile: what its store holds, as a script shows it.
 std::string stored_events(const std::filesystem::path& folder,
                           const std::filesystem::path& profile) {
-    write_file(folder / "events.session", "menu \"Tallyscope to console/Total events\"\n");
+    write_file(folder / "events.script", "menu \"Tallyscope to console/Total events\"\n");
     const auto run = run_command({TALLYSCOPE_STANDIN, "--profile", profile.string(), "run",
-                                  (folder / "events.session").string()});
+                                  (folder / "events.script").string()});
     return run.output;
 }
 
@@ -343,8 +343,8 @@ TEST_P(follow_send_owner_test, send_trusts_only_a_follower_of_this_user) {
         ASSERT_NE(nobody, nullptr);
         options.user = nobody->pw_uid;
     }
+    options.ready = {readiness::by::line, "ready"};
     child_process impostor({TALLYSCOPE_IMPOSTOR_FOLLOWER}, options);
-    ASSERT_EQ(impostor.read_line(), "ready");
     const auto sent = send(row.arguments);
     EXPECT_EQ(sent.status, row.status) << sent.errors;
     EXPECT_EQ(sent.output, row.output);

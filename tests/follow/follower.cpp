@@ -19,8 +19,9 @@ void follow_test::start_follower(const std::vector<std::string>& arguments, bool
     std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile_.string(),
                                         "follow"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    follower_.emplace(command,
-                      child_options::to_files(folder_ / "console", folder_ / "errors", input_pipe));
+    child_options options = child_options::to_files(folder_ / "console", folder_ / "errors");
+    options.input_pipe = input_pipe;
+    follower_.emplace(command, options);
     ASSERT_TRUE(wait_for_message("standin: follow: ")) << messages();
     // The control interface is served once the follower listens.
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -15,9 +15,7 @@ namespace tallyscope::testing {
 class test_player {
   public:
     explicit test_player(const std::string& name, const std::vector<std::string>& also = {})
-        : process_(command(name, also), child_options::piped(true)) {
-        EXPECT_EQ(process_.read_line(), "ready");
-    }
+        : process_(command(name, also), options()) {}
 
     // Sends the command lines, each answered before the next goes.
     void say(const std::vector<std::string>& lines) {
@@ -49,6 +47,12 @@ class test_player {
     child_process& process() { return process_; }
 
   private:
+    // Ready once it says so, on the bus under its names.
+    static child_options options() {
+        child_options options = child_options::piped(true);
+        options.ready = {readiness::by::line, "ready"};
+        return options;
+    }
     static std::vector<std::string> command(const std::string& name,
                                             const std::vector<std::string>& also) {
         std::vector<std::string> words = {TALLYSCOPE_TEST_PLAYER, name};

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "placeholders.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

@@ -4,13 +4,15 @@
 // of one history and into another that keeps every counted play.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "history_rows.h"
+#include "profile_lock.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {
@@ -135,6 +137,7 @@ struct malformed_file {
     std::string text;
     // What follows "standin: cannot import FILE: ".
     std::string reason;
+    std::vector<std::string> environment = {};
 };
 
 void PrintTo(const malformed_file& row, std::ostream* out) { *out << row.name; }
@@ -213,6 +216,13 @@ const malformed_file malformed_files[] = {
      "line 5: it has no title"},
     {"log_not_utf8", log_head + "A\tB\tCaf\xe9\t1\t200\tL\t1774737000\t\n",
      "line 4: its title is not UTF-8 text"},
+    // Times of the player's clock are read in the local zone, which TZ must name so that the
+    // system knows it.
+    {"log_in_an_unknown_zone",
+     "#AUDIOSCROBBLER/1.1\n#TZ/UNKNOWN\n" + good_play,
+     "line 3: its time is of the player's clock (#TZ/UNKNOWN), which is read as local time, and "
+     "TZ names the zone \"Mars/Olympus\", which the system does not know: set TZ to one it knows",
+     {"TZ=Mars/Olympus"}},
     {"log_id_not_an_id", log_head + "A\tB\tT\t1\t200\tL\t1774737000\t1234\n",
      "line 4: its MusicBrainz id \"1234\" is not one"},
 };
@@ -224,7 +234,7 @@ TEST_P(malformed_import, refuses_the_whole_file) {
     test_folder folder;
     const fs::path profile = folder / "profile";
     const fs::path file = folder.write("listens", row.text);
-    const auto result = import_into(folder.path(), profile, file.string());
+    const auto result = import_into(folder.path(), profile, file.string(), row.environment);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "standin: cannot import " + file.string() + ": " + row.reason +
@@ -236,6 +246,32 @@ TEST_P(malformed_import, refuses_the_whole_file) {
 INSTANTIATE_TEST_SUITE_P(files, malformed_import, ::testing::ValuesIn(malformed_files),
                          [](const auto& row) { return row.param.name; });
 
+// Standard input is read as a file is.
+TEST(import_of_standard_input, reads_it_as_a_file) {
+    test_folder folder;
+    const fs::path profile = folder / "profile";
+    const auto result = run_standin({"--profile", profile.string(), "history", "--import", "-"},
+                                    folder.path(), "import", {}, imports / "rockbox.scrobbler.log");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output,
+              "standard input (an Audioscrobbler log): 3 plays added, 0 already in the history\n");
+}
+
+// An import writes the history, so it waits for no other standin: while one holds the profile,
+// nothing is imported and no history is made.
+TEST(import_into_a_held_profile, imports_nothing) {
+    test_folder folder;
+    const fs::path profile = folder / "profile";
+    const standin::profile_lock held(profile);
+    const auto result = import_into(folder.path(), profile, (imports / "lines.jsonl").string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "standin: the profile " + profile.string() +
+                                 " is in use by another standin (process " +
+                                 std::to_string(::getpid()) + "); nothing was done\n");
+    EXPECT_FALSE(fs::exists(profile / "history.sqlite"));
+}
+
 // The counted plays of a history, exported as listens and imported into a new profile, list as
 // they did; imported again, into either, they are all there already.
 TEST(round_trip, keeps_every_counted_play) {
@@ -243,7 +279,7 @@ TEST(round_trip, keeps_every_counted_play) {
     const fs::path played = folder / "played", imported = folder / "imported";
     const auto session =
         run_standin({"--profile", played.string(), "run",
-                     (fs::path(TALLYSCOPE_HISTORY_SOURCE) / "round_trip.session").string()},
+                     (fs::path(TALLYSCOPE_HISTORY_SOURCE) / "round_trip.script").string()},
                     folder.path(), "session");
     ASSERT_EQ(session.status, 0) << session.errors;
     const std::string listens = (folder / "listens.jsonl").string();

@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "child_process.h"
 #include "history_rows.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

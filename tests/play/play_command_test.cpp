@@ -2,12 +2,9 @@
 // it skips and says on standard error, and its exit status.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,6 +12,7 @@
 
 #include "missing_install.h"
 #include "play_folder.h"
+#include "processes.h"
 #include "shell.h"
 #include "temp_folder.h"
 
@@ -34,22 +32,15 @@ struct run_result {
     std::string err;
 };
 
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program with `arguments`, on the profile `profile` in `work`, standard input empty.
+// The program with `arguments` (words as a user types them at a shell), on the profile `profile`
+// in `work`, standard input empty.
 run_result run_standin(const fs::path& work, const std::string& arguments) {
-    const auto out = work / "stdout.txt";
-    const auto err = work / "stderr.txt";
-    const std::string command = "cd " + quoted(work) + " && " + quoted(TALLYSCOPE_STANDIN) +
-                                " --profile profile " + arguments + " </dev/null >" + quoted(out) +
-                                " 2>" + quoted(err);
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_all(out), read_all(err)};
+    child_options options = child_options::to_files(work / "stdout.txt", work / "stderr.txt");
+    options.working_folder = work;
+    const auto ran = run_command(
+        {"sh", "-c", "exec " + quoted(TALLYSCOPE_STANDIN) + " --profile profile " + arguments},
+        options, std::nullopt);
+    return {ran.status, ran.output, ran.errors};
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -235,7 +226,7 @@ TEST_F(play_command, takes_its_options_after_the_paths) {
 }
 
 TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {
-    write_file(work_ / "files.session",
+    write_file(work_ / "files.script",
                "track a.wav codec=Defined  # a name defined before wins over a file\n"
                "play a.wav\n"
                "play music/a.wav\n"
@@ -244,11 +235,11 @@ TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {
                "play music/missing.flac\n"
                "menu \"Tallyscope to console/Session codecs\"\n");
 
-    const auto result = run_standin(work_.path(), "run files.session");
+    const auto result = run_standin(work_.path(), "run files.script");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(program_lines(result.err),
-              std::vector<std::string>{"standin: files.session:6: play: cannot read "
+              std::vector<std::string>{"standin: files.script:6: play: cannot read "
                                        "music/missing.flac: cannot open: No such file or "
                                        "directory"});
     const auto codecs = report(result.out, "======== session codecs ========");

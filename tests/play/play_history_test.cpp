@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
 #include "history_rows.h"
 #include "missing_install.h"
 #include "play_folder.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

@@ -1,43 +1,28 @@
 #include "terminal_program.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <iostream>
 
 namespace tallyscope::testing {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+child_options in_terminal(const std::vector<std::string>& environment) {
+    child_options options;
+    options.terminal = true;
+    options.environment["TERM"] = "xterm";
+    add_variables(options.environment, environment);
+    return options;
+}
+
+}  // namespace
+
 terminal_program::terminal_program(const std::vector<std::string>& command,
-                                   const std::vector<std::string>& environment) {
-    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-    if (child_ == 0) {
-        setenv("TERM", "xterm", 1);
-        for (const auto& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> argv;
-        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-}
-
-terminal_program::~terminal_program() {
-    if (child_ > 0 && !exited_) {
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
-    }
-    if (terminal_ >= 0) close(terminal_);
-}
-
-void terminal_program::send_signal(int number) const { kill(child_, number); }
+                                   const std::vector<std::string>& environment)
+    : process_(command, in_terminal(environment)) {}
 
 void terminal_program::settle(std::chrono::milliseconds period) {
     const auto end = std::chrono::steady_clock::now() + period;
@@ -47,9 +32,7 @@ void terminal_program::settle(std::chrono::milliseconds period) {
     consumed_ = seen_.size();
 }
 
-void terminal_program::type(std::string_view keys) {
-    EXPECT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
+void terminal_program::type(std::string_view keys) { EXPECT_NO_THROW(process_.write(keys)); }
 
 bool terminal_program::enter(std::string_view line) {
     if (!prompt()) return false;
@@ -61,9 +44,7 @@ bool terminal_program::prompt(std::string_view text, std::chrono::milliseconds w
     const auto end = std::chrono::steady_clock::now() + within;
     if (!expect(text, within)) return false;
     for (;;) {
-        // The master side of a pseudo-terminal reads the modes of its terminal.
-        termios modes{};
-        if (tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ICANON) == 0) return true;
+        if (process_.terminal_takes_keys()) return true;
         if (std::chrono::steady_clock::now() >= end || !read_some(5ms)) {
             show_tail("the line editor did not take the terminal after \"" + std::string(text) +
                       "\"");
@@ -112,11 +93,7 @@ void terminal_program::show_tail(const std::string& what) const {
 std::optional<int> terminal_program::exit_status(std::chrono::milliseconds within) {
     const auto end = std::chrono::steady_clock::now() + within;
     for (;;) {
-        int status = 0;
-        if (waitpid(child_, &status, WNOHANG) == child_) {
-            exited_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        if (const auto status = process_.wait_exit(0ms)) return status;
         if (std::chrono::steady_clock::now() >= end) {
             show_tail("the program did not end");
             return std::nullopt;
@@ -127,12 +104,9 @@ std::optional<int> terminal_program::exit_status(std::chrono::milliseconds withi
 }
 
 bool terminal_program::read_some(std::chrono::milliseconds within) {
-    pollfd ready{terminal_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(within.count())) <= 0) return true;
-    char buffer[4096];
-    const ssize_t got = read(terminal_, buffer, sizeof buffer);
-    if (got <= 0) return false;  // the program has closed the terminal
-    seen_.append(buffer, static_cast<std::size_t>(got));
+    const auto got = process_.read_some(within);
+    if (!got) return false;  // the program has closed the terminal
+    seen_ += *got;
     return true;
 }
 

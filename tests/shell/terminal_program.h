@@ -3,13 +3,13 @@
 // the test types keys and reads what the program shows there. The program is ended by its process
 // id when the guard goes, also when the test fails.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "processes.h"
 
 namespace tallyscope::testing {
 
@@ -19,12 +19,11 @@ class terminal_program {
     // of `environment` ("NAME=value").
     explicit terminal_program(const std::vector<std::string>& command,
                               const std::vector<std::string>& environment = {});
-    ~terminal_program();
     terminal_program(const terminal_program&) = delete;
     terminal_program& operator=(const terminal_program&) = delete;
 
-    bool started() const { return child_ > 0; }
-    void send_signal(int number) const;
+    bool started() const { return process_.id() > 0; }
+    void send_signal(int number) const { process_.send_signal(number); }
 
     void type(std::string_view keys);
 
@@ -61,9 +60,7 @@ class terminal_program {
     bool read_some(std::chrono::milliseconds within);
     void show_tail(const std::string& what) const;
 
-    pid_t child_ = -1;
-    int terminal_ = -1;
-    bool exited_ = false;
+    child_process process_;
     std::string seen_;
     std::size_t consumed_ = 0;
 };

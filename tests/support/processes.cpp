@@ -1,27 +1,32 @@
+// The test's processes on a POSIX system, started by posix_spawn (quick also from a large test
+// process), in a pseudo-terminal where asked, as another user through setpriv.
+
 #include "processes.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <string_view>
+#include <system_error>
 #include <thread>
+
+extern char** environ;
 
 namespace tallyscope::testing {
 
 namespace {
 
-int open_or_null(const std::filesystem::path& file, int flags) {
-    return open(file.empty() ? "/dev/null" : file.c_str(), flags, 0644);
-}
+namespace fs = std::filesystem;
 
 // Standard output to a pipe, standard error nowhere: the daemon's notes (that it cannot raise its
 // limit of open files, say) are no part of a test.
@@ -29,18 +34,6 @@ child_options quiet_piped() {
     child_options options = child_options::piped();
     options.error_file = "/dev/null";
     return options;
-}
-
-// The group of `user`, looked up before the fork (the child may only make plain system calls).
-gid_t group_of(uid_t user) {
-    const passwd* entry = getpwuid(user);
-    if (!entry) throw std::runtime_error("no user " + std::to_string(user));
-    return entry->pw_gid;
-}
-
-// In the child: becomes `user`, with `group` alone; false when it cannot.
-bool become(uid_t user, gid_t group) {
-    return setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
 }
 
 // A session bus's configuration, as Debian's own, but open to every user.
@@ -60,7 +53,7 @@ constexpr const char* open_bus_configuration = R"(<!DOCTYPE busconfig PUBLIC
 </busconfig>
 )";
 
-std::vector<std::string> bus_command(const std::optional<std::filesystem::path>& open_in) {
+std::vector<std::string> bus_command(const std::optional<fs::path>& open_in) {
     std::vector<std::string> command = {"dbus-daemon", "--nofork", "--print-address=1"};
     if (!open_in) {
         command.push_back("--session");
@@ -72,64 +65,172 @@ std::vector<std::string> bus_command(const std::optional<std::filesystem::path>&
     return command;
 }
 
+// The test's environment with `changes` made.
+std::vector<std::string> environment_with(const environment_changes& changes) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        if (!changes.contains(std::string(text.substr(0, text.find('=')))))
+            result.emplace_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) result.push_back(name + "=" + *value);
+    return result;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& words) {
+    std::vector<char*> result;
+    for (auto& word : words) result.push_back(word.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+// `command` run as `user`, with that user's group and no others.
+std::vector<std::string> as_user(uid_t user, const std::vector<std::string>& command) {
+    const passwd* entry = getpwuid(user);
+    if (!entry) throw std::runtime_error("no user " + std::to_string(user));
+    std::vector<std::string> words = {"setpriv", "--reuid=" + std::to_string(user),
+                                      "--regid=" + std::to_string(entry->pw_gid), "--clear-groups",
+                                      "--"};
+    words.insert(words.end(), command.begin(), command.end());
+    return words;
+}
+
+void check(int failed, const char* what) {
+    if (failed) throw std::system_error(failed, std::generic_category(), what);
+}
+
+// A pseudo-terminal's controller end, and the path of the terminal it drives.
+std::pair<int, std::string> new_terminal() {
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controller < 0) throw std::system_error(errno, std::generic_category(), "posix_openpt");
+    char name[128];
+    if (grantpt(controller) != 0 || unlockpt(controller) != 0 ||
+        ptsname_r(controller, name, sizeof name) != 0) {
+        close(controller);
+        throw std::runtime_error("cannot set up a pseudo-terminal");
+    }
+    return {controller, name};
+}
+
+// The file actions and attributes of a start, released however the start ends.
+struct spawn_plan {
+    spawn_plan() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~spawn_plan() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    spawn_plan(const spawn_plan&) = delete;
+    spawn_plan& operator=(const spawn_plan&) = delete;
+
+    void open(int descriptor, const fs::path& file, int flags) {
+        check(posix_spawn_file_actions_addopen(&actions, descriptor, file.c_str(), flags, 0644),
+              "posix_spawn_file_actions_addopen");
+    }
+    void write_to(int descriptor, const fs::path& file) {
+        open(descriptor, file, O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    void duplicate(int from, int to) {
+        check(posix_spawn_file_actions_adddup2(&actions, from, to),
+              "posix_spawn_file_actions_adddup2");
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
 }  // namespace
 
-child_process::child_process(const std::vector<std::string>& command,
-                             const child_options& options) {
+void child_process::start(const std::vector<std::string>& command, const child_options& options) {
+    std::vector<std::string> words = options.user ? as_user(*options.user, command) : command;
+    std::vector<std::string> variables = environment_with(options.environment);
+    auto argv = pointers_to(words);
+    auto envp = pointers_to(variables);
+    spawn_plan plan;
+    short flags = 0;
+
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
-    if (options.input_pipe && pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    if (options.output_pipe && pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    const gid_t group = options.user ? group_of(*options.user) : 0;
+    if (options.terminal) {
+        // A session of its own, whose controlling terminal the terminal becomes as it is opened.
+        auto [controller, terminal] = new_terminal();
+        input_ = output_ = controller;
+        flags |= POSIX_SPAWN_SETSID;
+        plan.open(STDIN_FILENO, terminal, O_RDWR);
+        plan.duplicate(STDIN_FILENO, STDOUT_FILENO);
+        plan.duplicate(STDIN_FILENO, STDERR_FILENO);
+    } else {
+        if (options.input_pipe) {
+            if (pipe2(input, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+            input_ = input[1];
+            plan.duplicate(input[0], STDIN_FILENO);
+        } else {
+            plan.open(STDIN_FILENO, options.input_file.empty() ? "/dev/null" : options.input_file,
+                      O_RDONLY);
+        }
+        if (options.output_pipe) {
+            if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+            output_ = output[0];
+            plan.duplicate(output[1], STDOUT_FILENO);
+        } else {
+            plan.write_to(STDOUT_FILENO,
+                          options.output_file.empty() ? "/dev/null" : options.output_file);
+        }
+        if (!options.error_file.empty()) plan.write_to(STDERR_FILENO, options.error_file);
+    }
+    if (!options.working_folder.empty())
+        check(posix_spawn_file_actions_addchdir_np(&plan.actions, options.working_folder.c_str()),
+              "posix_spawn_file_actions_addchdir_np");
     own_group_ = options.own_group;
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-        const int in = options.input_pipe ? input[0] : open("/dev/null", O_RDONLY);
-        const int out = options.output_pipe
-                            ? output[1]
-                            : open_or_null(options.output_file, O_WRONLY | O_CREAT | O_TRUNC);
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        if (!options.error_file.empty())
-            dup2(open_or_null(options.error_file, O_WRONLY | O_CREAT | O_TRUNC), STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        if (options.user && !become(*options.user, group)) _exit(126);
-        if (options.own_group) setpgid(0, 0);
-        execvp(argv[0], argv.data());
-        _exit(127);
+    if (own_group_) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&plan.attributes, 0);
     }
-    if (options.input_pipe) {
-        close(input[0]);
-        input_ = input[1];
+    posix_spawnattr_setflags(&plan.attributes, flags);
+
+    const int failed =
+        posix_spawnp(&id_, argv[0], &plan.actions, &plan.attributes, argv.data(), envp.data());
+    for (const int end : {input[0], output[1]})
+        if (end >= 0) close(end);
+    if (failed) {
+        close_input();
+        if (output_ >= 0) close(output_);
+        throw std::system_error(failed, std::generic_category(), "cannot start " + words[0]);
     }
-    if (options.output_pipe) {
-        close(output[1]);
-        output_ = output[0];
-    }
-    // Set here too, so that the group is there before the child has run at all.
-    if (own_group_) setpgid(pid_, pid_);
 }
 
 child_process::~child_process() {
-    if (!ended_) end(SIGKILL);
+    if (!ended_) kill();
     // Whatever is left of its group ends with it.
-    if (own_group_) kill(-pid_, SIGKILL);
-    close_input();
+    if (own_group_) ::kill(-id_, SIGKILL);
+    if (input_ != output_) close_input();
     if (output_ >= 0) close(output_);
 }
 
-void child_process::write_line(const std::string& line) {
-    const std::string text = line + "\n";
-    if (input_ < 0 || write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+void child_process::write(std::string_view bytes) {
+    if (input_ < 0 ||
+        ::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         throw std::runtime_error("cannot write to the process");
 }
 
 void child_process::close_input() {
-    if (input_ >= 0) close(input_);
+    if (input_ >= 0 && input_ != output_) close(input_);
     input_ = -1;
+}
+
+std::optional<std::string> child_process::read_some(std::chrono::milliseconds within) {
+    pollfd ready{output_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(std::max(within, 0ms).count())) <= 0) return "";
+    char buffer[4096];
+    const ssize_t got = read(output_, buffer, sizeof buffer);
+    if (got <= 0) {
+        output_closed_ = true;  // the program and all it started have let go of it
+        return std::nullopt;
+    }
+    return std::string(buffer, static_cast<std::size_t>(got));
 }
 
 std::optional<std::string> child_process::read_line(std::chrono::milliseconds within) {
@@ -144,38 +245,57 @@ std::optional<std::string> child_process::read_line(std::chrono::milliseconds wi
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end_time - std::chrono::steady_clock::now());
         if (left <= 0ms) return std::nullopt;
-        pollfd ready{output_, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[4096];
-        const ssize_t got = read(output_, buffer, sizeof buffer);
-        if (got <= 0) return std::nullopt;
-        pending_.append(buffer, static_cast<std::size_t>(got));
+        const auto got = read_some(left);
+        if (!got) return std::nullopt;
+        pending_ += *got;
     }
 }
 
+bool child_process::terminal_takes_keys() const {
+    // The controller's side of a pseudo-terminal reads the modes of its terminal.
+    termios modes{};
+    return tcgetattr(output_, &modes) == 0 && (modes.c_lflag & ICANON) == 0;
+}
+
+void child_process::send_signal(int signal) const {
+    if (!ended_) ::kill(own_group_ ? -id_ : id_, signal);
+}
+
 int child_process::end(int signal) {
-    if (ended_) return -1;
-    kill(own_group_ ? -pid_ : pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    ended_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    send_signal(signal);
+    return wait();
+}
+
+int child_process::kill() { return end(SIGKILL); }
+
+namespace {
+int status_of(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
+}  // namespace
+
+int child_process::wait() {
+    if (ended_) return status_;
+    int raw = 0;
+    while (waitpid(id_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    ended(status_of(raw));
+    return status_;
 }
 
 std::optional<int> child_process::wait_exit(std::chrono::milliseconds within) {
     const auto end_time = std::chrono::steady_clock::now() + within;
     for (;;) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            ended_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended_) return status_;
+        int raw = 0;
+        if (waitpid(id_, &raw, WNOHANG) == id_) {
+            ended(status_of(raw));
+            return status_;
         }
         if (std::chrono::steady_clock::now() >= end_time) return std::nullopt;
         std::this_thread::sleep_for(10ms);
     }
 }
 
-private_bus::private_bus(const std::optional<std::filesystem::path>& open_in)
+private_bus::private_bus(const std::optional<fs::path>& open_in)
     : daemon_(bus_command(open_in), quiet_piped()) {
     const auto line = daemon_.read_line();
     if (!line || line->empty()) throw std::runtime_error("dbus-daemon gave no address");
@@ -183,44 +303,11 @@ private_bus::private_bus(const std::optional<std::filesystem::path>& open_in)
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
-bool under_valgrind() {
-    // valgrind loads helpers of its own into the program it runs.
-    const char* preloaded = std::getenv("LD_PRELOAD");
-    return preloaded && std::string_view(preloaded).find("/vgpreload_") != std::string_view::npos;
-}
-
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool wait_for_text(const std::filesystem::path& file, const std::string& text,
-                   std::chrono::milliseconds within) {
-    const auto end_time = std::chrono::steady_clock::now() + within;
-    while (file_text(file).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= end_time) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-command_result run_command(const std::vector<std::string>& command) {
-    char folder_template[] = "/tmp/tallyscope-command-XXXXXX";
-    const char* folder = mkdtemp(folder_template);
-    if (!folder) throw std::runtime_error("mkdtemp");
-    const std::filesystem::path out = std::filesystem::path(folder) / "out";
-    const std::filesystem::path errors = std::filesystem::path(folder) / "errors";
-    command_result result;
-    {
-        child_process child(command, child_options::to_files(out, errors));
-        result.status = child.wait_exit(30s).value_or(-1);
-    }
-    result.output = file_text(out);
-    result.errors = file_text(errors);
-    std::filesystem::remove_all(folder);
-    return result;
+bool bus_name_taken(const std::string& name) {
+    const auto asked = run_command({"dbus-send", "--session", "--print-reply",
+                                    "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus.NameHasOwner", "string:" + name});
+    return asked.status == 0 && asked.output.find("boolean true") != std::string::npos;
 }
 
 }  // namespace tallyscope::testing

@@ -33,7 +33,10 @@ options=(
 echo "=== valgrind: configure"
 # Each test program runs as a few CTest tests of at most 8 cases each rather than one per case:
 # valgrind takes about a second to start a program, which a thousand cases would pay each.
+# Line tables (-g1) name the file and line of every frame of a report, at half the build time of
+# full debugging information.
 cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYSCOPE_WERROR=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
     -DTALLYSCOPE_TEST_SHARD_CASES=8
 echo "=== valgrind: build"
 cmake --build "$dir" -j "$jobs"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "standin_process.h"
 #include "history_rows.h"
 #include "profile_lock.h"
+#include "standin_process.h"
 #include "test_folder.h"
 
 namespace tallyscope::testing {

@@ -88,16 +88,30 @@ bool have_program(benchmark::State& state) {
     return false;
 }
 
+// A folder of one short file, for the play that each measured run follows.
+const fs::path& one_file() {
+    static const fs::path folder = [] {
+        const fs::path made = bench_folder() / "one";
+        fs::create_directories(made);
+        write_wav(made / "track-0.wav");
+        return made;
+    }();
+    return folder;
+}
+
 // The folder of short files, and a profile with a history and one without, each of which has
 // played the folder once, so that no measured run makes its files; empty when a play failed. Each
 // measured run plays on a copy of its profile, so that the history is the same size for every
-// pair (a history checks itself when it opens, for longer the more it holds).
+// pair. A copy is a file changed since the program closed it, which the next opening checks
+// whole, as it does after an unclean end: the copy first plays one file, unmeasured, so that the
+// measured run opens a history as a user's last session left it.
 fs::path journal_music() {
     static const fs::path music = []() -> fs::path {
         const fs::path made = bench_folder() / "music";
         fs::create_directories(made);
         for (int i = 0; i < journal_files; ++i)
             write_wav(made / ("track-" + std::to_string(10000 + i) + ".wav"));
+        if (one_file().empty()) return {};
         for (const bool journal : {true, false})
             if (!child_cpu_seconds(
                     play_command(bench_folder() / (journal ? "with" : "without"), made, journal)))
@@ -123,6 +137,7 @@ void play_journal(benchmark::State& state, std::string_view name, double (*of)(c
             fs::copy(bench_folder() / (journal ? "with" : "without"), profile,
                      fs::copy_options::recursive, failed);
             if (failed) return std::nullopt;
+            if (!child_cpu_seconds(play_command(profile, one_file(), journal))) return std::nullopt;
             const auto run = run_child(play_command(profile, music, journal));
             if (!run || run->exit_status != 0) return std::nullopt;
             return of(*run);

@@ -158,7 +158,7 @@ void year_run(benchmark::State& state) {
         state.SkipWithError("no standin program (set TALLYSCOPE_STANDIN)");
         return;
     }
-    const fs::path script = scratch() / "year.session";
+    const fs::path script = scratch() / "year.script";
     {
         std::ofstream out(script);
         out << "track long";

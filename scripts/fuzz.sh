@@ -31,9 +31,9 @@ echo "=== fuzz: seed corpora"
 rm -rf "$dir/seeds"
 "$dir/make_seeds" "$dir/seeds"
 mkdir -p "$dir/seeds/script"
-cp "$repo"/fuzz/seeds/*.session "$repo"/standin/program/*.session "$dir/seeds/script/" 2>/dev/null || true
+cp "$repo"/fuzz/seeds/*.script "$repo"/standin/program/*.script "$dir/seeds/script/" 2>/dev/null || true
 shopt -s nullglob
-for session in "$repo"/tests/*/*.session; do
+for session in "$repo"/tests/*/*.script; do
     cp "$session" "$dir/seeds/script/"
 done
 shopt -u nullglob

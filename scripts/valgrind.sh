@@ -31,7 +31,10 @@ options=(
 )
 
 echo "=== valgrind: configure"
-cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYSCOPE_WERROR=ON
+# Each test program runs as a few CTest tests of at most 8 cases each rather than one per case:
+# valgrind takes about a second to start a program, which a thousand cases would pay each.
+cmake -S "$repo" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYSCOPE_WERROR=ON \
+    -DTALLYSCOPE_TEST_SHARD_CASES=8
 echo "=== valgrind: build"
 cmake --build "$dir" -j "$jobs"
 echo "=== valgrind: test"

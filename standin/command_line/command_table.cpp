@@ -79,7 +79,7 @@ std::vector<command_spec> make_commands() {
          "Runs the session script FILE against the module, with the profile's configuration "
          "store. A FILE of - reads the script from standard input. The script commands are listed "
          "by standin --help.",
-         {"standin run session.txt", "standin --profile /tmp/p run - < session.txt"}},
+         {"standin run evening.script", "standin --profile /tmp/p run - < evening.script"}},
         {"demo",
          "runs the built-in demonstration session",
          {},

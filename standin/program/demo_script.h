@@ -1,5 +1,5 @@
 #pragma once
-// The demonstration session that `standin demo` runs; its text is demo.session.
+// The demonstration session that `standin demo` runs; its text is demo.script.
 
 #include <string_view>
 

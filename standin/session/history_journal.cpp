@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -57,6 +58,8 @@ std::optional<Number> number_field(const track& played, std::string_view name) {
 // at most before the player waits for their commit.
 constexpr auto commit_delay = std::chrono::seconds(1);
 constexpr std::size_t full_queue = 4096;
+// How many rows wait before the writer adds them to its transaction.
+constexpr std::size_t group_rows = 128;
 
 // The history is opened and the rows are written on a thread of their own, in the order the plays
 // stopped, so that the player never waits for the disk: every play that waits goes in with one
@@ -88,6 +91,7 @@ class sqlite_journal final : public history_journal {
             try {
                 open_database();
                 write_rows();
+                database_.finish();
             } catch (const std::exception& failure) {
                 abandon(failure.what());
             }
@@ -114,15 +118,15 @@ class sqlite_journal final : public history_journal {
 
     void play_finished(const finished_play& play) override {
         open();
-        // The writer waits for a first row; the rows after it wait with it for the same moment, so
-        // that only the first wakes the writer, not each play of a burst.
+        // The writer is woken by the first row that finds it idle and then once a group of rows
+        // waits, not by each play of a burst.
         bool first = false;
         {
             std::unique_lock lock(mutex_);
             if (!abandoned_) {
-                first = queue_.empty();
-                if (first) first_waiting_ = std::chrono::steady_clock::now();
+                if (queue_.empty()) first_waiting_ = std::chrono::steady_clock::now();
                 queue_.push_back(row_of(play));
+                first = (queue_.size() == 1 && !writing_) || queue_.size() == group_rows;
             }
             if (queue_.size() >= full_queue) {
                 urged_ = true;
@@ -136,8 +140,8 @@ class sqlite_journal final : public history_journal {
     }
 
   private:
-    // Opening checks the whole database, which takes a while for a long history: the writer's
-    // thread does it before its first row.
+    // Opening checks the whole database where it was not left whole, which takes a while for a
+    // long history: the writer's thread does it before its first row.
     void open_database() {
         {
             std::lock_guard lock(mutex_);
@@ -158,40 +162,73 @@ class sqlite_journal final : public history_journal {
         changed_.notify_all();
     }
 
+    // The rows go into the transaction as they come, while the player goes on, and the
+    // transaction commits a second after its first row stopped, or at once when urged or stopped:
+    // a burst of plays is one commit, and little waits to be written when the session quits.
     void write_rows() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            changed_.wait_until(lock, first_waiting_ + commit_delay,
-                                [&] { return stopping_ || urged_; });
-            urged_ = false;
-            std::vector<history_row> rows(std::make_move_iterator(queue_.begin()),
-                                          std::make_move_iterator(queue_.end()));
-            queue_.clear();
+            const auto deadline = first_waiting_ + commit_delay;
             writing_ = true;
-            changed_.notify_all();
+            // The rows of the transaction, until it commits.
+            std::vector<history_row> batch;
+            for (;;) {
+                const std::size_t from = batch.size();
+                batch.insert(batch.end(), std::make_move_iterator(queue_.begin()),
+                             std::make_move_iterator(queue_.end()));
+                queue_.clear();
+                changed_.notify_all();
+                lock.unlock();
+                attempt(batch, false, [&] {
+                    if (!database_.adding()) database_.begin_rows();
+                    database_.add_rows(std::span(batch).subspan(from));
+                });
+                lock.lock();
+                // Once the second is over, rows that came meanwhile wait for the next transaction.
+                if (std::chrono::steady_clock::now() >= deadline) break;
+                if (stopping_ || urged_) {
+                    if (queue_.empty()) break;
+                    continue;
+                }
+                changed_.wait_until(lock, deadline, [&] {
+                    return stopping_ || urged_ || queue_.size() >= group_rows;
+                });
+                if (queue_.empty()) break;
+            }
+            // Still urged while rows wait.
+            urged_ = urged_ && !queue_.empty();
             lock.unlock();
-            write(rows);
+            attempt(batch, true, [&] {
+                if (database_.adding()) database_.commit_rows();
+            });
             lock.lock();
             writing_ = false;
             changed_.notify_all();
         }
     }
 
-    void write(const std::vector<history_row>& rows) {
-        if (!database_.is_open()) return;
+    // Runs `step` on the database. Where it fails, the transaction is gone: a history that cannot
+    // be used is kept aside and the rows of the transaction so far (`batch`) go into a new one,
+    // which commits too when `committing`; otherwise they are lost, with a message.
+    template <class Step>
+    void attempt(std::vector<history_row>& batch, bool committing, Step step) {
+        if (!database_.is_open() || batch.empty()) return;
         try {
-            database_.append(rows);
+            step();
+            return;
         } catch (const history_error& failure) {
-            if (failure.what_kind() != history_error::kind::unusable) return lose(rows, failure);
+            if (failure.what_kind() != history_error::kind::unusable) return lose(batch, failure);
             recover(failure, "cannot go on with the listening history ");
-            if (!database_.is_open()) return;
-            try {
-                database_.append(rows);
-            } catch (const history_error& again) {
-                lose(rows, again);
-            }
+        }
+        if (!database_.is_open()) return batch.clear();
+        try {
+            database_.begin_rows();
+            database_.add_rows(batch);
+            if (committing) database_.commit_rows();
+        } catch (const history_error& again) {
+            lose(batch, again);
         }
     }
 
@@ -277,7 +314,8 @@ class sqlite_journal final : public history_journal {
         say(text + "; no plays are recorded in this session");
     }
 
-    void lose(const std::vector<history_row>& rows, const history_error& failure) {
+    // The rows are dropped.
+    void lose(std::vector<history_row>& rows, const history_error& failure) {
         failed_ = true;
         const std::string plays = rows.size() == 1 ? "the play of " + rows.front().track + " is"
                                                    : std::to_string(rows.size()) + " plays, of " +
@@ -285,6 +323,7 @@ class sqlite_journal final : public history_journal {
                                                          rows.back().track + ", are";
         say("host: " + plays + " not in the listening history " + path_to_utf8(database_.file()) +
             ": " + failure.what() + "; the history is left as it was");
+        rows.clear();
     }
 
     // Used on the writer's thread once it runs.

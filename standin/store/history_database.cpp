@@ -1,11 +1,17 @@
 #include "history_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "history_failure.h"
@@ -185,8 +191,13 @@ void recording_key_function(sqlite3_context* context, int, sqlite3_value** value
     sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// A track by its key, with whether it lacks an album artist, and the id of its file of the path
+// and fields ?2 to ?8 where it has one: a play of a file played before is one look-up.
 constexpr std::string_view find_track_sql =
-    "SELECT id, album_artist IS NULL FROM tracks WHERE key = ?1";
+    "SELECT t.id, t.album_artist IS NULL, f.id FROM tracks t LEFT JOIN track_paths f ON f.path = "
+    "?2 AND f.track_id = t.id AND f.codec IS ?3 AND f.bitrate IS ?4 AND f.sample_rate IS ?5 AND "
+    "f.channels IS ?6 AND f.bits_per_sample IS ?7 AND f.length_seconds IS ?8 WHERE t.key = ?1 "
+    "LIMIT 1";
 constexpr std::string_view insert_track_sql =
     "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
     "?3, ?4, ?5, ?6)";
@@ -194,17 +205,21 @@ constexpr std::string_view insert_track_sql =
 // that names one.
 constexpr std::string_view give_album_artist_sql =
     "UPDATE tracks SET album_artist = ?2 WHERE id = ?1";
-constexpr std::string_view find_path_sql =
-    "SELECT id FROM track_paths WHERE path = ?1 AND track_id = ?2 AND codec IS ?3 AND bitrate IS "
-    "?4 AND sample_rate IS ?5 AND channels IS ?6 AND bits_per_sample IS ?7 AND length_seconds IS "
-    "?8";
 constexpr std::string_view insert_path_sql =
-    "INSERT INTO track_paths (path, track_id, codec, bitrate, sample_rate, channels, "
+    "INSERT INTO track_paths (track_id, path, codec, bitrate, sample_rate, channels, "
     "bits_per_sample, length_seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr std::string_view insert_play_sql =
-    "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
-    "track_id, path_id, program_command, passed_over, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-    "?8, ?9, ?10)";
+// Plays go in by groups of this many, one statement each (a statement's own cost is about what
+// a row's is), and the rest one by one.
+constexpr std::size_t plays_per_insert = 32;
+constexpr int play_parameters = 10;
+std::string insert_plays_sql(std::size_t plays) {
+    std::string sql =
+        "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
+        "track_id, path_id, program_command, passed_over, source) VALUES ";
+    for (std::size_t play = 0; play < plays; ++play)
+        sql += std::string(play == 0 ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
 
 // A play of the track that started in the same second, which an import does not add again.
 constexpr std::string_view find_play_sql =
@@ -214,6 +229,12 @@ constexpr int log_pages = 10000;
 
 // SQLite's companions of a database file.
 constexpr std::string_view companion_suffixes[] = {"-wal", "-shm"};
+// A connection is used by one thread at a time (the journal's writer, or a command's own): SQLite
+// need not lock it at every call. A link is never followed to a database.
+constexpr int connection_flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+
+// The note that a writer closed the database whole, and how the file was then.
+constexpr std::string_view closed_note_suffix = ".closed";
 
 fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     auto result = file;
@@ -251,49 +272,133 @@ std::string file_uri(const fs::path& file) {
     return uri;
 }
 
+// What any change of the file changes too, whoever makes it (a write, a truncation, another
+// file in its place): its device, inode, size and times of modification and change, to the
+// nanosecond; none when it is no regular file.
+std::optional<std::string> file_stamp(const fs::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::string stamp;
+    for (const auto number :
+         {static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
+          static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtim.tv_sec),
+          static_cast<long long>(status.st_mtim.tv_nsec),
+          static_cast<long long>(status.st_ctim.tv_sec),
+          static_cast<long long>(status.st_ctim.tv_nsec)})
+        stamp += std::to_string(number) + " ";
+    return stamp;
+}
+
+// The note's text where it is a small regular file; none otherwise.
+std::optional<std::string> read_note(const fs::path& note) {
+    constexpr std::size_t most = 256;
+    const int descriptor = ::open(note.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> text;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::size_t>(status.st_size) <= most) {
+        std::string bytes(most, '\0');
+        const auto got = ::read(descriptor, bytes.data(), bytes.size());
+        if (got >= 0) text = bytes.substr(0, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    return text;
+}
+
+// Writes the note anew; a note that cannot be written is no note.
+void write_note(const fs::path& note, const std::string& text) {
+    const int descriptor =
+        ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) return;
+    const bool whole =
+        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(descriptor);
+    std::error_code ignored;
+    if (!whole) fs::remove(note, ignored);
+}
+
 }  // namespace
 
 struct history_database::statements {
     explicit statements(sqlite3* database)
         : find_track(database, find_track_sql),
           insert_track(database, insert_track_sql),
-          find_path(database, find_path_sql),
           insert_path(database, insert_path_sql),
-          insert_play(database, insert_play_sql),
+          insert_play(database, insert_plays_sql(1)),
+          insert_plays(database, insert_plays_sql(plays_per_insert)),
           give_album_artist(database, give_album_artist_sql),
           find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, find_path, insert_path, insert_play,
+    sqlite_statement find_track, insert_track, insert_path, insert_play, insert_plays,
         give_album_artist, find_play, begin, commit;
+};
+
+// The files of the history that this connection has seen, read at its opening or added by it,
+// so that a play of a file known before needs no look-up in the database. A file is known by a
+// fingerprint of its path, its track's key and its fields (a 64-bit hash, whose collisions are
+// far rarer than a disk's errors); only what the database holds is kept, and a file not found
+// here is looked up there.
+struct history_database::known_files {
+    struct ids {
+        std::int64_t path_id, track_id;
+    };
+    std::unordered_map<std::uint64_t, ids> by_fingerprint;
+    // The tracks of those files that have no album artist.
+    std::unordered_set<std::int64_t> without_album_artist;
+
+    void clear() {
+        by_fingerprint.clear();
+        without_album_artist.clear();
+    }
+
+    static std::uint64_t mixed(std::uint64_t seed, std::uint64_t value) {
+        return seed ^ (value + 0x9e3779b97f4a7c15 + (seed << 6) + (seed >> 2));
+    }
+    static std::uint64_t text_hash(std::string_view text) {
+        return std::hash<std::string_view>()(text);
+    }
+    // The fingerprint of the file at `path` of the track whose key has `key_hash`, with these
+    // fields.
+    static std::uint64_t fingerprint(std::string_view path, std::uint64_t key_hash,
+                                     const std::optional<std::string_view>& codec,
+                                     const std::optional<std::int64_t> (&numbers)[4],
+                                     const std::optional<double>& length_seconds) {
+        std::uint64_t print = mixed(text_hash(path), key_hash);
+        print = mixed(print, codec ? mixed(1, text_hash(*codec)) : 0);
+        for (const auto& number : numbers)
+            print = mixed(print, number ? mixed(1, static_cast<std::uint64_t>(*number)) : 0);
+        std::uint64_t length_bits = 0;
+        if (length_seconds) std::memcpy(&length_bits, &*length_seconds, sizeof length_bits);
+        return mixed(print, length_seconds ? mixed(1, length_bits) : 0);
+    }
+    static std::uint64_t fingerprint(const history_row& row, std::string_view key) {
+        const std::optional<std::int64_t> numbers[] = {row.bitrate, row.sample_rate, row.channels,
+                                                       row.bits_per_sample};
+        std::optional<std::string_view> codec;
+        if (row.codec) codec = *row.codec;
+        return fingerprint(row.track, text_hash(key), codec, numbers, row.length_seconds);
+    }
 };
 
 namespace {
 
-// The file's path and fields as parameters 1 to 8, its track's id as parameter 2.
-void bind_path(sqlite_statement& statement, const history_row& row, std::int64_t track_id) {
-    statement.bind(1, std::string_view(row.track));
-    statement.bind(2, track_id);
-    statement.bind(3, row.codec);
+// Each track's key and whether it lacks an album artist; each file.
+constexpr std::string_view known_tracks_sql = "SELECT id, key, album_artist IS NULL FROM tracks";
+constexpr std::string_view known_paths_sql =
+    "SELECT id, track_id, path, codec, bitrate, sample_rate, channels, bits_per_sample, "
+    "length_seconds FROM track_paths";
+
+// The file's path and fields as parameters 2 to 8.
+void bind_file(sqlite_statement& statement, const history_row& row) {
+    statement.bind_lasting(2, std::string_view(row.track));
+    statement.bind_lasting(3, row.codec);
     statement.bind(4, row.bitrate);
     statement.bind(5, row.sample_rate);
     statement.bind(6, row.channels);
     statement.bind(7, row.bits_per_sample);
     statement.bind(8, row.length_seconds);
-}
-
-// The id of the row that `find` finds after `bind`, else of the row that `insert` adds after it.
-template <class Bind>
-std::int64_t found_or_added(sqlite3* database, sqlite_statement& find, sqlite_statement& insert,
-                            Bind bind) {
-    bind(find);
-    const bool known = find.step();
-    const std::int64_t id = known ? find.integer(0) : 0;
-    find.reset();
-    if (known) return id;
-    bind(insert);
-    insert.run();
-    return sqlite3_last_insert_rowid(database);
 }
 
 }  // namespace
@@ -322,8 +427,34 @@ history_database::~history_database() { close(); }
 
 void history_database::close() noexcept {
     statements_.reset();
+    known_.reset();
     if (database_) sqlite3_close(database_);
     database_ = nullptr;
+}
+
+void history_database::finish() noexcept {
+    if (!statements_ || adding()) return close();
+    statements_.reset();
+    known_.reset();
+    const int closed = sqlite3_close(database_);
+    database_ = nullptr;
+    // Closed, its log taken in and removed: the file is the whole database.
+    if (closed != SQLITE_OK || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return;
+    try {
+        if (const auto stamp = file_stamp(file_))
+            write_note(with_suffix(file_, closed_note_suffix), *stamp);
+    } catch (const std::exception&) {
+        // No note: the next opening checks the database.
+    }
+}
+
+bool history_database::left_whole() {
+    const fs::path note = with_suffix(file_, closed_note_suffix);
+    const auto noted = read_note(note);
+    std::error_code ignored;
+    fs::remove(note, ignored);
+    if (!noted || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return false;
+    return noted == file_stamp(file_);
 }
 
 void history_database::check_file_kinds() const {
@@ -355,8 +486,7 @@ void history_database::check_file_kinds() const {
 void history_database::open_connection(const std::string& name, int flags,
                                        history_error::kind failing) {
     close();
-    const int code =
-        sqlite3_open_v2(name.c_str(), &database_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int code = sqlite3_open_v2(name.c_str(), &database_, flags | connection_flags, nullptr);
     if (code != SQLITE_OK) {
         const int system_error = database_ ? sqlite3_system_errno(database_) : 0;
         std::string text = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
@@ -386,7 +516,8 @@ std::int64_t history_database::checked_version() const {
 
 void history_database::copy_into_memory() {
     sqlite3* copy = nullptr;
-    const int opened = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened =
+        sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | connection_flags, nullptr);
     if (opened != SQLITE_OK) {
         sqlite3_close(copy);
         check_sqlite(nullptr, opened);
@@ -410,8 +541,8 @@ void history_database::copy_into_memory() {
     add_functions(database_);
 }
 
-void history_database::upgrade_schema(std::int64_t version) {
-    if (version > 0) {
+void history_database::upgrade_schema(std::int64_t version, bool check) {
+    if (version > 0 && check) {
         std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
         if (verdict != "ok") {
             // SQLite names the database on a line of its own before what is wrong with it.
@@ -448,6 +579,8 @@ void history_database::open_for_writing() {
             history_error::kind::failed,
             "cannot create the folder " + file_.parent_path().string() + ": " + error.message());
     check_file_kinds();
+    // Before the connection: SQLite may change the file as it opens it.
+    const bool whole = left_whole();
     open_connection(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                     history_error::kind::unusable);
     try {
@@ -462,8 +595,9 @@ void history_database::open_for_writing() {
         // at the close: each copy waits for the disk twice, which a session of many short plays
         // would otherwise wait for every few hundred rows.
         execute_sql(database_, "PRAGMA wal_autocheckpoint = " + std::to_string(log_pages));
-        upgrade_schema(version);
+        upgrade_schema(version, !whole);
         statements_ = std::make_unique<statements>(database_);
+        read_known_files();
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);
@@ -499,7 +633,7 @@ bool history_database::open_for_reading() {
         }
         if (version < schema_version()) {
             copy_into_memory();
-            upgrade_schema(version);
+            upgrade_schema(version, true);
         }
     } catch (const sqlite_error& failure) {
         close();
@@ -515,85 +649,192 @@ void history_database::open_empty() {
     open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY,
                     history_error::kind::failed);
     try {
-        upgrade_schema(0);
+        upgrade_schema(0, false);
     } catch (const sqlite_error& failure) {
         close();
         throw as_history_error(failure);
     }
 }
 
-std::int64_t history_database::track_of(const history_row& row) {
-    statements& run = *statements_;
-    const std::string key =
-        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
-    run.find_track.bind(1, std::string_view(key));
-    const bool known = run.find_track.step();
-    const std::int64_t track_id = known ? run.find_track.integer(0) : 0;
-    const bool lacks_album_artist = known && run.find_track.integer(1) != 0;
-    run.find_track.reset();
-    if (known) {
-        if (lacks_album_artist && row.album_artist) {
-            run.give_album_artist.bind(1, track_id);
-            run.give_album_artist.bind(2, row.album_artist);
-            run.give_album_artist.run();
+template <class Step>
+void history_database::in_transaction(Step step) {
+    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
+    try {
+        step(*statements_);
+    } catch (const sqlite_error& failure) {
+        abandon_transaction();
+        throw as_history_error(failure);
+    }
+}
+
+void history_database::read_known_files() {
+    known_ = std::make_unique<known_files>();
+    std::unordered_map<std::int64_t, std::uint64_t> key_hashes;
+    sqlite_statement tracks(database_, known_tracks_sql);
+    while (tracks.step()) {
+        if (tracks.type(0) != SQLITE_INTEGER || tracks.type(1) != SQLITE_TEXT) continue;
+        key_hashes.emplace(tracks.integer(0), known_files::text_hash(tracks.text_view(1)));
+        if (tracks.integer(2) != 0) known_->without_album_artist.insert(tracks.integer(0));
+    }
+    sqlite_statement paths(database_, known_paths_sql);
+    while (paths.step()) {
+        // Values of types this program does not write match none of its plays.
+        bool ours = paths.type(0) == SQLITE_INTEGER && paths.type(1) == SQLITE_INTEGER &&
+                    paths.type(2) == SQLITE_TEXT &&
+                    (paths.type(3) == SQLITE_NULL || paths.type(3) == SQLITE_TEXT) &&
+                    (paths.type(8) == SQLITE_NULL || paths.type(8) == SQLITE_FLOAT);
+        std::optional<std::int64_t> numbers[4];
+        for (int column = 4; column <= 7; ++column) {
+            const int type = paths.type(column);
+            ours = ours && (type == SQLITE_NULL || type == SQLITE_INTEGER);
+            if (type == SQLITE_INTEGER) numbers[column - 4] = paths.integer(column);
         }
-        return track_id;
+        const auto key_hash = key_hashes.find(paths.integer(1));
+        if (!ours || key_hash == key_hashes.end()) continue;
+        std::optional<std::string_view> codec;
+        if (paths.type(3) == SQLITE_TEXT) codec = paths.text_view(3);
+        std::optional<double> length;
+        if (paths.type(8) == SQLITE_FLOAT) length = paths.real(8);
+        known_->by_fingerprint.emplace(
+            known_files::fingerprint(paths.text_view(2), key_hash->second, codec, numbers, length),
+            known_files::ids{paths.integer(0), paths.integer(1)});
+    }
+}
+
+bool history_database::adding() const noexcept {
+    return database_ && !sqlite3_get_autocommit(database_);
+}
+
+void history_database::begin_rows() {
+    in_transaction([](statements& run) { run.begin.run(); });
+}
+
+namespace {
+
+// The play of `row`, of the track and file given, as the parameters of the insert from `first` on.
+void bind_play(sqlite_statement& insert, int first, const history_row& row, std::int64_t track_id,
+               std::optional<std::int64_t> path_id) {
+    insert.bind(first + 1, row.started_utc);
+    insert.bind(first + 2, row.played_seconds);
+    insert.bind(first + 3, std::int64_t{row.counted});
+    insert.bind_lasting(first + 4, std::string_view(row.stop_reason));
+    insert.bind_lasting(first + 5, std::string_view(row.start_command));
+    insert.bind(first + 6, track_id);
+    insert.bind(first + 7, path_id);
+    insert.bind_lasting(first + 8, std::string_view(row.program_command));
+    insert.bind(first + 9, row.passed_over);
+    insert.bind_lasting(first + 10, row.source);
+}
+
+}  // namespace
+
+void history_database::add_rows(std::span<const history_row> rows) {
+    in_transaction([&](statements& run) {
+        for (std::size_t at = 0; at < rows.size();) {
+            const std::size_t plays = rows.size() - at >= plays_per_insert ? plays_per_insert : 1;
+            auto& insert = plays == 1 ? run.insert_play : run.insert_plays;
+            for (std::size_t k = 0; k < plays; ++k) {
+                const history_row& row = rows[at + k];
+                const auto [track_id, path_id] = file_of(run, row);
+                bind_play(insert, static_cast<int>(k) * play_parameters, row, track_id, path_id);
+            }
+            insert.run();
+            at += plays;
+        }
+    });
+}
+
+void history_database::commit_rows() {
+    in_transaction([](statements& run) { run.commit.run(); });
+}
+
+void history_database::append(std::span<const history_row> rows) {
+    begin_rows();
+    add_rows(rows);
+    commit_rows();
+}
+
+std::pair<std::int64_t, std::optional<std::int64_t>> history_database::track_and_file(
+    statements& run, const history_row& row, std::string_view key) {
+    auto& find = run.find_track;
+    find.bind_lasting(1, key);
+    bind_file(find, row);
+    const bool found = find.step();
+    std::int64_t track_id = found ? find.integer(0) : 0;
+    if (found && find.integer(1) != 0) known_->without_album_artist.insert(track_id);
+    std::optional<std::int64_t> path_id;
+    if (found && !find.is_null(2)) path_id = find.integer(2);
+    find.reset();
+    if (found) {
+        give_album_artist(run, row, track_id);
+        return {track_id, path_id};
     }
     auto& insert = run.insert_track;
-    insert.bind(1, std::string_view(key));
-    insert.bind(2, row.title);
-    insert.bind(3, row.artist);
-    insert.bind(4, row.album);
-    insert.bind(5, row.recording_mbid);
-    insert.bind(6, row.album_artist);
+    insert.bind_lasting(1, key);
+    insert.bind_lasting(2, row.title);
+    insert.bind_lasting(3, row.artist);
+    insert.bind_lasting(4, row.album);
+    insert.bind_lasting(5, row.recording_mbid);
+    insert.bind_lasting(6, row.album_artist);
     insert.run();
-    return sqlite3_last_insert_rowid(database_);
+    track_id = sqlite3_last_insert_rowid(database_);
+    if (!row.album_artist) known_->without_album_artist.insert(track_id);
+    return {track_id, std::nullopt};
+}
+
+void history_database::give_album_artist(statements& run, const history_row& row,
+                                         std::int64_t track_id) {
+    if (!row.album_artist || !known_->without_album_artist.contains(track_id)) return;
+    run.give_album_artist.bind(1, track_id);
+    run.give_album_artist.bind_lasting(2, row.album_artist);
+    run.give_album_artist.run();
+    known_->without_album_artist.erase(track_id);
+}
+
+std::int64_t history_database::track_of(const history_row& row) {
+    const std::string key =
+        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+    return track_and_file(*statements_, row, key).first;
+}
+
+std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
+                                                                const history_row& row) {
+    const std::string key =
+        recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
+    const std::uint64_t print = known_files::fingerprint(row, key);
+    if (const auto known = known_->by_fingerprint.find(print);
+        known != known_->by_fingerprint.end()) {
+        give_album_artist(run, row, known->second.track_id);
+        return {known->second.track_id, known->second.path_id};
+    }
+    auto [track_id, path_id] = track_and_file(run, row, key);
+    if (!path_id) {
+        auto& insert = run.insert_path;
+        insert.bind(1, track_id);
+        bind_file(insert, row);
+        insert.run();
+        path_id = sqlite3_last_insert_rowid(database_);
+    }
+    known_->by_fingerprint.emplace(print, known_files::ids{*path_id, track_id});
+    return {track_id, *path_id};
 }
 
 void history_database::add_play(const history_row& row, std::int64_t track_id,
                                 std::optional<std::int64_t> path_id) {
-    auto& insert = statements_->insert_play;
-    insert.bind(1, row.started_utc);
-    insert.bind(2, row.played_seconds);
-    insert.bind(3, std::int64_t{row.counted});
-    insert.bind(4, std::string_view(row.stop_reason));
-    insert.bind(5, std::string_view(row.start_command));
-    insert.bind(6, track_id);
-    insert.bind(7, path_id);
-    insert.bind(8, std::string_view(row.program_command));
-    insert.bind(9, row.passed_over);
-    insert.bind(10, row.source);
-    insert.run();
+    bind_play(statements_->insert_play, 0, row, track_id, path_id);
+    statements_->insert_play.run();
 }
 
 void history_database::abandon_transaction() noexcept {
     statements& run = *statements_;
     for (auto* statement :
-         {&run.find_track, &run.insert_track, &run.find_path, &run.insert_path, &run.insert_play,
+         {&run.find_track, &run.insert_track, &run.insert_path, &run.insert_play, &run.insert_plays,
           &run.give_album_artist, &run.find_play, &run.begin, &run.commit})
         statement->reset();
     if (!sqlite3_get_autocommit(database_))
         sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void history_database::append(std::span<const history_row> rows) {
-    if (!statements_) throw history_error(history_error::kind::failed, "it is not open");
-    statements& run = *statements_;
-    try {
-        // All the rows or none: one transaction, one commit.
-        run.begin.run();
-        for (const history_row& row : rows) {
-            const std::int64_t track_id = track_of(row);
-            const std::int64_t path_id = found_or_added(
-                database_, run.find_path, run.insert_path,
-                [&](sqlite_statement& statement) { bind_path(statement, row, track_id); });
-            add_play(row, track_id, path_id);
-        }
-        run.commit.run();
-    } catch (const sqlite_error& failure) {
-        abandon_transaction();
-        throw as_history_error(failure);
-    }
+    // Files and tracks added by the transaction are no longer there.
+    if (known_) known_->clear();
 }
 
 imported_plays history_database::import(const std::function<void(const play_taker&)>& read) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "history_row.h"
 
@@ -81,6 +82,10 @@ class history_database {
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();
     void close() noexcept;
+    // Closes the database after its last rows, noting how its file is: the next opening checks
+    // the whole database only where the note is missing or the file changed since (a program
+    // killed, another program or the disk writing it), rather than at every opening.
+    void finish() noexcept;
 
     // When the last opening took a history from before tracks were recordings up to date: how
     // many of its tracks (paths) became one track with another.
@@ -89,6 +94,14 @@ class history_database {
     // Adds the rows in one transaction; history_error when it cannot, the database then being as
     // it was.
     void append(std::span<const history_row> rows);
+    // The same in steps, for rows that come one after another: a transaction begun, rows added to
+    // it as they come, and its commit. Where a step fails (history_error), the transaction is
+    // rolled back, the database as it was before it began.
+    void begin_rows();
+    void add_rows(std::span<const history_row> rows);
+    void commit_rows();
+    // Whether a transaction of rows is begun and not committed.
+    bool adding() const noexcept;
     void append(const history_row& row) { append(std::span(&row, 1)); }
     // Adds each play that `read` hands to the taker it is given, unless the history holds it
     // already, all in one transaction: when `read` throws, or the database fails, none of them
@@ -105,6 +118,7 @@ class history_database {
 
   private:
     struct statements;
+    struct known_files;
 
     // The kinds of the database and its companions, checked before SQLite opens them: a folder,
     // a link or a FIFO is no database.
@@ -115,10 +129,26 @@ class history_database {
     std::int64_t checked_version() const;
     // Replaces the connection by one to a copy of its database in memory.
     void copy_into_memory();
-    // Checks a database of `version` and takes it up to the current one.
-    void upgrade_schema(std::int64_t version);
+    // Checks a database of `version` (unless `check` is false) and takes it up to the current one.
+    void upgrade_schema(std::int64_t version, bool check);
+    // Whether the last writer finished with the database and nothing changed the file since (the
+    // note that finish() leaves matches it); the note is removed.
+    bool left_whole();
+    // Runs `step` with the statements; a failure of SQLite rolls the transaction back.
+    template <class Step>
+    void in_transaction(Step step);
+    // The ids of the track and the file of the row's play, found or added.
+    std::pair<std::int64_t, std::int64_t> file_of(statements& run, const history_row& row);
+    // Reads the files of the history into known_.
+    void read_known_files();
     // The id of the row's track, added when the history has none of its key yet.
     std::int64_t track_of(const history_row& row);
+    // The ids of the row's track, found or added, and of its file where the history has it.
+    std::pair<std::int64_t, std::optional<std::int64_t>> track_and_file(statements& run,
+                                                                        const history_row& row,
+                                                                        std::string_view key);
+    // The track takes the row's album artist where it has none.
+    void give_album_artist(statements& run, const history_row& row, std::int64_t track_id);
     // Adds the row's play of the track, and of the file where it has one.
     void add_play(const history_row& row, std::int64_t track_id,
                   std::optional<std::int64_t> path_id);
@@ -128,6 +158,7 @@ class history_database {
     std::filesystem::path file_;
     sqlite3* database_ = nullptr;
     std::unique_ptr<statements> statements_;
+    std::unique_ptr<known_files> known_;
     std::optional<std::int64_t> merged_tracks_;
 };
 

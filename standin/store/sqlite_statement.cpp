@@ -54,6 +54,16 @@ void sqlite_statement::bind(int index, const std::optional<double>& value) {
     check_sqlite(database_, sqlite3_bind_null(statement_, index));
 }
 
+void sqlite_statement::bind_lasting(int index, std::string_view value) {
+    check_sqlite(database_, sqlite3_bind_text(statement_, index, value.data(),
+                                              static_cast<int>(value.size()), SQLITE_STATIC));
+}
+
+void sqlite_statement::bind_lasting(int index, const std::optional<std::string>& value) {
+    if (value) return bind_lasting(index, std::string_view(*value));
+    check_sqlite(database_, sqlite3_bind_null(statement_, index));
+}
+
 bool sqlite_statement::step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;

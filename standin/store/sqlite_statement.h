@@ -47,6 +47,9 @@ class sqlite_statement {
     void bind(int index, const std::optional<std::string>& value);
     void bind(int index, const std::optional<std::int64_t>& value);
     void bind(int index, const std::optional<double>& value);
+    // Text that SQLite reads where it lies, without a copy: it must outlive the next reset.
+    void bind_lasting(int index, std::string_view value);
+    void bind_lasting(int index, const std::optional<std::string>& value);
     // True while a row is there to read; false when done.
     bool step();
     // Runs the statement to its end, then makes it ready to run again.

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -53,6 +54,15 @@ bool is_utf8(std::string_view text) {
 
 std::string folded_text(std::string_view text) {
     const std::string_view kept = trimmed(text);
+    // ASCII is its own normal form, and its case folding is that of A to Z: most tags are folded
+    // at a fraction of what the whole mapping costs.
+    if (std::all_of(kept.begin(), kept.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded(kept);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return folded;
+    }
     utf8proc_uint8_t* mapped = nullptr;
     const auto size = utf8proc_map(
         reinterpret_cast<const utf8proc_uint8_t*>(kept.data()),

@@ -129,17 +129,17 @@ TEST_F(full_disk, leaves_the_old_store_says_why_and_fails_the_run) {
     const std::string script = R"(disk=$1 standin=$2 out=$3
 mount -t tmpfs -o size=64k tallyscope "$disk" || exit 99
 store="$disk/profile/configuration/foo_tallyscope.dll.cfg"
-"$standin" --profile "$disk/profile" run "$out/start.session" 2>/dev/null || exit 98
+"$standin" --profile "$disk/profile" run "$out/start.script" 2>/dev/null || exit 98
 cp "$store" "$out/before.cfg"
 dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
-"$standin" --profile "$disk/profile" run "$out/count.session" 2>"$out/full.stderr"
+"$standin" --profile "$disk/profile" run "$out/count.script" 2>"$out/full.stderr"
 echo $? >"$out/full.status"
 cp "$store" "$out/after.cfg"
 ls "$disk/profile/configuration" >"$out/listing"
 exit 0
 )";
-    folder_.write("start.session", "start\n");
-    folder_.write("count.session", counting_session);
+    folder_.write("start.script", "start\n");
+    folder_.write("count.script", counting_session);
     const std::string command = "unshare --user --map-root-user --mount sh '" +
                                 folder_.write("full_disk.sh", script).string() + "' '" +
                                 disk.string() + "' '" TALLYSCOPE_STANDIN_PROGRAM "' '" +

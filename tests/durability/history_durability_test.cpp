@@ -501,6 +501,61 @@ PRAGMA user_version = 2;
     EXPECT_EQ(again.errors.find("listening history"), std::string::npos) << again.errors;
 }
 
+// The note beside a history that was closed whole, as another program could leave it: what stands
+// there is never followed, read as a note or written through, and the history is used as always.
+struct odd_note {
+    std::string name;
+    // Puts something at `note`; `spare` is a folder elsewhere.
+    std::function<void(const fs::path& note, const fs::path& spare)> make;
+};
+void PrintTo(const odd_note& row, std::ostream* out) { *out << row.name; }
+
+const odd_note odd_notes[] = {
+    {"folder",
+     [](const fs::path& note, const fs::path&) {
+         fs::create_directory(note);
+         write_file(note / "inside", "kept");
+     }},
+    {"link_to_a_file",
+     [](const fs::path& note, const fs::path& spare) {
+         write_file(spare / "elsewhere", "kept");
+         fs::create_symlink(spare / "elsewhere", note);
+     }},
+    {"fifo", [](const fs::path& note, const fs::path&) { make_fifo(note); }},
+    {"too_long",
+     [](const fs::path& note, const fs::path&) { write_file(note, std::string(9999, '7')); }},
+};
+
+class odd_closed_note : public profile_fixture, public ::testing::WithParamInterface<odd_note> {};
+
+TEST_P(odd_closed_note, is_passed_over_and_the_history_kept) {
+    const fs::path file = profile_ / "history.sqlite";
+    const fs::path note = profile_ / "history.sqlite.closed";
+    const fs::path spare = folder_ / "spare";
+    fs::create_directories(spare);
+    make_history(profile_, folder_.path());
+    std::error_code ignored;
+    fs::remove(note, ignored);
+    GetParam().make(note, spare);
+
+    const auto result = run(playing_session(1));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("listening history"), std::string::npos) << result.errors;
+    const history_contents history_now = read_history(file);
+    EXPECT_EQ(history_now.integrity, "ok");
+    EXPECT_EQ(history_now.rows.size(), 4u);
+    if (fs::exists(spare / "elsewhere")) {
+        EXPECT_EQ(entry_at(spare / "elsewhere"), "file kept");
+    }
+    if (fs::is_directory(note)) {
+        EXPECT_EQ(entry_at(note / "inside"), "file kept");
+    }
+    EXPECT_EQ(kept_aside(profile_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, odd_closed_note, ::testing::ValuesIn(odd_notes),
+                         testing::case_name{});
+
 // A history of the third schema, where tracks were recordings: two tracks, one known from a file
 // played here, the other's plays of the file and one imported without a file.
 constexpr std::string_view third_schema = R"sql(
@@ -575,6 +630,8 @@ play c
 wait 1
 play a2
 wait 1
+play a
+wait 1
 )";
     const auto result = run(session);
     ASSERT_EQ(result.status, 0) << result.errors;
@@ -582,7 +639,7 @@ wait 1
     const history_contents upgraded = read_history(history());
     EXPECT_EQ(upgraded.error, "");
     EXPECT_EQ(upgraded.version, 4);
-    ASSERT_EQ(upgraded.rows.size(), 6u);
+    ASSERT_EQ(upgraded.rows.size(), 7u);
     EXPECT_EQ(upgraded.rows[0], before.rows[0]);
     EXPECT_EQ(upgraded.rows[1], before.rows[1]);
 
@@ -598,16 +655,23 @@ wait 1
     };
     EXPECT_EQ(known_tracks, expected_tracks);
     const auto plays = query_history(
-        history(), "SELECT id, track_id, passed_over, source FROM plays ORDER BY id", error);
+        history(), "SELECT id, track_id, path_id, passed_over, source FROM plays ORDER BY id",
+        error);
     EXPECT_EQ(error, "");
+    // The file of a track played again in the session is the one it was played as before.
     const std::vector<std::map<std::string, std::string>> expected_plays = {
-        {{"id", "1"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "2"}, {"track_id", "2"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "3"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", "listenbrainz"}},
-        {{"id", "4"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "5"}, {"track_id", "3"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "6"}, {"track_id", "4"}, {"passed_over", "0"}, {"source", ""}},
-        {{"id", "7"}, {"track_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "1"}, {"track_id", "1"}, {"path_id", "1"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "2"}, {"track_id", "2"}, {"path_id", "2"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "3"},
+         {"track_id", "1"},
+         {"path_id", ""},
+         {"passed_over", "0"},
+         {"source", "listenbrainz"}},
+        {{"id", "4"}, {"track_id", "1"}, {"path_id", "3"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "5"}, {"track_id", "3"}, {"path_id", "4"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "6"}, {"track_id", "4"}, {"path_id", "5"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "7"}, {"track_id", "1"}, {"path_id", "6"}, {"passed_over", "0"}, {"source", ""}},
+        {{"id", "8"}, {"track_id", "1"}, {"path_id", "3"}, {"passed_over", "0"}, {"source", ""}},
     };
     EXPECT_EQ(plays, expected_plays);
 }
@@ -643,20 +707,20 @@ TEST_F(history_durability, on_a_full_disk_loses_the_row_and_says_so_never_the_hi
     const std::string script = R"(disk=$1 standin=$2 out=$3
 mount -t tmpfs -o size=256k tallyscope "$disk" || exit 99
 profile="$disk/profile"
-"$standin" --profile "$profile" run "$out/three.session" 2>/dev/null || exit 98
+"$standin" --profile "$profile" run "$out/three.script" 2>/dev/null || exit 98
 dd if=/dev/zero of="$disk/filler" bs=1024 2>/dev/null
-"$standin" --profile "$profile" run "$out/one.session" 2>"$out/full.stderr"
+"$standin" --profile "$profile" run "$out/one.script" 2>"$out/full.stderr"
 echo $? >"$out/full.status"
 cp "$profile"/history.sqlite* "$out/"
 ls "$profile" >"$out/listing"
 rm "$disk/filler"
-"$standin" --profile "$profile" run "$out/one.session" 2>"$out/freed.stderr"
+"$standin" --profile "$profile" run "$out/one.script" 2>"$out/freed.stderr"
 echo $? >"$out/freed.status"
 mkdir "$out/freed" && cp "$profile"/history.sqlite* "$out/freed/"
 exit 0
 )";
-    folder_.write("three.session", playing_session(3));
-    folder_.write("one.session", playing_session(1));
+    folder_.write("three.script", playing_session(3));
+    folder_.write("one.script", playing_session(1));
     const std::string command = "unshare --user --map-root-user --mount sh '" +
                                 folder_.write("full_disk.sh", script).string() + "' '" +
                                 disk.string() + "' '" TALLYSCOPE_STANDIN_PROGRAM "' '" +

@@ -25,7 +25,7 @@ std::string playing_session(int count) {
 }
 
 void make_history(const fs::path& profile, const fs::path& folder, int count) {
-    const fs::path script = folder / ("plays-" + std::to_string(count) + ".session");
+    const fs::path script = folder / ("plays-" + std::to_string(count) + ".script");
     std::ofstream(script) << playing_session(count);
     const auto made =
         run_standin({"--profile", profile.string(), "run", script.string()}, folder, "made");

@@ -19,10 +19,10 @@ inline constexpr const char* counting_session =
 
 class profile_fixture : public ::testing::Test {
   protected:
-    // The arguments that run `script`, written to the file `name`.session, on the profile.
+    // The arguments that run `script`, written to the file `name`.script, on the profile.
     std::vector<std::string> run_arguments(const std::string& script,
                                            const std::string& name = "standin") const {
-        const auto file = folder_.write(name + ".session", script);
+        const auto file = folder_.write(name + ".script", script);
         return {"--profile", profile_.string(), "run", file.string()};
     }
     run_result run(const std::string& script, const std::vector<std::string>& environment = {},

@@ -31,9 +31,9 @@ TEST_P(failing_script, runs_nothing_and_says_why) {
     ASSERT_EQ(run("start\n").status, 0);
     const byte_string before = read_bytes(store_);
     const run_result result =
-        run(counting_session, failing_disk("read", ".session", GetParam().room), "failing");
+        run(counting_session, failing_disk("read", ".script", GetParam().room), "failing");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.errors, "standin: cannot read " + (folder_ / "failing.session").string() +
+    EXPECT_EQ(result.errors, "standin: cannot read " + (folder_ / "failing.script").string() +
                                  ": Input/output error\n");
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(read_bytes(store_), before);
@@ -64,7 +64,7 @@ TEST_P(full_output, fails_the_run_and_says_why) {
         if (word == "PROFILE")
             word = profile_.string();
         else if (word == "SCRIPT")
-            word = folder_.write("status.session", "menu \"Tallyscope to console/Status\"\n");
+            word = folder_.write("status.script", "menu \"Tallyscope to console/Status\"\n");
     const run_result result =
         run_standin(arguments, folder_.path(), "full", {}, "/dev/null", "/dev/full");
     EXPECT_EQ(result.status, 1) << result.errors;
@@ -106,9 +106,8 @@ TEST_F(program_streams, a_full_standard_error_fails_the_run) {
 TEST_F(program_streams, a_closed_pipe_ends_the_output_quietly_and_the_store_is_saved) {
     const auto status = folder_ / "status";
     const auto errors = folder_ / "errors";
-    const auto script =
-        folder_.write("status.session",
-                      std::string(counting_session) + "menu \"Tallyscope to console/Status\"\n");
+    const auto script = folder_.write(
+        "status.script", std::string(counting_session) + "menu \"Tallyscope to console/Status\"\n");
     EXPECT_EQ(run_in_shell("{ '" TALLYSCOPE_STANDIN_PROGRAM "' --profile '" + profile_.string() +
                                "' run '" + script.string() + "' 2>'" + errors.string() +
                                "'; echo $? >'" + status.string() + "'; } | true",
@@ -137,7 +136,7 @@ class hostile_line : public profile_fixture,
 
 TEST_P(hostile_line, is_reported_escaped) {
     const hostile_line_row& row = GetParam();
-    const auto input = folder_.write("input.session", row.input);
+    const auto input = folder_.write("input.script", row.input);
     std::vector<std::string> arguments{"--profile", profile_.string(), row.command};
     if (row.command == "run") arguments.push_back(input.string());
     const run_result result = run_standin(arguments, folder_.path(), "hostile", {"LC_ALL=C.UTF-8"},

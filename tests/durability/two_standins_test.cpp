@@ -69,7 +69,7 @@ TEST_F(two_standins, profiles_that_share_their_configuration_folder_are_one_prof
     ASSERT_TRUE(holds_profile(first));
     const auto arguments =
         std::vector<std::string>{"--profile", other.string(), "run",
-                                 folder_.write("second.session", counting_session).string()};
+                                 folder_.write("second.script", counting_session).string()};
     const run_result second = run_standin(arguments, folder_.path(), "second");
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.errors, "standin: the profile " + other.string() +

@@ -178,9 +178,9 @@ TEST_F(follow_send_test, typed_lines_take_the_menu_and_refuse_playback) {
 // A second run of the profile: what its store holds, as a script shows it.
 std::string stored_events(const std::filesystem::path& folder,
                           const std::filesystem::path& profile) {
-    write_file(folder / "events.session", "menu \"Tallyscope to console/Total events\"\n");
+    write_file(folder / "events.script", "menu \"Tallyscope to console/Total events\"\n");
     const auto run = run_command({TALLYSCOPE_STANDIN, "--profile", profile.string(), "run",
-                                  (folder / "events.session").string()});
+                                  (folder / "events.script").string()});
     return run.output;
 }
 

@@ -8,6 +8,13 @@
 
 namespace tallyscope::testing {
 
+namespace {
+// How long a wait for the follower's next line may take before the test fails: a bound that only
+// a failing test meets, generous because the follower under valgrind on a busy machine takes tens
+// of seconds to start.
+constexpr auto patience = 60s;
+}  // namespace
+
 void follow_test::start_follower(const std::vector<std::string>& arguments, bool input_pipe) {
     std::vector<std::string> command = {TALLYSCOPE_STANDIN, "--profile", profile_.string(),
                                         "follow"};
@@ -44,7 +51,7 @@ std::vector<std::string> follow_test::monitor(bool orders) const {
 }
 
 bool follow_test::wait_for_monitor(std::size_t count) {
-    const auto end = std::chrono::steady_clock::now() + 15s;
+    const auto end = std::chrono::steady_clock::now() + patience;
     while (monitor().size() < count) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(20ms);
@@ -53,7 +60,7 @@ bool follow_test::wait_for_monitor(std::size_t count) {
 }
 
 bool follow_test::wait_for_message(const std::string& text) {
-    return wait_for_text(folder_ / "errors", text, 15s);
+    return wait_for_text(folder_ / "errors", text, patience);
 }
 
 std::optional<std::string> follow_test::report_line(const std::string& report,

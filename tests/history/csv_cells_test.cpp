@@ -35,7 +35,7 @@ TEST(csv_cells, that_a_spreadsheet_would_run_are_written_as_text) {
     session += "quit\n";
     const auto profile = (folder / "profile").string();
     const auto played = durability::run_standin(
-        {"--profile", profile, "run", folder.write("cells.session", session).string()},
+        {"--profile", profile, "run", folder.write("cells.script", session).string()},
         folder.path(), "run");
     ASSERT_EQ(played.status, 0) << played.errors;
     const auto shown = durability::run_standin(

@@ -279,7 +279,7 @@ TEST(round_trip, keeps_every_counted_play) {
     const fs::path played = folder / "played", imported = folder / "imported";
     const auto session =
         run_standin({"--profile", played.string(), "run",
-                     (fs::path(TALLYSCOPE_HISTORY_SOURCE) / "round_trip.session").string()},
+                     (fs::path(TALLYSCOPE_HISTORY_SOURCE) / "round_trip.script").string()},
                     folder.path(), "session");
     ASSERT_EQ(session.status, 0) << session.errors;
     const std::string listens = (folder / "listens.jsonl").string();

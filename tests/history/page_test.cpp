@@ -139,7 +139,7 @@ class history_page : public ::testing::Test {
         if (!found) TALLYSCOPE_MISSING_INSTALL("no chromium on the PATH");
         browser_ = *found;
         const auto played = run_standin(
-            {"--profile", profile_.string(), "run", TALLYSCOPE_HISTORY_SOURCE "/week.session"},
+            {"--profile", profile_.string(), "run", TALLYSCOPE_HISTORY_SOURCE "/week.script"},
             folder_.path(), "week");
         ASSERT_EQ(played.status, 0) << played.errors;
         const auto written =

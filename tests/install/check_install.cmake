@@ -9,8 +9,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-file(WRITE ${PREFIX}/status.session "menu \"Tallyscope to console/Status\"\n")
-execute_process(COMMAND ${PREFIX}/bin/standin --profile ${PREFIX}/profile run ${PREFIX}/status.session
+file(WRITE ${PREFIX}/status.script "menu \"Tallyscope to console/Status\"\n")
+execute_process(COMMAND ${PREFIX}/bin/standin --profile ${PREFIX}/profile run ${PREFIX}/status.script
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT status EQUAL 0 OR NOT output MATCHES "^======== status ========\n")
   message(FATAL_ERROR "the installed standin did not run a script (${status}):\n${output}${errors}")

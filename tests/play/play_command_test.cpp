@@ -226,7 +226,7 @@ TEST_F(play_command, takes_its_options_after_the_paths) {
 }
 
 TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {
-    write_file(work_ / "files.session",
+    write_file(work_ / "files.script",
                "track a.wav codec=Defined  # a name defined before wins over a file\n"
                "play a.wav\n"
                "play music/a.wav\n"
@@ -235,11 +235,11 @@ TEST_F(play_command, a_script_names_files_as_tracks_and_a_defined_name_wins) {
                "play music/missing.flac\n"
                "menu \"Tallyscope to console/Session codecs\"\n");
 
-    const auto result = run_standin(work_.path(), "run files.session");
+    const auto result = run_standin(work_.path(), "run files.script");
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(program_lines(result.err),
-              std::vector<std::string>{"standin: files.session:6: play: cannot read "
+              std::vector<std::string>{"standin: files.script:6: play: cannot read "
                                        "music/missing.flac: cannot open: No such file or "
                                        "directory"});
     const auto codecs = report(result.out, "======== session codecs ========");

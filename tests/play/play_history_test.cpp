@@ -60,6 +60,25 @@ TEST_F(play_history, of_standin_play_holds_each_file_with_its_fields) {
         const std::string_view album_artist = file.expected.album_artist;
         EXPECT_EQ(album_artists[i].at("album_artist"), album_artist == "?" ? "" : album_artist);
     }
+
+    // Played again in another session, each file is the track and the file it was.
+    const std::string ids = "SELECT track_id, path_id FROM plays ORDER BY id";
+    const auto first = query_history(history(), ids, error);
+    const auto again = run_standin({"--profile", profile_.string(), "play", music.string()},
+                                   folder_.path(), "again");
+    ASSERT_EQ(again.status, 0) << again.errors;
+    const auto both = query_history(history(), ids, error);
+    ASSERT_EQ(both.size(), 2 * files.size()) << error;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(both[files.size() + i], first[i]) << files[i].path;
+    const auto counts =
+        query_history(history(),
+                      "SELECT (SELECT count(*) FROM tracks) AS tracks, (SELECT count(*) FROM "
+                      "track_paths) AS paths",
+                      error);
+    ASSERT_EQ(counts.size(), 1u) << error;
+    EXPECT_EQ(counts[0].at("tracks"), std::to_string(files.size()));
+    EXPECT_EQ(counts[0].at("paths"), std::to_string(files.size()));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # play_folder_RUN.expected byte for byte, and its exit status be 0.
 #   STANDIN      the standin program
 #   MAKE_FOLDER  the program that makes the folder; it prints "SKIPPED: why" when it cannot
-#   SOURCE       this folder, with stamp.session and the transcripts
+#   SOURCE       this folder, with stamp.script and the transcripts
 #   WORK         a folder for the run, emptied first; the profile is WORK/profile
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
@@ -24,7 +24,7 @@ if(made)
   message(FATAL_ERROR "cannot make the folder of audio files")
 endif()
 
-execute_process(COMMAND ${STANDIN} --profile profile run ${SOURCE}/stamp.session
+execute_process(COMMAND ${STANDIN} --profile profile run ${SOURCE}/stamp.script
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status ERROR_VARIABLE said
                 OUTPUT_QUIET)
 if(status)

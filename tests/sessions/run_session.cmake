@@ -1,7 +1,7 @@
 # Runs one end-to-end session and compares what the stand-in wrote to standard output with the
 # expected transcript, byte for byte.
 #   STANDIN    the standin program; EMULATOR runs it where it cannot run by itself (Wine)
-#   ARGUMENTS  what follows `standin --profile profile` (a ;-list), e.g. run;/path/x.session
+#   ARGUMENTS  what follows `standin --profile profile` (a ;-list), e.g. run;/path/x.script
 #   EXPECTED   the expected transcript
 #   STATUS     the expected exit status (default 0)
 #   ERRORS     optional: a file of lines that must each appear in standard error

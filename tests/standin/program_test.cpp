@@ -42,8 +42,8 @@ TEST(program, rejects_usage_errors_with_status_2_and_a_message) {
         {{"fly"}, "standin: unknown command fly (see standin --help)"},
         {{"run"}, "standin: run: FILE is missing (see standin run --help)"},
         {{"demo", "now"}, "standin: demo: unexpected word \"now\" (see standin demo --help)"},
-        {{"--profile", profile, "run", "/no/such.session"},
-         "standin: cannot read /no/such.session: No such file or directory"},
+        {{"--profile", profile, "run", "/no/such.script"},
+         "standin: cannot read /no/such.script: No such file or directory"},
         {{"--profile=" + profile, "demo"},
          "standin: the demo wants a fresh profile, and " +
              (folder / "configuration" / "foo_tallyscope.dll.cfg").string() + " exists already"},

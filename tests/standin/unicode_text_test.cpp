@@ -56,6 +56,11 @@ const fold_case folds[] = {
     {"CAFE\u0301", "caf\u00e9"},
     {"Émile ŠŤASTNÝ", "émile šťastný"},
     {"久石 譲", "久石 譲"},
+    // ASCII alone: every letter folded, everything else (controls, the key's separator among
+    // them) kept as it is.
+    {"\tThe Hollow REEDS - Live @ [Zurich]? \n", "the hollow reeds - live @ [zurich]?"},
+    {" AZaz@[`{ 09\x1f\x7f~ ", "azaz@[`{ 09\x1f\x7f~"},
+    {"MiXeD cAsE_42", "mixed case_42"},
 };
 
 TEST(folded_text, is_normalized_case_folded_and_trimmed) {

@@ -98,11 +98,11 @@ TEST_P(unicode_paths, reach_the_module_as_utf8_and_nothing_fails) {
 }
 
 const unicode_case unicode_cases[] = {
-    {"cyrillic_profile", L"Музыка", L"evening.session", L""},
-    {"latin_profile", L"Müsik", L"evening.session", L""},
-    {"cjk_script", L"profile", L"晚上的音乐.session", L""},
-    {"cjk_module_folder", L"profile", L"evening.session", L"模块"},
-    {"all_at_once", L"Музыка\\Müsik", L"晚上.session", L"音乐\\Музыка"},
+    {"cyrillic_profile", L"Музыка", L"evening.script", L""},
+    {"latin_profile", L"Müsik", L"evening.script", L""},
+    {"cjk_script", L"profile", L"晚上的音乐.script", L""},
+    {"cjk_module_folder", L"profile", L"evening.script", L"模块"},
+    {"all_at_once", L"Музыка\\Müsik", L"晚上.script", L"音乐\\Музыка"},
 };
 
 INSTANTIATE_TEST_SUITE_P(cases, unicode_paths, ::testing::ValuesIn(unicode_cases),
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(cases, unicode_paths, ::testing::ValuesIn(unicode_cases
 
 TEST_F(windows_program, the_default_profile_comes_from_the_wide_appdata) {
     const fs::path appdata = folder_ / L"Данные";
-    const run_result result = run_standin({L"run", script(L"s.session", total_times).wstring()},
+    const run_result result = run_standin({L"run", script(L"s.script", total_times).wstring()},
                                           folder_, {{"APPDATA", utf8(appdata.wstring())}});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.output.find(
@@ -125,7 +125,7 @@ TEST_F(windows_program, a_module_named_in_another_letter_case_is_told_its_name_o
     fs::copy_file(TALLYSCOPE_MODULE_FILE, folder / L"foo_tallyscope.dll");
     const run_result result = run_standin(
         {L"--profile", L"profile", L"--module", (folder / L"FOO_TALLYSCOPE.DLL").wstring(), L"run",
-         script(L"s.session", total_times).wstring()},
+         script(L"s.script", total_times).wstring()},
         folder_);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(
@@ -140,7 +140,7 @@ TEST_F(windows_program, a_module_path_of_the_long_form_loads_as_given) {
     const std::wstring module =
         L"\\\\?\\" + standin::locate_module_file(TALLYSCOPE_MODULE_FILE).wstring();
     const run_result result = run_standin({L"--profile", L"profile", L"--module", module, L"run",
-                                           script(L"s.session", total_times).wstring()},
+                                           script(L"s.script", total_times).wstring()},
                                           folder_);
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("host: loaded Tallyscope 1.2 from " + utf8(module) + "\n"),
@@ -160,7 +160,7 @@ TEST(module_location, keeps_the_forms_of_the_system) {
 TEST_F(windows_program, a_second_standin_is_refused_until_the_first_is_ended) {
     const fs::path profile = folder_ / L"Профиль";
     ASSERT_EQ(run_standin({L"--profile", profile.wstring(), L"run",
-                           script(L"start.session", "start\n").wstring()},
+                           script(L"start.script", "start\n").wstring()},
                           folder_)
                   .status,
               0);
@@ -168,7 +168,7 @@ TEST_F(windows_program, a_second_standin_is_refused_until_the_first_is_ended) {
     // A wait of 136 years of host time: far longer than the test, which ends it.
     child_process first(command(TALLYSCOPE_STANDIN_PROGRAM,
                                 {L"--profile", profile.wstring(), L"run",
-                                 script(L"long.session", "wait 4294967295\n").wstring()}),
+                                 script(L"long.script", "wait 4294967295\n").wstring()}),
                         child_options::in_folder(folder_, "first"));
     const std::string holder = std::to_string(first.id()) + "\n";
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -177,7 +177,7 @@ TEST_F(windows_program, a_second_standin_is_refused_until_the_first_is_ended) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(file_text(profile / L"standin.lock"), holder);
 
-    const fs::path status = script(L"status.session", "menu \"Tallyscope to console/Status\"\n");
+    const fs::path status = script(L"status.script", "menu \"Tallyscope to console/Status\"\n");
     const run_result second =
         run_standin({L"--profile", profile.wstring(), L"run", status.wstring()}, folder_);
     EXPECT_EQ(second.status, 1);

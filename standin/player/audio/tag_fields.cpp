@@ -52,14 +52,23 @@ const std::array<TagLib::String, tag_keys.size()>& taglib_keys() {
 
 std::string utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
+// A tag with its common keys, and the tag as the kinds whose own names hold more.
+struct read_tag {
+    // TagLib's map keeps its keys in capitals, as ours are written: they are looked up as they
+    // are, without the copy in capitals that the map's own look-up makes of each.
+    const TagLib::SimplePropertyMap* properties;
+    const TagLib::MP4::Tag* mp4;
+    const TagLib::ASF::Tag* asf;
+};
+
 // Values that TagLib leaves out of a tag's common keys: MP4 freeform atoms and ASF attributes
 // by the key's own name.
-TagLib::StringList custom_values(const TagLib::Tag* tag, const TagLib::String& key) {
+TagLib::StringList custom_values(const read_tag& tag, const TagLib::String& key) {
     TagLib::StringList values;
-    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Tag*>(tag)) {
+    if (const auto* mp4 = tag.mp4) {
         const TagLib::String atom = "----:com.apple.iTunes:" + key;
         if (mp4->contains(atom)) values = mp4->item(atom).toStringList();
-    } else if (const auto* asf = dynamic_cast<const TagLib::ASF::Tag*>(tag)) {
+    } else if (const auto* asf = tag.asf) {
         for (const auto& attribute : asf->attribute(key)) {
             if (attribute.type() == TagLib::ASF::Attribute::UnicodeType) {
                 values.append(attribute.toString());
@@ -71,10 +80,10 @@ TagLib::StringList custom_values(const TagLib::Tag* tag, const TagLib::String& k
     return values;
 }
 
-std::optional<std::string> value_of(const std::vector<tag_view>& tags, const TagLib::String& key) {
-    for (const auto& [tag, properties] : tags) {
-        const auto found = properties.find(key);
-        auto values = found != properties.end() ? found->second : TagLib::StringList();
+std::optional<std::string> value_of(const std::vector<read_tag>& tags, const TagLib::String& key) {
+    for (const auto& tag : tags) {
+        const auto found = tag.properties->find(key);
+        auto values = found != tag.properties->end() ? found->second : TagLib::StringList();
         if (values.isEmpty()) values = custom_values(tag, key);
         if (!values.isEmpty()) return utf8(values.toString(", "));
     }
@@ -119,11 +128,16 @@ void add_id3v2_fallbacks(const TagLib::ID3v2::Tag& tag,
 
 void add_tag_fields(const std::vector<tag_view>& tags, std::map<std::string, std::string>& fields) {
     const auto& keys = taglib_keys();
+    std::vector<read_tag> read;
+    read.reserve(tags.size());
+    for (const auto& view : tags)
+        read.push_back({&view.properties, dynamic_cast<const TagLib::MP4::Tag*>(view.tag),
+                        dynamic_cast<const TagLib::ASF::Tag*>(view.tag)});
     // A field given by several keys takes the first that the tags hold.
     std::set<std::string_view> given;
     for (std::size_t i = 0; i < tag_keys.size(); ++i) {
         if (given.contains(tag_keys[i].field)) continue;
-        if (auto value = value_of(tags, keys[i])) {
+        if (auto value = value_of(read, keys[i])) {
             fields.insert_or_assign(std::string(tag_keys[i].field), std::move(*value));
             given.insert(tag_keys[i].field);
         }

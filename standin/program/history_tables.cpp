@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history_row.h"
+
 namespace tallyscope::standin {
 
 namespace {
@@ -156,6 +158,42 @@ void set_text(history_cell& cell, const std::optional<std::string>& text) {
     }
 }
 
+// The plays that a text table is measured by: of the plays read in any order, those that read
+// wider than every play before them in a column of the text, or are the first of their track
+// (whose texts are measured once for each track). The others need not be made into rows.
+class widest_plays {
+  public:
+    bool widens(const listed_play& play) {
+        bool wider = false;
+        const std::size_t track = play.track->number;
+        if (seen_tracks_.size() <= track) seen_tracks_.resize(track + 1);
+        if (!seen_tracks_[track]) {
+            seen_tracks_[track] = true;
+            wider = true;
+        }
+        // Near the end of the times a play can start, a zone east of UTC reads a fifth digit of
+        // the year: such a play is always measured.
+        if (play.started_utc > latest_start_utc - 2 * seconds_of_day) wider = true;
+        const std::size_t hours = std::to_string(whole_seconds(play.seconds) / 3600).size();
+        const std::size_t passed =
+            play.passed_over == 0 ? 0 : std::to_string(play.passed_over).size();
+        for (const auto& [width, widest] :
+             {std::pair{hours, &widest_hours_}, std::pair{passed, &widest_passed_}}) {
+            if (width <= *widest) continue;
+            *widest = width;
+            wider = true;
+        }
+        return wider;
+    }
+
+  private:
+    static constexpr std::int64_t seconds_of_day = 86400;
+
+    std::vector<bool> seen_tracks_;
+    // The most digits of the hours played, and of the tracks passed over (0 for none).
+    std::size_t widest_hours_ = 0, widest_passed_ = 0;
+};
+
 history_table plays_table(const history_database& database, const history_request& request,
                           const history_section& section) {
     const std::string shown = section.limit == 0
@@ -184,10 +222,12 @@ history_table plays_table(const history_database& database, const history_reques
                          bool in_order, const row_visitor& each) {
         history_cells row(cells);
         const play_order order = in_order ? play_order::newest_first : play_order::any;
+        widest_plays widest;
         visit_plays(
             database, request.range, limit, order,
             [&](const listed_play& play) {
                 const listed_track& track = *play.track;
+                if (!in_order && !widest.widens(play)) return true;
                 // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
                 std::string& iso = text_of(row[1]);
                 iso.clear();

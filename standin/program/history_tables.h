@@ -76,8 +76,9 @@ using history_cells = std::vector<history_cell>;
 inline constexpr std::size_t no_group = static_cast<std::size_t>(-1);
 // Takes each row, with its group (a number from 0, or no_group).
 using row_visitor = std::function<void(const history_cells& row, std::size_t group)>;
-// Calls its visitor with every row of a table, in the table's order (`in_order`) or in any
-// order, which may be cheaper; the row given lives only for the call.
+// Calls its visitor with every row of a table in the table's order (`in_order`); or, to measure
+// the table, in any order and leaving out rows that read no wider in any column than rows given
+// before them, which may be cheaper. The row given lives only for the call.
 using row_source = std::function<void(bool in_order, const row_visitor& each)>;
 
 struct history_table {

@@ -166,26 +166,31 @@ bool whole_time(const history_range& range) {
 // The order of the table read backwards: the last written first.
 constexpr std::string_view last_written_first = " ORDER BY id DESC";
 
-// The plays of the range ?1 to ?2 in the order `order` (none, last_written_first, or an ORDER BY
-// of start times); scan_plays leaves out those out of range (start_in_range, seconds_in_range),
-// more cheaply than SQL can. All of them in the table's own order, forwards or backwards, are
-// read fastest from the table; a range or an order of start times by way of their index.
+// Whether the plays of `range` in `order` are all those of the table, in its own order forwards
+// or backwards: read fastest from the table itself, with no condition.
+bool reads_whole_table(const history_range& range, std::string_view order) {
+    return (order.empty() || order == last_written_first) && whole_time(range);
+}
+
+// The plays of the range ?1 to ?2 (or of the whole table) in the order `order` (none,
+// last_written_first, or an ORDER BY of start times); scan_plays leaves out those out of range
+// (start_in_range, seconds_in_range), more cheaply than SQL can. A range or an order of start
+// times is read by way of their index.
 std::string plays_sql(const history_range& range, std::string_view order) {
-    const bool whole_table = (order.empty() || order == last_written_first) && whole_time(range);
     return std::string(
                "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over, "
-               "source FROM plays "
-               "WHERE ") +
-           (whole_table ? "+started_utc >= ?1 AND +started_utc < ?2"
-                        : "started_utc >= ?1 AND started_utc < ?2") +
+               "source FROM plays") +
+           (reads_whole_table(range, order) ? ""
+                                            : " WHERE started_utc >= ?1 AND started_utc < ?2") +
            std::string(order);
 }
 
-// Whether the row's start time (column 0) is in range.
-bool start_in_range(const sqlite_statement& row) {
-    if (row.type(0) != SQLITE_INTEGER) return false;
+// The row's start time (column 0) where it is in range.
+std::optional<std::int64_t> start_in_range(const sqlite_statement& row) {
+    if (row.type(0) != SQLITE_INTEGER) return std::nullopt;
     const std::int64_t started = row.integer(0);
-    return started >= earliest_start_utc && started <= latest_start_utc;
+    if (started < earliest_start_utc || started > latest_start_utc) return std::nullopt;
+    return started;
 }
 // The row's seconds played (column 1) where they are in range.
 std::optional<double> seconds_in_range(const sqlite_statement& row) {
@@ -204,19 +209,21 @@ void scan_plays(const history_database& database, const history_range& range,
                 const history_tracks& tracks, Each each, std::string_view order = {},
                 bool with_source = false) {
     sqlite_statement statement(database.handle(), plays_sql(range, order));
-    statement.bind(1, range.since_utc);
-    statement.bind(2, range.until_utc);
+    if (!reads_whole_table(range, order)) {
+        statement.bind(1, range.since_utc);
+        statement.bind(2, range.until_utc);
+    }
     while (statement.step()) {
         // Each value read once, and those of a play that is not shown not at all.
-        if (!start_in_range(statement)) continue;
-        const std::int64_t started = statement.integer(0);
+        const auto started = start_in_range(statement);
+        if (!started) continue;
         const auto seconds = seconds_in_range(statement);
         if (!seconds) continue;
         const bool has_path = !statement.is_null(4);
         const std::int64_t track_id = statement.integer(3);
         const std::int64_t path_id = has_path ? statement.integer(4) : 0;
         if (!tracks.of(has_path, has_path ? path_id : track_id).shown) continue;
-        play played{started,  *seconds, statement.integer(2) != 0, track_id,
+        play played{*started, *seconds, statement.integer(2) != 0, track_id,
                     has_path, path_id,  statement.integer(5)};
         if (with_source && statement.type(6) == SQLITE_TEXT) played.source = statement.text_view(6);
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
@@ -488,12 +495,11 @@ plays_out_of_range out_of_range_of(const history_database& database) {
     sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
     std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
     while (statement.step()) {
-        const bool start = start_in_range(statement),
-                   played = seconds_in_range(statement).has_value();
+        const auto start = start_in_range(statement);
+        const bool played = seconds_in_range(statement).has_value();
         if (start && played) {
-            const std::int64_t started = statement.integer(0);
-            if (started < last_start) left_out.written_in_time_order = false;
-            last_start = started;
+            if (*start < last_start) left_out.written_in_time_order = false;
+            last_start = *start;
             continue;
         }
         ++left_out.plays;

@@ -62,11 +62,22 @@ constexpr std::array<bool, 256> plain_table(bool lines) {
 constexpr std::array<bool, 256> plain_bytes = plain_table(false);
 constexpr std::array<bool, 256> plain_in_lines = plain_table(true);
 
-// Whether any of the eight bytes may be other than printable ASCII: one below 0x20, or 0x7F and
-// above (a byte's carry reaches the next only from 0xFF, which counts itself).
-constexpr bool maybe_not_printable(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-    const std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
+constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+
+// The high bit of each of the eight bytes that is `byte`, and of no other.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t lows = ~highs;
+    const std::uint64_t differs = word ^ (byte * ones);
+    return ~(((differs & lows) + lows) | differs | lows);
+}
+
+// Whether any of the eight bytes may be other than printable ASCII (or, where `lines`, a line
+// feed or a tab): one below 0x20, or 0x7F and above. A byte below 0x20 is always marked; a borrow
+// may mark the byte above it too, and a carry reaches the next byte only from 0xFF, which counts
+// itself: a byte may be marked that is plain, never the other way round.
+constexpr bool maybe_not_plain(std::uint64_t word, bool lines) {
+    std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
+    if (lines) below_space &= ~(bytes_equal(word, '\n') | bytes_equal(word, '\t'));
     const std::uint64_t delete_or_above = ((word + ones) | word) & highs;
     return (below_space | delete_or_above) != 0;
 }
@@ -93,19 +104,23 @@ std::string text_for_terminal(std::string_view text, terminal_layout layout) {
     while (!text.empty()) {
         // A run of printable ASCII, which no terminal takes for a command, is kept as it is, and
         // so are line ends and tabs where lines are kept.
-        const auto& kept = layout == terminal_layout::lines ? plain_in_lines : plain_bytes;
+        const bool lines = layout == terminal_layout::lines;
+        const auto& kept = lines ? plain_in_lines : plain_bytes;
         std::size_t plain = 0;
         for (;;) {
+            // Eight bytes at a time, and where they may hold another, each of them.
+            std::size_t next = text.size();
             if (plain + sizeof(std::uint64_t) <= text.size()) {
                 std::uint64_t word;
                 std::memcpy(&word, text.data() + plain, sizeof word);
-                if (!maybe_not_printable(word)) {
+                if (!maybe_not_plain(word, lines)) {
                     plain += sizeof word;
                     continue;
                 }
+                next = plain + sizeof word;
             }
-            if (plain == text.size() || !kept[static_cast<unsigned char>(text[plain])]) break;
-            ++plain;
+            while (plain < next && kept[static_cast<unsigned char>(text[plain])]) ++plain;
+            if (plain < next || plain == text.size()) break;
         }
         if (plain > 0) {
             out += text.substr(0, plain);

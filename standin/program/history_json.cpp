@@ -42,12 +42,18 @@ std::string dumped_at(const json& value, std::size_t depth) {
     return out;
 }
 
-// A JSON string: text of printable ASCII without quotes or backslashes as it is, else as the
-// library escapes it.
-std::string string_json(const std::string& text) {
-    for (const char c : text)
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') return dumped(json(text));
-    return '"' + text + '"';
+// A JSON string at the end of `out`: text of printable ASCII without quotes or backslashes as it
+// is, else as the library escapes it.
+void add_string_json(std::string& out, const std::string& text) {
+    for (const char c : text) {
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+            out += dumped(json(text));
+            return;
+        }
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 // The member `"key": ` before a value.
@@ -86,7 +92,9 @@ class json_rows {
             if (made[c].empty()) add_members(made[c], c, row[c]);
             out += made[c];
         }
-        out += "\n" + indent_ + "}";
+        out += '\n';
+        out += indent_;
+        out += '}';
     }
 
   private:
@@ -95,11 +103,15 @@ class json_rows {
         const bool missing = std::holds_alternative<std::monostate>(cell);
         switch (column.kind) {
             case cell_kind::duration:
-                out += seconds_key_ + std::to_string(whole_seconds(std::get<double>(cell)));
-                out += between_ + keys_[c] + string_json(cell_text(cell, column.kind));
+                out += seconds_key_;
+                out += std::to_string(whole_seconds(std::get<double>(cell)));
+                out += between_;
+                out += keys_[c];
+                add_string_json(out, cell_text(cell, column.kind));
                 return;
             case cell_kind::share:
-                out += keys_[c] + (missing ? "null" : dumped(json(std::get<double>(cell))));
+                out += keys_[c];
+                out += missing ? "null" : dumped(json(std::get<double>(cell)));
                 return;
             case cell_kind::count:
             case cell_kind::text:
@@ -111,7 +123,7 @@ class json_rows {
         } else if (const auto* count = std::get_if<std::int64_t>(&cell)) {
             out += std::to_string(*count);
         } else {
-            out += string_json(std::get<std::string>(cell));
+            add_string_json(out, std::get<std::string>(cell));
         }
     }
 
@@ -132,11 +144,12 @@ void add_table(piece_writer& out, const history_table& table) {
         out.text() += inner + key_json(key) + dumped(value) + ",\n";
     out.text() += inner + "\"rows\": [";
     json_rows rows(table, depth + 2);
+    const std::string row_indent(2 * (depth + 2), ' ');
     bool first = true;
     visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
         out.text() += first ? "\n" : ",\n";
         first = false;
-        out.text() += std::string(2 * (depth + 2), ' ');
+        out.text() += row_indent;
         rows.add(out.text(), row, group);
         out.row_done();
     });

@@ -77,9 +77,11 @@ constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
 // itself: a byte may be marked that is plain, never the other way round.
 constexpr bool maybe_not_plain(std::uint64_t word, bool lines) {
     std::uint64_t below_space = (word - 0x20 * ones) & ~word & highs;
-    if (lines) below_space &= ~(bytes_equal(word, '\n') | bytes_equal(word, '\t'));
     const std::uint64_t delete_or_above = ((word + ones) | word) & highs;
-    return (below_space | delete_or_above) != 0;
+    if ((below_space | delete_or_above) == 0) return false;
+    if (!lines || delete_or_above != 0) return true;
+    below_space &= ~(bytes_equal(word, '\n') | bytes_equal(word, '\t'));
+    return below_space != 0;
 }
 
 void append_hex(std::string& out, std::uint32_t value, int digits) {

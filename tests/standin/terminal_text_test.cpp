@@ -35,6 +35,10 @@ const terminal_case terminal_cases[] = {
     {"line_breaks_and_tabs_of_a_page", "a\tb\nc\r\n", lines, "a\tb\nc\r\n"},
     {"a_lone_carriage_return_of_a_page", "shown\roverwritten", lines, "shown\\x0doverwritten"},
     {"an_escape_in_a_page", "\x1b]0;title\x07", lines, "\\x1b]0;title\\x07"},
+    {"controls_beside_line_breaks_of_a_page", "first line\n\x0bsecond\tline\x1b[0m\n", lines,
+     "first line\n\\x0bsecond\tline\\x1b[0m\n"},
+    {"a_control_beside_a_tab_of_a_page", "a long run\t\x0c of text, and more", lines,
+     "a long run\t\\x0c of text, and more"},
     {"a_c1_control",
      "a\xc2\x9b"
      "31m",

@@ -29,6 +29,10 @@ constexpr int trials = 40;
 #else
 constexpr int trials = 200;
 #endif
+// Kills that all miss the saves would prove nothing. Where a save is quick (a disk in memory,
+// where a sync costs nothing) few random moments fall within one: the kills then go on, up to
+// this many, until some have.
+constexpr int most_trials = 10 * trials;
 // Each run saves at every restart and at its end.
 constexpr int restarts = 30;
 using testing::killed_status;
@@ -83,7 +87,8 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
     };
     std::set<std::string> seen{key(first), key(before)};
     int changed = 0, finished = 0, within_save = 0;
-    for (int trial = 0; trial < trials; ++trial) {
+    int trial = 0;
+    for (; trial < trials || ((within_save == 0 || changed == 0) && trial < most_trials); ++trial) {
         const auto delay = microseconds(static_cast<microseconds::rep>(
             random() % static_cast<std::uint64_t>(span.count() + 1)));
         fs::remove(temporary);
@@ -117,10 +122,9 @@ TEST_F(killed_saves, leave_the_old_store_or_a_new_one_never_half_of_one) {
         seen.insert(key(after));
         before = after;
     }
-    std::cout << trials << " kills: the store was new after " << changed << ", the old one after "
-              << trials - changed << "; " << within_save << " fell within a save, " << finished
+    std::cout << trial << " kills: the store was new after " << changed << ", the old one after "
+              << trial - changed << "; " << within_save << " fell within a save, " << finished
               << " runs ended before their kill\n";
-    // Kills that all miss the saves would prove nothing.
     EXPECT_GT(within_save, 0);
     EXPECT_GT(changed, 0);
 }

@@ -20,7 +20,6 @@ set_standin=(libtag1-dev libedit-dev libsqlite3-dev nlohmann-json3-dev libsdbus-
 set_tests=(googletest libgtest-dev libgmock-dev flac lame vorbis-tools wavpack sox opus-tools speex
     sqlite3 libpng-dev chromium chromium-driver python3-selenium dbus-daemon dbus-bin mpv
     mpv-mpris playerctl bash-completion vlc-bin vlc-plugin-base systemd)
-# bench: the benchmarks.
 # bench: the benchmarks, and GNU time, which measures the peak memory of the programs they run.
 set_bench=(libbenchmark-dev time)
 # checks: formatting, fuzzing and memcheck (scripts/format.sh, fuzz.sh, valgrind.sh), and the

@@ -1,6 +1,8 @@
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "history_formats.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -44,10 +46,10 @@ std::string dumped_at(const json& value, std::size_t depth) {
 
 // A JSON string at the end of `out`: text of printable ASCII without quotes or backslashes as it
 // is, else as the library escapes it.
-void add_string_json(std::string& out, const std::string& text) {
+void add_string_json(std::string& out, std::string_view text) {
     for (const char c : text) {
         if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-            out += dumped(json(text));
+            out += dumped(json(std::string(text)));
             return;
         }
     }
@@ -97,7 +99,87 @@ class json_rows {
         out += '}';
     }
 
+    // A play of a list, as add() writes its row: its own members straight from it, each run of
+    // its track's made once for each track, checked for the terminal with them.
+    void add_play(std::string& out, const play_cells& play) {
+        out += "{\n";
+        out.append(between_, 2);
+        bool first = true;
+        bool in_track = false;
+        for (std::size_t c = 0; c < table_.columns.size(); ++c) {
+            const history_column& column = table_.columns[c];
+            if (!column.for_data) continue;
+            if (column.of_group && in_track) continue;
+            if (!first) out += between_;
+            first = false;
+            in_track = column.of_group;
+            if (column.of_group) {
+                out += track_members(c, play);
+                continue;
+            }
+            char number[24];
+            switch (column.kind) {
+                case cell_kind::duration:
+                    out += seconds_key_;
+                    out.append(number, std::to_chars(number, number + sizeof number,
+                                                     whole_seconds(play.seconds()))
+                                           .ptr);
+                    out += between_;
+                    out += keys_[c];
+                    out += '"';
+                    append_duration(out, play.seconds());
+                    out += '"';
+                    break;
+                case cell_kind::count:
+                    out += keys_[c];
+                    out.append(number, std::to_chars(number, number + sizeof number,
+                                                     play.count(column.field))
+                                           .ptr);
+                    break;
+                case cell_kind::text: {
+                    out += keys_[c];
+                    const std::string_view text = play.text(column.field);
+                    if (column.field != play_field::source) {
+                        add_string_json(out, text);
+                    } else if (text.empty()) {
+                        out += "null";
+                    } else {
+                        made_.clear();
+                        add_string_json(made_, text);
+                        add_checked(out, made_);
+                    }
+                    break;
+                }
+                case cell_kind::share:
+                    break;
+            }
+        }
+        out += '\n';
+        out += indent_;
+        out += '}';
+    }
+
   private:
+    // The members of the play's track in the run of its columns that starts at `c`, with the
+    // separators between them, checked for the terminal: made once for each track.
+    const std::string& track_members(std::size_t c, const play_cells& play) {
+        const std::size_t number = play.play().track->number;
+        if (group_members_.size() <= number) group_members_.resize(number + 1);
+        auto& made = group_members_[number];
+        if (made.size() <= c) made.resize(c + 1);
+        if (!made[c].empty()) return made[c];
+        std::string members;
+        bool first = true;
+        for (std::size_t d = c; d < table_.columns.size() && table_.columns[d].of_group; ++d) {
+            if (!table_.columns[d].for_data) continue;
+            if (!first) members += between_;
+            first = false;
+            add_members(members, d, play.cell(table_.columns[d].field));
+        }
+        made[c] = text_for_terminal(members, terminal_layout::lines);
+        return made[c];
+    }
+
     void add_members(std::string& out, std::size_t c, const history_cell& cell) const {
         const history_column& column = table_.columns[c];
         const bool missing = std::holds_alternative<std::monostate>(cell);
@@ -131,6 +213,7 @@ class json_rows {
     const std::string indent_, between_, seconds_key_;
     std::vector<std::string> keys_;
     std::vector<std::vector<std::string>> group_members_;
+    std::string made_;
 };
 
 // A table at depth 2 of the document: its section, its title, its rows and its total.
@@ -146,13 +229,26 @@ void add_table(piece_writer& out, const history_table& table) {
     json_rows rows(table, depth + 2);
     const std::string row_indent(2 * (depth + 2), ' ');
     bool first = true;
-    visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
-        out.text() += first ? "\n" : ",\n";
-        first = false;
-        out.text() += row_indent;
-        rows.add(out.text(), row, group);
-        out.row_done();
-    });
+    if (table.plays)
+        table.plays(
+            true,
+            [&](const play_cells& play) {
+                std::string& text = out.checked_text();
+                text += first ? "\n" : ",\n";
+                first = false;
+                text += row_indent;
+                rows.add_play(text, play);
+                out.row_done();
+            },
+            nullptr);
+    else
+        visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
+            out.text() += first ? "\n" : ",\n";
+            first = false;
+            out.text() += row_indent;
+            rows.add(out.text(), row, group);
+            out.row_done();
+        });
     out.text() += first ? "]" : "\n" + inner + "]";
     if (!table.total.empty()) {
         out.text() += ",\n" + inner + "\"total\": ";

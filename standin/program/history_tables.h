@@ -54,6 +54,30 @@ struct history_request {
 
 enum class cell_kind { text, count, duration, share };
 
+// What a column of the list of plays shows of each play, or of its track.
+enum class play_field {
+    none,
+    // When it started: to read, to the minute (2026-03-29 03:00), and as ISO 8601.
+    started_to_read,
+    started,
+    seconds,
+    // "counted", or "skipped, 2 passed over" for a play that a followed player's quick changes
+    // of track were merged into.
+    how_played,
+    counted,
+    passed_over,
+    // Its track's: the artist, its title (its path or name where it has none), its path or
+    // name (none for an imported play, which names no file), its title, album and codec.
+    artist,
+    name,
+    track,
+    title,
+    album,
+    codec,
+    // Where it came from, for an imported play.
+    source,
+};
+
 struct history_column {
     std::string_view key;
     std::string_view heading;
@@ -65,6 +89,8 @@ struct history_column {
     // Whether the column shows what its row's group is (a play's track), the same in every row
     // of the group: a format writes such a cell once for each group.
     bool of_group = false;
+    // In the list of plays, what it shows.
+    play_field field = play_field::none;
 };
 
 // Nothing (a value the plays lack, or a share of no time), a count, seconds or a percentage, or
@@ -81,6 +107,37 @@ using row_visitor = std::function<void(const history_cells& row, std::size_t gro
 // before them, which may be cheaper. The row given lives only for the call.
 using row_source = std::function<void(bool in_order, const row_visitor& each)>;
 
+// The cells of the plays of a list, as every format writes them, without their track's (those of
+// its columns of_group, see track_text()).
+class play_cells {
+  public:
+    explicit play_cells(const shown_zone& zone) : zone_(zone) {}
+
+    // Makes the cells of `play`, for the calls that follow until the next.
+    void of(const listed_play& play);
+    // A text cell of the play (`started_to_read`, `started`, `how_played`, `source`).
+    std::string_view text(play_field field) const;
+    // A count cell (`counted`, `passed_over`).
+    std::int64_t count(play_field field) const;
+    double seconds() const { return play_->seconds; }
+    const listed_play& play() const { return *play_; }
+    // The same, as history_cells hold them, for any field.
+    history_cell cell(play_field field) const;
+
+  private:
+    const shown_zone& zone_;
+    const listed_play* play_ = nullptr;
+    mutable std::string started_, to_read_, how_;
+};
+
+// Takes each play of a list of plays with its cells made; they live only for the call.
+using play_visitor = std::function<void(const play_cells& play)>;
+// Calls its visitor with every play of a list in the list's order (`in_order`), or in any order,
+// which may be cheaper; counts the plays out of range as visit_options::left_out says, and
+// returns whether it did.
+using play_source =
+    std::function<bool(bool in_order, const play_visitor& each, plays_out_of_range* left_out)>;
+
 struct history_table {
     history_section section;
     std::string title;
@@ -91,7 +148,22 @@ struct history_table {
     // Where the table has as many rows as the history has plays, they come from here, one at a
     // time, while the history is open; `rows` is empty then.
     row_source streamed = {};
+    // The same plays themselves, for a format that writes their cells straight from them
+    // (play_cells); none for a table of other rows.
+    play_source plays = {};
 };
+
+// How many characters a play's start to read takes: the first of its time in ISO 8601, to the
+// minute.
+inline constexpr std::size_t started_to_read_size = 16;
+
+// A play's track's text in its column `field` (`artist` to `codec`); none where it has none.
+std::optional<std::string_view> track_text(play_field field, const listed_track& track);
+
+// How many columns H:MM:SS takes for `seconds` (rounded to whole ones, none below 0).
+std::size_t duration_width(double seconds);
+// Seconds as H:MM:SS at the end of `out`.
+void append_duration(std::string& out, double seconds);
 
 // Calls `each` with the rows of `table`, those it holds and those it streams, without its total.
 void visit_rows(const history_table& table, bool in_order, const row_visitor& each);

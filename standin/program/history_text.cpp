@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "history_formats.h"
+#include "terminal_text.h"
 #include "unicode_text.h"
 
 namespace tallyscope::standin {
@@ -25,10 +26,16 @@ bool holds_control(std::string_view text) {
 // are measured and laid out once for each group.
 class text_table {
   public:
-    text_table(const history_table& table, std::size_t line_width) : table_(table) {
+    text_table(const history_table& table, std::size_t line_width, plays_out_of_range* left_out)
+        : table_(table) {
         for (std::size_t c = 0; c < table.columns.size(); ++c)
             if (table.columns[c].for_reading) shown_.push_back(c);
         for (const auto c : shown_) widths_.push_back(display_width(table.columns[c].heading));
+        if (table.plays) {
+            counted_ = measure_plays(left_out);
+            narrow(line_width);
+            return;
+        }
         auto measure = [&](const history_cells& row, std::size_t group) {
             for (std::size_t i = 0; i < shown_.size(); ++i) {
                 const std::size_t c = shown_[i];
@@ -65,9 +72,16 @@ class text_table {
             });
             out.row_done();
         };
+        if (table_.plays) {
+            write_plays(out);
+            return;
+        }
         visit_rows(table_, true, each_row);
         if (!table_.total.empty()) each_row(table_.total, no_group);
     }
+
+    // Whether the reading that measured the plays counted those out of range too.
+    bool counted() const { return counted_; }
 
   private:
     struct measured_text {
@@ -101,6 +115,109 @@ class text_table {
             text.width = display_width(text.text);
         }
         return text;
+    }
+
+    // A list of plays, measured in a reading of the plays in any order: its tracks' texts once
+    // for each track, each play's own cells (a play's own texts are ASCII, as wide as they are
+    // long; the start to read always as wide).
+    bool measure_plays(plays_out_of_range* left_out) {
+        return table_.plays(
+            false,
+            [&](const play_cells& play) {
+                ++rows_;
+                const std::size_t number = play.play().track->number;
+                for (std::size_t i = 0; i < shown_.size(); ++i) {
+                    const history_column& column = table_.columns[shown_[i]];
+                    std::size_t width = 0;
+                    if (column.of_group) {
+                        width = track_cell(number, i, play).width;
+                    } else if (column.kind == cell_kind::duration) {
+                        width = duration_width(play.seconds());
+                    } else if (column.field == play_field::started_to_read) {
+                        width = started_to_read_size;
+                    } else {
+                        width = play.text(column.field).size();
+                    }
+                    widths_[i] = std::max(widths_[i], width);
+                }
+            },
+            left_out);
+    }
+
+    // The text of the play's track in the shown column `i`, measured once for each track.
+    const measured_text& track_cell(std::size_t number, std::size_t i, const play_cells& play) {
+        if (group_texts_.size() <= number * shown_.size()) {
+            group_texts_.resize((number + 1) * shown_.size());
+            laid_out_.resize(group_texts_.size());
+        }
+        measured_text& text = group_texts_[number * shown_.size() + i];
+        if (!text.width && text.text.empty()) {
+            const auto held =
+                standin::track_text(table_.columns[shown_[i]].field, *play.play().track);
+            const std::string_view shown = held ? *held : unknown;
+            text.text = holds_control(shown) ? on_one_line(shown) : std::string(shown);
+            text.width = display_width(text.text);
+        }
+        return text;
+    }
+
+    // Each play's line: its own cells laid out as they come, each run of its track's cells laid
+    // out and checked for the terminal once for each track.
+    void write_plays(piece_writer& out) {
+        table_.plays(
+            true,
+            [&](const play_cells& play) {
+                std::string& line = out.checked_text();
+                const std::size_t start = line.size();
+                const std::size_t number = play.play().track->number;
+                for (std::size_t i = 0; i < shown_.size(); ++i) {
+                    const history_column& column = table_.columns[shown_[i]];
+                    if (column.of_group) {
+                        if (i > 0 && table_.columns[shown_[i - 1]].of_group) continue;
+                        line += track_cells(number, i, play);
+                        continue;
+                    }
+                    if (i) line.append(gap, ' ');
+                    if (column.kind == cell_kind::duration) {
+                        duration_.clear();
+                        append_duration(duration_, play.seconds());
+                        add_plain(line, duration_, i, true);
+                    } else {
+                        add_plain(line, play.text(column.field), i, false);
+                    }
+                }
+                const auto end = line.find_last_not_of(' ');
+                line.erase(end == std::string::npos || end < start ? start : end + 1);
+                line += '\n';
+                out.row_done();
+            },
+            nullptr);
+    }
+
+    // The run of the track's cells that starts at the shown column `i`, with the gap before each,
+    // laid out and checked for the terminal.
+    const std::string& track_cells(std::size_t number, std::size_t i, const play_cells& play) {
+        track_cell(number, i, play);
+        std::string& cells = laid_out_[number * shown_.size() + i];
+        if (!cells.empty()) return cells;
+        std::string laid_out;
+        for (std::size_t j = i; j < shown_.size() && table_.columns[shown_[j]].of_group; ++j) {
+            if (j) laid_out.append(gap, ' ');
+            add_laid_out(laid_out, track_cell(number, j, play).text, j);
+        }
+        cells = text_for_terminal(laid_out, terminal_layout::lines);
+        return cells;
+    }
+
+    // A play's own cell in the shown column `i`: ASCII text, which is as wide as it is long.
+    void add_plain(std::string& out, std::string_view text, std::size_t i, bool right) const {
+        if (text.size() > widths_[i]) {
+            add_laid_out(out, text, i);
+            return;
+        }
+        if (right) out.append(widths_[i] - text.size(), ' ');
+        out += text;
+        if (!right) out.append(widths_[i] - text.size(), ' ');
     }
 
     // The widest text column gives up a character at a time until the table fits.
@@ -154,8 +271,9 @@ class text_table {
     // By group and shown column: the cell's text with its width, and as laid out.
     std::vector<measured_text> group_texts_;
     std::vector<std::string> laid_out_;
-    // Room for the text of a cell that holds none, and for a text on one line.
-    std::string made_, one_line_;
+    // Room for the text of a cell that holds none, for a text on one line, and for a duration.
+    std::string made_, one_line_, duration_;
+    bool counted_ = false;
 };
 
 }  // namespace
@@ -167,13 +285,17 @@ std::string on_one_line(std::string_view text) {
     return line;
 }
 
-void write_history_text(std::ostream& out, const std::vector<history_table>& tables,
-                        std::size_t width) {
+bool write_history_text(std::ostream& out, const std::vector<history_table>& tables,
+                        std::size_t width, plays_out_of_range* left_out) {
     piece_writer pieces(out);
+    bool counted = false;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (i) pieces.text() += "\n";
-        text_table(tables[i], width).write(pieces);
+        text_table table(tables[i], width, tables.size() == 1 ? left_out : nullptr);
+        counted = table.counted();
+        table.write(pieces);
     }
+    return counted;
 }
 
 }  // namespace tallyscope::standin

@@ -230,17 +230,14 @@ void add_table(piece_writer& out, const history_table& table) {
     const std::string row_indent(2 * (depth + 2), ' ');
     bool first = true;
     if (table.plays)
-        table.plays(
-            true,
-            [&](const play_cells& play) {
-                std::string& text = out.checked_text();
-                text += first ? "\n" : ",\n";
-                first = false;
-                text += row_indent;
-                rows.add_play(text, play);
-                out.row_done();
-            },
-            nullptr);
+        table.plays({}, [&](const play_cells& play) {
+            std::string& text = out.checked_text();
+            text += first ? "\n" : ",\n";
+            first = false;
+            text += row_indent;
+            rows.add_play(text, play);
+            out.row_done();
+        });
     else
         visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
             out.text() += first ? "\n" : ",\n";

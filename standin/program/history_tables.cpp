@@ -164,33 +164,31 @@ history_table plays_table(const history_database& database, const history_reques
         {}};
     // A list of every play may hold millions: each comes from the history as it is written. A
     // reading that counted the plays out of range found whether they were written in time order.
-    table.plays =
-        [&database, &request, limit = section.limit, in_time_order = request.written_in_time_order](
-            bool in_order, const play_visitor& each, plays_out_of_range* left_out) mutable {
-            play_cells cells(request.zone);
-            const bool counted =
-                visit_plays(database, request.range, limit,
-                            in_order ? play_order::newest_first : play_order::any,
-                            [&](const listed_play& play) {
-                                cells.of(play);
-                                each(cells);
-                                return true;
-                            },
-                            {.written_in_time_order = in_time_order, .left_out = left_out});
-            if (counted) in_time_order = left_out->written_in_time_order;
-            return counted;
-        };
+    table.plays = [&database, &request, limit = section.limit,
+                   in_time_order = request.written_in_time_order](
+                      const play_reading& reading, const play_visitor& each) mutable {
+        play_cells cells(request.zone);
+        const bool counted =
+            visit_plays(database, request.range, limit,
+                        reading.in_order ? play_order::newest_first : play_order::any,
+                        [&](const listed_play& play) {
+                            cells.of(play);
+                            each(cells);
+                            return true;
+                        },
+                        {.written_in_time_order = in_time_order,
+                         .left_out = reading.left_out,
+                         .with_source = reading.with_source});
+        if (counted) in_time_order = reading.left_out->written_in_time_order;
+        return counted;
+    };
     table.streamed = [plays = table.plays, columns = table.columns](bool in_order,
                                                                     const row_visitor& each) {
         history_cells row(columns.size());
-        plays(
-            in_order,
-            [&](const play_cells& cells) {
-                for (std::size_t c = 0; c < columns.size(); ++c)
-                    row[c] = cells.cell(columns[c].field);
-                each(row, cells.play().track->number);
-            },
-            nullptr);
+        plays({.in_order = in_order}, [&](const play_cells& cells) {
+            for (std::size_t c = 0; c < columns.size(); ++c) row[c] = cells.cell(columns[c].field);
+            each(row, cells.play().track->number);
+        });
     };
     return table;
 }

@@ -132,11 +132,17 @@ class play_cells {
 
 // Takes each play of a list of plays with its cells made; they live only for the call.
 using play_visitor = std::function<void(const play_cells& play)>;
-// Calls its visitor with every play of a list in the list's order (`in_order`), or in any order,
-// which may be cheaper; counts the plays out of range as visit_options::left_out says, and
-// returns whether it did.
-using play_source =
-    std::function<bool(bool in_order, const play_visitor& each, plays_out_of_range* left_out)>;
+// How a list of plays is read.
+struct play_reading {
+    // In the list's order, or in any order, which may be cheaper.
+    bool in_order = true;
+    // As visit_options takes them.
+    bool with_source = true;
+    plays_out_of_range* left_out = nullptr;
+};
+// Calls its visitor with every play of a list as `reading` says; returns whether it counted the
+// plays out of range (visit_options::left_out).
+using play_source = std::function<bool(const play_reading& reading, const play_visitor& each)>;
 
 struct history_table {
     history_section section;

@@ -121,27 +121,30 @@ class text_table {
     // for each track, each play's own cells (a play's own texts are ASCII, as wide as they are
     // long; the start to read always as wide).
     bool measure_plays(plays_out_of_range* left_out) {
-        return table_.plays(
-            false,
-            [&](const play_cells& play) {
-                ++rows_;
-                const std::size_t number = play.play().track->number;
-                for (std::size_t i = 0; i < shown_.size(); ++i) {
-                    const history_column& column = table_.columns[shown_[i]];
-                    std::size_t width = 0;
-                    if (column.of_group) {
-                        width = track_cell(number, i, play).width;
-                    } else if (column.kind == cell_kind::duration) {
-                        width = duration_width(play.seconds());
-                    } else if (column.field == play_field::started_to_read) {
-                        width = started_to_read_size;
-                    } else {
-                        width = play.text(column.field).size();
-                    }
-                    widths_[i] = std::max(widths_[i], width);
-                }
-            },
-            left_out);
+        return table_.plays({.in_order = false, .with_source = false, .left_out = left_out},
+                            [&](const play_cells& play) {
+                                ++rows_;
+                                const std::size_t number = play.play().track->number;
+                                if (measured_tracks_.size() <= number)
+                                    measured_tracks_.resize(number + 1);
+                                const bool track_measured = measured_tracks_[number];
+                                measured_tracks_[number] = true;
+                                for (std::size_t i = 0; i < shown_.size(); ++i) {
+                                    const history_column& column = table_.columns[shown_[i]];
+                                    std::size_t width = 0;
+                                    if (column.of_group) {
+                                        if (track_measured) continue;
+                                        width = track_cell(number, i, play).width;
+                                    } else if (column.kind == cell_kind::duration) {
+                                        width = duration_width(play.seconds());
+                                    } else if (column.field == play_field::started_to_read) {
+                                        width = started_to_read_size;
+                                    } else {
+                                        width = play.text(column.field).size();
+                                    }
+                                    widths_[i] = std::max(widths_[i], width);
+                                }
+                            });
     }
 
     // The text of the play's track in the shown column `i`, measured once for each track.
@@ -164,34 +167,31 @@ class text_table {
     // Each play's line: its own cells laid out as they come, each run of its track's cells laid
     // out and checked for the terminal once for each track.
     void write_plays(piece_writer& out) {
-        table_.plays(
-            true,
-            [&](const play_cells& play) {
-                std::string& line = out.checked_text();
-                const std::size_t start = line.size();
-                const std::size_t number = play.play().track->number;
-                for (std::size_t i = 0; i < shown_.size(); ++i) {
-                    const history_column& column = table_.columns[shown_[i]];
-                    if (column.of_group) {
-                        if (i > 0 && table_.columns[shown_[i - 1]].of_group) continue;
-                        line += track_cells(number, i, play);
-                        continue;
-                    }
-                    if (i) line.append(gap, ' ');
-                    if (column.kind == cell_kind::duration) {
-                        duration_.clear();
-                        append_duration(duration_, play.seconds());
-                        add_plain(line, duration_, i, true);
-                    } else {
-                        add_plain(line, play.text(column.field), i, false);
-                    }
+        table_.plays({.with_source = false}, [&](const play_cells& play) {
+            std::string& line = out.checked_text();
+            const std::size_t start = line.size();
+            const std::size_t number = play.play().track->number;
+            for (std::size_t i = 0; i < shown_.size(); ++i) {
+                const history_column& column = table_.columns[shown_[i]];
+                if (column.of_group) {
+                    if (i > 0 && table_.columns[shown_[i - 1]].of_group) continue;
+                    line += track_cells(number, i, play);
+                    continue;
                 }
-                const auto end = line.find_last_not_of(' ');
-                line.erase(end == std::string::npos || end < start ? start : end + 1);
-                line += '\n';
-                out.row_done();
-            },
-            nullptr);
+                if (i) line.append(gap, ' ');
+                if (column.kind == cell_kind::duration) {
+                    duration_.clear();
+                    append_duration(duration_, play.seconds());
+                    add_plain(line, duration_, i, true);
+                } else {
+                    add_plain(line, play.text(column.field), i, false);
+                }
+            }
+            const auto end = line.find_last_not_of(' ');
+            line.erase(end == std::string::npos || end < start ? start : end + 1);
+            line += '\n';
+            out.row_done();
+        });
     }
 
     // The run of the track's cells that starts at the shown column `i`, with the gap before each,
@@ -274,6 +274,8 @@ class text_table {
     // Room for the text of a cell that holds none, for a text on one line, and for a duration.
     std::string made_, one_line_, duration_;
     bool counted_ = false;
+    // By a track's number: whether its texts were measured.
+    std::vector<bool> measured_tracks_;
 };
 
 }  // namespace

@@ -173,13 +173,13 @@ bool reads_whole_table(const history_range& range, std::string_view order) {
 }
 
 // The plays of the range ?1 to ?2 (or of the whole table) in the order `order` (none,
-// last_written_first, or an ORDER BY of start times); scan_plays leaves out those out of range
-// (start_in_range, seconds_in_range), more cheaply than SQL can. A range or an order of start
-// times is read by way of their index.
-std::string plays_sql(const history_range& range, std::string_view order) {
+// last_written_first, or an ORDER BY of start times), with their sources where `with_source`;
+// scan_plays leaves out those out of range (start_in_range, seconds_in_range), more cheaply than
+// SQL can. A range or an order of start times is read by way of their index.
+std::string plays_sql(const history_range& range, std::string_view order, bool with_source) {
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over, "
-               "source FROM plays") +
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over") +
+           (with_source ? ", source FROM plays" : " FROM plays") +
            (reads_whole_table(range, order) ? ""
                                             : " WHERE started_utc >= ?1 AND started_utc < ?2") +
            std::string(order);
@@ -224,7 +224,7 @@ template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
                 const history_tracks& tracks, Each each, std::string_view order = {},
                 bool with_source = false, plays_out_of_range* left_out = nullptr) {
-    sqlite_statement statement(database.handle(), plays_sql(range, order));
+    sqlite_statement statement(database.handle(), plays_sql(range, order, with_source));
     if (!reads_whole_table(range, order)) {
         statement.bind(1, range.since_utc);
         statement.bind(2, range.until_utc);

@@ -102,45 +102,35 @@ class json_rows {
     // A play of a list, as add() writes its row: its own members straight from it, each run of
     // its track's made once for each track, checked for the terminal with them.
     void add_play(std::string& out, const play_cells& play) {
-        out += "{\n";
-        out.append(between_, 2);
-        bool first = true;
-        bool in_track = false;
-        for (std::size_t c = 0; c < table_.columns.size(); ++c) {
-            const history_column& column = table_.columns[c];
-            if (!column.for_data) continue;
-            if (column.of_group && in_track) continue;
-            if (!first) out += between_;
-            first = false;
-            in_track = column.of_group;
+        if (play_steps_.empty()) plan_plays();
+        char number[24];
+        for (const play_step& step : play_steps_) {
+            out += step.lead;
+            const history_column& column = table_.columns[step.column];
             if (column.of_group) {
-                out += track_members(c, play);
+                out += track_members(step.column, play);
                 continue;
             }
-            char number[24];
             switch (column.kind) {
                 case cell_kind::duration:
-                    out += seconds_key_;
                     out.append(number, std::to_chars(number, number + sizeof number,
                                                      whole_seconds(play.seconds()))
                                            .ptr);
-                    out += between_;
-                    out += keys_[c];
-                    out += '"';
+                    out += step.middle;
                     append_duration(out, play.seconds());
                     out += '"';
                     break;
                 case cell_kind::count:
-                    out += keys_[c];
                     out.append(number, std::to_chars(number, number + sizeof number,
                                                      play.count(column.field))
                                            .ptr);
                     break;
                 case cell_kind::text: {
-                    out += keys_[c];
                     const std::string_view text = play.text(column.field);
-                    if (column.field != play_field::source) {
-                        add_string_json(out, text);
+                    if (column.field == play_field::started) {
+                        // A time in ISO 8601 needs no escape: its quotes are in the step.
+                        out += text;
+                        out += '"';
                     } else if (text.empty()) {
                         out += "null";
                     } else {
@@ -154,9 +144,7 @@ class json_rows {
                     break;
             }
         }
-        out += '\n';
-        out += indent_;
-        out += '}';
+        out += play_end_;
     }
 
   private:
@@ -212,8 +200,35 @@ class json_rows {
     const history_table& table_;
     const std::string indent_, between_, seconds_key_;
     std::vector<std::string> keys_;
+    // What add_play() writes of each member (or run of its track's members) before its value,
+    // and for a duration between its two.
+    struct play_step {
+        std::size_t column;
+        std::string lead, middle;
+    };
+
+    void plan_plays() {
+        bool in_track = false;
+        for (std::size_t c = 0; c < table_.columns.size(); ++c) {
+            const history_column& column = table_.columns[c];
+            if (!column.for_data || (column.of_group && in_track)) continue;
+            in_track = column.of_group;
+            play_step step{c, play_steps_.empty() ? "{\n" + between_.substr(2) : between_, {}};
+            if (column.kind == cell_kind::duration) {
+                step.lead += seconds_key_;
+                step.middle = between_ + keys_[c] + '"';
+            } else if (!column.of_group) {
+                step.lead += keys_[c];
+                if (column.field == play_field::started) step.lead += '"';
+            }
+            play_steps_.push_back(std::move(step));
+        }
+        play_end_ = "\n" + indent_ + "}";
+    }
+
     std::vector<std::vector<std::string>> group_members_;
-    std::string made_;
+    std::vector<play_step> play_steps_;
+    std::string play_end_, made_;
 };
 
 // A table at depth 2 of the document: its section, its title, its rows and its total.

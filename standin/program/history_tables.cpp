@@ -380,7 +380,7 @@ std::size_t duration_width(double seconds) {
 void play_cells::of(const listed_play& play) {
     play_ = &play;
     started_.clear();
-    to_read_.clear();
+    to_read_made_ = false;
     how_.clear();
 }
 
@@ -392,17 +392,17 @@ std::string_view play_cells::text(play_field field) const {
             return started_;
         case play_field::started_to_read:
             // To the minute: 2026-03-29 03:00.
-            if (to_read_.empty()) {
-                to_read_.assign(started_, 0, started_to_read_size);
+            if (!to_read_made_) {
+                started_.copy(to_read_.data(), to_read_.size());
                 to_read_[10] = ' ';
+                to_read_made_ = true;
             }
-            return to_read_;
+            return {to_read_.data(), to_read_.size()};
         case play_field::how_played:
-            if (how_.empty()) {
-                how_ = play_->counted ? "counted" : "skipped";
-                if (play_->passed_over != 0)
-                    how_ += ", " + std::to_string(play_->passed_over) + " passed over";
-            }
+            if (play_->passed_over == 0) return play_->counted ? "counted" : "skipped";
+            if (how_.empty())
+                how_ = std::string(play_->counted ? "counted" : "skipped") + ", " +
+                       std::to_string(play_->passed_over) + " passed over";
             return how_;
         case play_field::source:
             return play_->source;

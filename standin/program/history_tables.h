@@ -4,6 +4,7 @@
 // only (the text and the page) or for data only (CSV and JSON), so that a track reads as its
 // title where the data keep its path beside the title.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,6 +108,10 @@ using row_visitor = std::function<void(const history_cells& row, std::size_t gro
 // before them, which may be cheaper. The row given lives only for the call.
 using row_source = std::function<void(bool in_order, const row_visitor& each)>;
 
+// How many characters a play's start to read takes: the first of its time in ISO 8601, to the
+// minute.
+inline constexpr std::size_t started_to_read_size = 16;
+
 // The cells of the plays of a list, as every format writes them, without their track's (those of
 // its columns of_group, see track_text()).
 class play_cells {
@@ -127,7 +132,9 @@ class play_cells {
   private:
     const shown_zone& zone_;
     const listed_play* play_ = nullptr;
-    mutable std::string started_, to_read_, how_;
+    mutable std::string started_, how_;
+    mutable std::array<char, started_to_read_size> to_read_{};
+    mutable bool to_read_made_ = false;
 };
 
 // Takes each play of a list of plays with its cells made; they live only for the call.
@@ -158,10 +165,6 @@ struct history_table {
     // (play_cells); none for a table of other rows.
     play_source plays = {};
 };
-
-// How many characters a play's start to read takes: the first of its time in ISO 8601, to the
-// minute.
-inline constexpr std::size_t started_to_read_size = 16;
 
 // A play's track's text in its column `field` (`artist` to `codec`); none where it has none.
 std::optional<std::string_view> track_text(play_field field, const listed_track& track);

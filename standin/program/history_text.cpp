@@ -165,59 +165,71 @@ class text_table {
     }
 
     // Each play's line: its own cells laid out as they come, each run of its track's cells laid
-    // out and checked for the terminal once for each track.
+    // out and checked for the terminal once for each track. Spaces are written only before text
+    // that follows them, so that a line ends without any.
     void write_plays(piece_writer& out) {
         table_.plays({.with_source = false}, [&](const play_cells& play) {
             std::string& line = out.checked_text();
-            const std::size_t start = line.size();
+            std::size_t spaces = 0;
+            const auto add = [&](std::string_view text) {
+                const std::size_t end = text.find_last_not_of(' ') + 1;
+                if (end > 0) {
+                    line.append(spaces, ' ');
+                    line.append(text, 0, end);
+                    spaces = 0;
+                }
+                spaces += text.size() - end;
+            };
             const std::size_t number = play.play().track->number;
             for (std::size_t i = 0; i < shown_.size(); ++i) {
                 const history_column& column = table_.columns[shown_[i]];
+                const bool in_run =
+                    column.of_group && i > 0 && table_.columns[shown_[i - 1]].of_group;
+                if (in_run) continue;
+                if (i) spaces += gap;
                 if (column.of_group) {
-                    if (i > 0 && table_.columns[shown_[i - 1]].of_group) continue;
-                    line += track_cells(number, i, play);
+                    add(track_cells(number, i, play));
                     continue;
                 }
-                if (i) line.append(gap, ' ');
+                std::string_view text;
                 if (column.kind == cell_kind::duration) {
                     duration_.clear();
                     append_duration(duration_, play.seconds());
-                    add_plain(line, duration_, i, true);
+                    text = duration_;
                 } else {
-                    add_plain(line, play.text(column.field), i, false);
+                    text = play.text(column.field);
+                }
+                // A play's own texts are ASCII, as wide as they are long.
+                if (text.size() > widths_[i]) {
+                    made_.clear();
+                    add_laid_out(made_, text, i);
+                    add(made_);
+                } else if (column.kind != cell_kind::text) {
+                    spaces += widths_[i] - text.size();
+                    add(text);
+                } else {
+                    add(text);
+                    spaces += widths_[i] - text.size();
                 }
             }
-            const auto end = line.find_last_not_of(' ');
-            line.erase(end == std::string::npos || end < start ? start : end + 1);
             line += '\n';
             out.row_done();
         });
     }
 
-    // The run of the track's cells that starts at the shown column `i`, with the gap before each,
-    // laid out and checked for the terminal.
+    // The run of the track's cells that starts at the shown column `i`, with the gaps between
+    // them, laid out and checked for the terminal.
     const std::string& track_cells(std::size_t number, std::size_t i, const play_cells& play) {
         track_cell(number, i, play);
         std::string& cells = laid_out_[number * shown_.size() + i];
         if (!cells.empty()) return cells;
         std::string laid_out;
         for (std::size_t j = i; j < shown_.size() && table_.columns[shown_[j]].of_group; ++j) {
-            if (j) laid_out.append(gap, ' ');
+            if (j > i) laid_out.append(gap, ' ');
             add_laid_out(laid_out, track_cell(number, j, play).text, j);
         }
         cells = text_for_terminal(laid_out, terminal_layout::lines);
         return cells;
-    }
-
-    // A play's own cell in the shown column `i`: ASCII text, which is as wide as it is long.
-    void add_plain(std::string& out, std::string_view text, std::size_t i, bool right) const {
-        if (text.size() > widths_[i]) {
-            add_laid_out(out, text, i);
-            return;
-        }
-        if (right) out.append(widths_[i] - text.size(), ' ');
-        out += text;
-        if (!right) out.append(widths_[i] - text.size(), ' ');
     }
 
     // The widest text column gives up a character at a time until the table fits.

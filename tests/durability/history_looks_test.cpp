@@ -29,6 +29,8 @@ const std::vector<std::string> views[] = {
     {"history", "--top", "tracks", "9", "--format", "csv"},
     {"history", "--top", "artists", "9", "--by", "week"},
     {"history", "--plays", "--limit", "0", "--format", "csv"},
+    // Counted in the reading that measures the list, and said after it.
+    {"history", "--plays", "--limit", "0"},
     {"history", "--export", "-"},
 };
 

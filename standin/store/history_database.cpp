@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -226,6 +227,11 @@ constexpr std::string_view find_play_sql =
     "SELECT 1 FROM plays WHERE started_utc = ?1 AND track_id = ?2 LIMIT 1";
 
 constexpr int log_pages = 10000;
+// The log is kept between sessions, so that a session waits for no copy of it into the database
+// (two syncs) and no new log (two more: its header and its folder): it is taken in and emptied at
+// a close only once it is larger than this, which bounds what each opening reads of it to find its
+// pages (about a millisecond a megabyte).
+constexpr std::uintmax_t kept_log_bytes = 4 << 20;
 
 // SQLite's companions of a database file.
 constexpr std::string_view companion_suffixes[] = {"-wal", "-shm"};
@@ -274,10 +280,14 @@ std::string file_uri(const fs::path& file) {
 
 // What any change of the file changes too, whoever makes it (a write, a truncation, another
 // file in its place): its device, inode, size and times of modification and change, to the
-// nanosecond; none when it is no regular file.
+// nanosecond; "-" when there is none, none when it is no regular file.
 std::optional<std::string> file_stamp(const fs::path& file) {
     struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::lstat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "- ";
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
     std::string stamp;
     for (const auto number :
          {static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
@@ -286,6 +296,19 @@ std::optional<std::string> file_stamp(const fs::path& file) {
           static_cast<long long>(status.st_ctim.tv_sec),
           static_cast<long long>(status.st_ctim.tv_nsec)})
         stamp += std::to_string(number) + " ";
+    return stamp;
+}
+
+// The stamps of the database and of its companions, one line each; none when one is no regular
+// file, or the database is missing.
+std::optional<std::string> history_stamp(const fs::path& file) {
+    std::string stamp;
+    for (const std::string_view suffix :
+         {std::string_view(), companion_suffixes[0], companion_suffixes[1]}) {
+        const auto part = file_stamp(with_suffix(file, suffix));
+        if (!part || (suffix.empty() && *part == "- ")) return std::nullopt;
+        stamp += *part + "\n";
+    }
     return stamp;
 }
 
@@ -436,12 +459,17 @@ void history_database::finish() noexcept {
     if (!statements_ || adding()) return close();
     statements_.reset();
     known_.reset();
+    // A log grown large is taken in and emptied; a checkpoint that readers keep from ending
+    // leaves it for a later close.
+    std::error_code error;
+    const auto log_bytes = fs::file_size(with_suffix(file_, companion_suffixes[0]), error);
+    if (!error && log_bytes > kept_log_bytes)
+        sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     const int closed = sqlite3_close(database_);
     database_ = nullptr;
-    // Closed, its log taken in and removed: the file is the whole database.
-    if (closed != SQLITE_OK || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return;
+    if (closed != SQLITE_OK) return;
     try {
-        if (const auto stamp = file_stamp(file_))
+        if (const auto stamp = history_stamp(file_))
             write_note(with_suffix(file_, closed_note_suffix), *stamp);
     } catch (const std::exception&) {
         // No note: the next opening checks the database.
@@ -453,8 +481,7 @@ bool history_database::left_whole() {
     const auto noted = read_note(note);
     std::error_code ignored;
     fs::remove(note, ignored);
-    if (!noted || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return false;
-    return noted == file_stamp(file_);
+    return noted && noted == history_stamp(file_);
 }
 
 void history_database::check_file_kinds() const {
@@ -591,11 +618,15 @@ void history_database::open_for_writing() {
         // is copied into the database: a killed program loses nothing that was committed, a
         // machine that stops loses at most the last rows, and neither damages the database.
         execute_sql(database_, "PRAGMA synchronous = NORMAL");
-        // The log is copied into the database when it holds this many pages (about 40 MB), and
-        // at the close: each copy waits for the disk twice, which a session of many short plays
-        // would otherwise wait for every few hundred rows.
+        // The log is copied into the database when it holds this many pages (about 40 MB): each
+        // copy waits for the disk twice, which a session of many short plays would otherwise wait
+        // for every few hundred rows.
         execute_sql(database_, "PRAGMA wal_autocheckpoint = " + std::to_string(log_pages));
         upgrade_schema(version, !whole);
+        // Once the database is known good, what a close does with the log is finish()'s choice
+        // (kept_log_bytes); a database found unusable before is closed as SQLite closes it, its
+        // companions taken in and removed, so that it is kept aside as it was.
+        sqlite3_db_config(database_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         statements_ = std::make_unique<statements>(database_);
         read_known_files();
     } catch (const sqlite_error& failure) {
@@ -613,13 +644,13 @@ bool history_database::open_for_reading() {
     // A look reads on one thread: its connection takes no lock of its own for each value read.
     // Without a log the file is the whole database, and SQLite is told that nothing changes it:
     // it then makes no log and no index of it, takes no lock, and reads in a folder it may not
-    // write. With a log, a writer runs or was killed: the log is read through its index, which
-    // is read and never written.
+    // write. With a log (a writer runs, was killed, or closed and kept it for the next), the log
+    // is read with its index, which is read and never written.
     const bool logged = exists_unfollowed(with_suffix(file_, companion_suffixes[0]));
     if (logged && !exists_unfollowed(with_suffix(file_, companion_suffixes[1])))
         throw history_error(history_error::kind::failed,
                             "its log (-wal) has no index (-shm) beside it, which a look does not "
-                            "make; the next command that plays takes the log in");
+                            "make; the next command that plays makes it again");
     open_connection(file_uri(file_) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1"),
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                     history_error::kind::failed);

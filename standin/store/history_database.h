@@ -82,9 +82,11 @@ class history_database {
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();
     void close() noexcept;
-    // Closes the database after its last rows, noting how its file is: the next opening checks
-    // the whole database only where the note is missing or the file changed since (a program
-    // killed, another program or the disk writing it), rather than at every opening.
+    // Closes the database after its last rows, noting how its file and its companions are: the
+    // next opening checks the whole database only where the note is missing or one of them
+    // changed since (a program killed, another program or the disk writing it), rather than at
+    // every opening. The log stays beside the database for the next session, unless it has grown
+    // large: it is then taken into the database and emptied; close() alone leaves it as it is.
     void finish() noexcept;
 
     // When the last opening took a history from before tracks were recordings up to date: how

@@ -407,11 +407,12 @@ struct history_database::known_files {
 
 namespace {
 
-// Each track's key and whether it lacks an album artist; each file.
-constexpr std::string_view known_tracks_sql = "SELECT id, key, album_artist IS NULL FROM tracks";
-constexpr std::string_view known_paths_sql =
-    "SELECT id, track_id, path, codec, bitrate, sample_rate, channels, bits_per_sample, "
-    "length_seconds FROM track_paths";
+// Each file with its track, the file's fingerprint (known_fingerprint(), none where a value is of
+// a type that this program does not write) and whether its track lacks an album artist.
+constexpr std::string_view known_files_sql =
+    "SELECT f.id, f.track_id, known_fingerprint(f.path, t.key, f.codec, f.bitrate, f.sample_rate, "
+    "f.channels, f.bits_per_sample, f.length_seconds), t.album_artist IS NULL FROM track_paths f "
+    "JOIN tracks t ON t.id = f.track_id";
 
 // The file's path and fields as parameters 2 to 8.
 void bind_file(sqlite_statement& statement, const history_row& row) {
@@ -700,35 +701,46 @@ void history_database::in_transaction(Step step) {
 
 void history_database::read_known_files() {
     known_ = std::make_unique<known_files>();
-    std::unordered_map<std::int64_t, std::uint64_t> key_hashes;
-    sqlite_statement tracks(database_, known_tracks_sql);
-    while (tracks.step()) {
-        if (tracks.type(0) != SQLITE_INTEGER || tracks.type(1) != SQLITE_TEXT) continue;
-        key_hashes.emplace(tracks.integer(0), known_files::text_hash(tracks.text_view(1)));
-        if (tracks.integer(2) != 0) known_->without_album_artist.insert(tracks.integer(0));
-    }
-    sqlite_statement paths(database_, known_paths_sql);
-    while (paths.step()) {
-        // Values of types this program does not write match none of its plays.
-        bool ours = paths.type(0) == SQLITE_INTEGER && paths.type(1) == SQLITE_INTEGER &&
-                    paths.type(2) == SQLITE_TEXT &&
-                    (paths.type(3) == SQLITE_NULL || paths.type(3) == SQLITE_TEXT) &&
-                    (paths.type(8) == SQLITE_NULL || paths.type(8) == SQLITE_FLOAT);
+    // The fingerprint is taken where SQLite reads the row: each value is looked at once, and the
+    // tracks' keys need no table of their own here.
+    const auto fingerprint = [](sqlite3_context* context, int, sqlite3_value** values) {
+        auto text = [&](int i) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+            return std::string_view(bytes,
+                                    static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
+        };
+        auto type = [&](int i) { return sqlite3_value_type(values[i]); };
+        if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT ||
+            (type(2) != SQLITE_NULL && type(2) != SQLITE_TEXT) ||
+            (type(7) != SQLITE_NULL && type(7) != SQLITE_FLOAT))
+            return sqlite3_result_null(context);
         std::optional<std::int64_t> numbers[4];
-        for (int column = 4; column <= 7; ++column) {
-            const int type = paths.type(column);
-            ours = ours && (type == SQLITE_NULL || type == SQLITE_INTEGER);
-            if (type == SQLITE_INTEGER) numbers[column - 4] = paths.integer(column);
+        for (int i = 3; i <= 6; ++i) {
+            if (type(i) == SQLITE_INTEGER)
+                numbers[i - 3] = sqlite3_value_int64(values[i]);
+            else if (type(i) != SQLITE_NULL)
+                return sqlite3_result_null(context);
         }
-        const auto key_hash = key_hashes.find(paths.integer(1));
-        if (!ours || key_hash == key_hashes.end()) continue;
         std::optional<std::string_view> codec;
-        if (paths.type(3) == SQLITE_TEXT) codec = paths.text_view(3);
+        if (type(2) == SQLITE_TEXT) codec = text(2);
         std::optional<double> length;
-        if (paths.type(8) == SQLITE_FLOAT) length = paths.real(8);
-        known_->by_fingerprint.emplace(
-            known_files::fingerprint(paths.text_view(2), key_hash->second, codec, numbers, length),
-            known_files::ids{paths.integer(0), paths.integer(1)});
+        if (type(7) == SQLITE_FLOAT) length = sqlite3_value_double(values[7]);
+        const std::uint64_t print = known_files::fingerprint(
+            text(0), known_files::text_hash(text(1)), codec, numbers, length);
+        sqlite3_result_int64(context, static_cast<std::int64_t>(print));
+    };
+    check_sqlite(database_, sqlite3_create_function_v2(
+                                database_, "known_fingerprint", 8,
+                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                fingerprint, nullptr, nullptr, nullptr));
+    sqlite_statement files(database_, known_files_sql);
+    while (files.step()) {
+        // Values of types this program does not write match none of its plays.
+        if (files.is_null(2)) continue;
+        const std::int64_t track_id = files.integer(1);
+        known_->by_fingerprint.emplace(static_cast<std::uint64_t>(files.integer(2)),
+                                       known_files::ids{files.integer(0), track_id});
+        if (files.integer(3) != 0) known_->without_album_artist.insert(track_id);
     }
 }
 

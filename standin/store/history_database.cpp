@@ -366,14 +366,16 @@ struct history_database::statements {
 struct history_database::known_files {
     struct ids {
         std::int64_t path_id, track_id;
+        // Whether the track had no album artist when the file became known.
+        bool lacked_album_artist;
     };
     std::unordered_map<std::uint64_t, ids> by_fingerprint;
-    // The tracks of those files that have no album artist.
-    std::unordered_set<std::int64_t> without_album_artist;
+    // The tracks that took an album artist from a play since.
+    std::unordered_set<std::int64_t> given_album_artist;
 
     void clear() {
         by_fingerprint.clear();
-        without_album_artist.clear();
+        given_album_artist.clear();
     }
 
     static std::uint64_t mixed(std::uint64_t seed, std::uint64_t value) {
@@ -737,10 +739,9 @@ void history_database::read_known_files() {
     while (files.step()) {
         // Values of types this program does not write match none of its plays.
         if (files.is_null(2)) continue;
-        const std::int64_t track_id = files.integer(1);
-        known_->by_fingerprint.emplace(static_cast<std::uint64_t>(files.integer(2)),
-                                       known_files::ids{files.integer(0), track_id});
-        if (files.integer(3) != 0) known_->without_album_artist.insert(track_id);
+        known_->by_fingerprint.emplace(
+            static_cast<std::uint64_t>(files.integer(2)),
+            known_files::ids{files.integer(0), files.integer(1), files.integer(3) != 0});
     }
 }
 
@@ -797,20 +798,23 @@ void history_database::append(std::span<const history_row> rows) {
     commit_rows();
 }
 
-std::pair<std::int64_t, std::optional<std::int64_t>> history_database::track_and_file(
-    statements& run, const history_row& row, std::string_view key) {
+history_database::found_track history_database::track_and_file(statements& run,
+                                                                const history_row& row,
+                                                                std::string_view key) {
     auto& find = run.find_track;
     find.bind_lasting(1, key);
     bind_file(find, row);
+    found_track track;
     const bool found = find.step();
-    std::int64_t track_id = found ? find.integer(0) : 0;
-    if (found && find.integer(1) != 0) known_->without_album_artist.insert(track_id);
-    std::optional<std::int64_t> path_id;
-    if (found && !find.is_null(2)) path_id = find.integer(2);
+    if (found) {
+        track.track_id = find.integer(0);
+        track.lacked_album_artist = find.integer(1) != 0;
+        if (!find.is_null(2)) track.path_id = find.integer(2);
+    }
     find.reset();
     if (found) {
-        give_album_artist(run, row, track_id);
-        return {track_id, path_id};
+        if (track.lacked_album_artist) give_album_artist(run, row, track.track_id);
+        return track;
     }
     auto& insert = run.insert_track;
     insert.bind_lasting(1, key);
@@ -820,24 +824,24 @@ std::pair<std::int64_t, std::optional<std::int64_t>> history_database::track_and
     insert.bind_lasting(5, row.recording_mbid);
     insert.bind_lasting(6, row.album_artist);
     insert.run();
-    track_id = sqlite3_last_insert_rowid(database_);
-    if (!row.album_artist) known_->without_album_artist.insert(track_id);
-    return {track_id, std::nullopt};
+    track.track_id = sqlite3_last_insert_rowid(database_);
+    track.lacked_album_artist = !row.album_artist;
+    return track;
 }
 
 void history_database::give_album_artist(statements& run, const history_row& row,
                                          std::int64_t track_id) {
-    if (!row.album_artist || !known_->without_album_artist.contains(track_id)) return;
+    if (!row.album_artist || known_->given_album_artist.contains(track_id)) return;
     run.give_album_artist.bind(1, track_id);
     run.give_album_artist.bind_lasting(2, row.album_artist);
     run.give_album_artist.run();
-    known_->without_album_artist.erase(track_id);
+    known_->given_album_artist.insert(track_id);
 }
 
 std::int64_t history_database::track_of(const history_row& row) {
     const std::string key =
         recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
-    return track_and_file(*statements_, row, key).first;
+    return track_and_file(*statements_, row, key).track_id;
 }
 
 std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
@@ -847,19 +851,21 @@ std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
     const std::uint64_t print = known_files::fingerprint(row, key);
     if (const auto known = known_->by_fingerprint.find(print);
         known != known_->by_fingerprint.end()) {
-        give_album_artist(run, row, known->second.track_id);
+        if (known->second.lacked_album_artist)
+            give_album_artist(run, row, known->second.track_id);
         return {known->second.track_id, known->second.path_id};
     }
-    auto [track_id, path_id] = track_and_file(run, row, key);
-    if (!path_id) {
+    auto track = track_and_file(run, row, key);
+    if (!track.path_id) {
         auto& insert = run.insert_path;
-        insert.bind(1, track_id);
+        insert.bind(1, track.track_id);
         bind_file(insert, row);
         insert.run();
-        path_id = sqlite3_last_insert_rowid(database_);
+        track.path_id = sqlite3_last_insert_rowid(database_);
     }
-    known_->by_fingerprint.emplace(print, known_files::ids{*path_id, track_id});
-    return {track_id, *path_id};
+    known_->by_fingerprint.emplace(
+        print, known_files::ids{*track.path_id, track.track_id, track.lacked_album_artist});
+    return {track.track_id, *track.path_id};
 }
 
 void history_database::add_play(const history_row& row, std::int64_t track_id,

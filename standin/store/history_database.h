@@ -145,11 +145,15 @@ class history_database {
     void read_known_files();
     // The id of the row's track, added when the history has none of its key yet.
     std::int64_t track_of(const history_row& row);
-    // The ids of the row's track, found or added, and of its file where the history has it.
-    std::pair<std::int64_t, std::optional<std::int64_t>> track_and_file(statements& run,
-                                                                        const history_row& row,
-                                                                        std::string_view key);
-    // The track takes the row's album artist where it has none.
+    // The row's track, found or added: its id, the id of its file where the history has it, and
+    // whether it had no album artist.
+    struct found_track {
+        std::int64_t track_id = 0;
+        std::optional<std::int64_t> path_id;
+        bool lacked_album_artist = false;
+    };
+    found_track track_and_file(statements& run, const history_row& row, std::string_view key);
+    // The track, which had no album artist, takes the row's, unless a play gave it one since.
     void give_album_artist(statements& run, const history_row& row, std::int64_t track_id);
     // Adds the row's play of the track, and of the file where it has one.
     void add_play(const history_row& row, std::int64_t track_id,

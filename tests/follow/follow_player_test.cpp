@@ -402,6 +402,41 @@ TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_se
     EXPECT_EQ(merged, told) << plays.output << messages();
 }
 
+TEST_F(follow_player_test, the_album_artist_of_the_metadata_ranks_the_albums) {
+    start_follower();
+    test_player& player = start_player("tests");
+    // A compilation of two artists under one album artist, and a track whose album artists (a
+    // list of two) are others than its artist.
+    player.play("/t/1", {"meta xesam:artist as Ana", "meta xesam:album s Summer Hits",
+                         "meta xesam:albumArtist as Various Artists"});
+    ASSERT_TRUE(wait_for_monitor(2)) << messages();
+    player.play("/t/2", {"meta xesam:artist as Bo", "meta xesam:album s Summer Hits",
+                         "meta xesam:albumArtist as Various Artists"});
+    ASSERT_TRUE(wait_for_monitor(5)) << messages();
+    player.play("/t/3", {"meta xesam:artist as Cy feat. Bo", "meta xesam:album s Duets",
+                         "meta xesam:albumArtist as Cy,Di"});
+    ASSERT_TRUE(wait_for_monitor(8)) << messages();
+    ASSERT_EQ(end_follower(SIGTERM), 0) << messages();
+
+    const auto albums = run_command({TALLYSCOPE_STANDIN, "--profile", profile_.string(), "history",
+                                     "--top", "albums", "5", "--format", "csv"});
+    ASSERT_EQ(albums.status, 0) << albums.errors;
+    // Each row up to its plays: what follows (counted, seconds and time played, share) depends
+    // on how long each track played.
+    std::string ranked;
+    std::istringstream rows(albums.output);
+    for (std::string row; std::getline(rows, row);) {
+        std::size_t end = row.size();
+        for (int cell = 0; cell < 4; ++cell) end = row.rfind(',', end - 1);
+        ranked += row.substr(0, end) + "\n";
+    }
+    EXPECT_EQ(ranked,
+              "rank,album,artist,tracks,plays\n"
+              "1,Summer Hits,Various Artists,2,2\n"
+              "2,Duets,\"Cy, Di\",1,1\n")
+        << albums.output;
+}
+
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {
     if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
     start_follower();

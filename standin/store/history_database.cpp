@@ -202,6 +202,13 @@ constexpr std::string_view find_track_sql =
 constexpr std::string_view insert_track_sql =
     "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
     "?3, ?4, ?5, ?6)";
+// The same where a track of the key may be there already, which is then left as it is; and the
+// track of a key, with whether it lacks an album artist.
+constexpr std::string_view insert_new_track_sql =
+    "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
+    "?3, ?4, ?5, ?6) ON CONFLICT (key) DO NOTHING";
+constexpr std::string_view track_of_key_sql =
+    "SELECT id, album_artist IS NULL FROM tracks WHERE key = ?1";
 // A track known before its tags named its album's artist takes the artist from the first play
 // that names one.
 constexpr std::string_view give_album_artist_sql =
@@ -347,6 +354,8 @@ struct history_database::statements {
     explicit statements(sqlite3* database)
         : find_track(database, find_track_sql),
           insert_track(database, insert_track_sql),
+          insert_new_track(database, insert_new_track_sql),
+          track_of_key(database, track_of_key_sql),
           insert_path(database, insert_path_sql),
           insert_play(database, insert_plays_sql(1)),
           insert_plays(database, insert_plays_sql(plays_per_insert)),
@@ -354,15 +363,16 @@ struct history_database::statements {
           find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, insert_path, insert_play, insert_plays,
-        give_album_artist, find_play, begin, commit;
+    sqlite_statement find_track, insert_track, insert_new_track, track_of_key, insert_path,
+        insert_play, insert_plays, give_album_artist, find_play, begin, commit;
 };
 
 // The files of the history that this connection has seen, read at its opening or added by it,
 // so that a play of a file known before needs no look-up in the database. A file is known by a
 // fingerprint of its path, its track's key and its fields (a 64-bit hash, whose collisions are
-// far rarer than a disk's errors); only what the database holds is kept, and a file not found
-// here is looked up there.
+// far rarer than a disk's errors). Only what the database holds is kept, and while every file it
+// holds that a play of this program could be is kept (`whole`), a file not found here is a new
+// file; after a rolled-back transaction it is looked up there.
 struct history_database::known_files {
     struct ids {
         std::int64_t path_id, track_id;
@@ -372,10 +382,12 @@ struct history_database::known_files {
     std::unordered_map<std::uint64_t, ids> by_fingerprint;
     // The tracks that took an album artist from a play since.
     std::unordered_set<std::int64_t> given_album_artist;
+    bool whole = true;
 
     void clear() {
         by_fingerprint.clear();
         given_album_artist.clear();
+        whole = false;
     }
 
     static std::uint64_t mixed(std::uint64_t seed, std::uint64_t value) {
@@ -415,6 +427,16 @@ constexpr std::string_view known_files_sql =
     "SELECT f.id, f.track_id, known_fingerprint(f.path, t.key, f.codec, f.bitrate, f.sample_rate, "
     "f.channels, f.bits_per_sample, f.length_seconds), t.album_artist IS NULL FROM track_paths f "
     "JOIN tracks t ON t.id = f.track_id";
+
+// The track of `key` and the row's texts as parameters 1 to 6 of an insert into the tracks.
+void bind_track(sqlite_statement& insert, std::string_view key, const history_row& row) {
+    insert.bind_lasting(1, key);
+    insert.bind_lasting(2, row.title);
+    insert.bind_lasting(3, row.artist);
+    insert.bind_lasting(4, row.album);
+    insert.bind_lasting(5, row.recording_mbid);
+    insert.bind_lasting(6, row.album_artist);
+}
 
 // The file's path and fields as parameters 2 to 8.
 void bind_file(sqlite_statement& statement, const history_row& row) {
@@ -731,10 +753,10 @@ void history_database::read_known_files() {
             text(0), known_files::text_hash(text(1)), codec, numbers, length);
         sqlite3_result_int64(context, static_cast<std::int64_t>(print));
     };
-    check_sqlite(database_, sqlite3_create_function_v2(
-                                database_, "known_fingerprint", 8,
-                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
-                                fingerprint, nullptr, nullptr, nullptr));
+    check_sqlite(database_,
+                 sqlite3_create_function_v2(database_, "known_fingerprint", 8,
+                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                            nullptr, fingerprint, nullptr, nullptr, nullptr));
     sqlite_statement files(database_, known_files_sql);
     while (files.step()) {
         // Values of types this program does not write match none of its plays.
@@ -799,8 +821,8 @@ void history_database::append(std::span<const history_row> rows) {
 }
 
 history_database::found_track history_database::track_and_file(statements& run,
-                                                                const history_row& row,
-                                                                std::string_view key) {
+                                                               const history_row& row,
+                                                               std::string_view key) {
     auto& find = run.find_track;
     find.bind_lasting(1, key);
     bind_file(find, row);
@@ -816,16 +838,36 @@ history_database::found_track history_database::track_and_file(statements& run,
         if (track.lacked_album_artist) give_album_artist(run, row, track.track_id);
         return track;
     }
-    auto& insert = run.insert_track;
-    insert.bind_lasting(1, key);
-    insert.bind_lasting(2, row.title);
-    insert.bind_lasting(3, row.artist);
-    insert.bind_lasting(4, row.album);
-    insert.bind_lasting(5, row.recording_mbid);
-    insert.bind_lasting(6, row.album_artist);
-    insert.run();
+    bind_track(run.insert_track, key, row);
+    run.insert_track.run();
     track.track_id = sqlite3_last_insert_rowid(database_);
     track.lacked_album_artist = !row.album_artist;
+    return track;
+}
+
+history_database::found_track history_database::track_of_new_file(statements& run,
+                                                                  const history_row& row,
+                                                                  std::string_view key) {
+    bind_track(run.insert_new_track, key, row);
+    run.insert_new_track.run();
+    found_track track;
+    if (sqlite3_changes(database_) == 1) {
+        track.track_id = sqlite3_last_insert_rowid(database_);
+        track.lacked_album_artist = !row.album_artist;
+        return track;
+    }
+    // Another file of the recording, or its plays imported, made the track before.
+    auto& find = run.track_of_key;
+    find.bind_lasting(1, key);
+    if (!find.step()) {
+        find.reset();
+        throw sqlite_error(SQLITE_CORRUPT,
+                           "the index of the tracks' keys names a track that is not there");
+    }
+    track.track_id = find.integer(0);
+    track.lacked_album_artist = find.integer(1) != 0;
+    find.reset();
+    if (track.lacked_album_artist) give_album_artist(run, row, track.track_id);
     return track;
 }
 
@@ -851,11 +893,10 @@ std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
     const std::uint64_t print = known_files::fingerprint(row, key);
     if (const auto known = known_->by_fingerprint.find(print);
         known != known_->by_fingerprint.end()) {
-        if (known->second.lacked_album_artist)
-            give_album_artist(run, row, known->second.track_id);
+        if (known->second.lacked_album_artist) give_album_artist(run, row, known->second.track_id);
         return {known->second.track_id, known->second.path_id};
     }
-    auto track = track_and_file(run, row, key);
+    auto track = known_->whole ? track_of_new_file(run, row, key) : track_and_file(run, row, key);
     if (!track.path_id) {
         auto& insert = run.insert_path;
         insert.bind(1, track.track_id);
@@ -877,8 +918,9 @@ void history_database::add_play(const history_row& row, std::int64_t track_id,
 void history_database::abandon_transaction() noexcept {
     statements& run = *statements_;
     for (auto* statement :
-         {&run.find_track, &run.insert_track, &run.insert_path, &run.insert_play, &run.insert_plays,
-          &run.give_album_artist, &run.find_play, &run.begin, &run.commit})
+         {&run.find_track, &run.insert_track, &run.insert_new_track, &run.track_of_key,
+          &run.insert_path, &run.insert_play, &run.insert_plays, &run.give_album_artist,
+          &run.find_play, &run.begin, &run.commit})
         statement->reset();
     if (!sqlite3_get_autocommit(database_))
         sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);

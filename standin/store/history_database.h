@@ -153,6 +153,9 @@ class history_database {
         bool lacked_album_artist = false;
     };
     found_track track_and_file(statements& run, const history_row& row, std::string_view key);
+    // The same for a file that the history does not hold: its track is added, or found where
+    // another file or an import made it.
+    found_track track_of_new_file(statements& run, const history_row& row, std::string_view key);
     // The track, which had no album artist, takes the row's, unless a play gave it one since.
     void give_album_artist(statements& run, const history_row& row, std::int64_t track_id);
     // Adds the row's play of the track, and of the file where it has one.

@@ -80,8 +80,9 @@ TEST_F(journal, of_the_shell_holds_what_was_typed) {
 // the history knew at its opening, and of a file first seen in the same session.
 TEST_F(journal, gives_a_known_track_the_album_artist_of_a_later_play) {
     const std::string plain = "track x title=X artist=A album=L codec=FLAC length_seconds=1\n";
-    const std::string named = "track x title=X artist=A album=L codec=FLAC length_seconds=1 "
-                              "\"album artist=Various\"\n";
+    const std::string named =
+        "track x title=X artist=A album=L codec=FLAC length_seconds=1 "
+        "\"album artist=Various\"\n";
     const std::string play = "play x\nwait 1\n";
     const std::string sessions[] = {plain + play, named + play,
                                     "track y title=Y artist=B length_seconds=1\nplay y\nwait 1\n"
@@ -95,8 +96,8 @@ TEST_F(journal, gives_a_known_track_the_album_artist_of_a_later_play) {
         ASSERT_EQ(result.status, 0) << result.errors;
     }
     std::string error;
-    EXPECT_EQ(durability::query_history(history(),
-                                        "SELECT title, album_artist FROM tracks ORDER BY id", error),
+    EXPECT_EQ(durability::query_history(
+                  history(), "SELECT title, album_artist FROM tracks ORDER BY id", error),
               (std::vector<std::map<std::string, std::string>>{
                   {{"title", "X"}, {"album_artist", "Various"}},
                   {{"title", "Y"}, {"album_artist", "Both"}}}));

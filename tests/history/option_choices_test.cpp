@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -26,16 +27,22 @@ TEST(history_option_choices, are_the_periods_and_rankings_of_the_history) {
         EXPECT_TRUE(ranking_named(ranking)) << ranking;
 }
 
-// The words stand in the order of the periods and rankings they name.
+// Each word names its period or ranking, and is its name: the words stand in their order.
+template <class Kind, std::size_t size>
+void expect_named(const std::pair<std::string_view, Kind> (&words)[size],
+                  std::optional<Kind> (*named)(std::string_view), std::string_view (*name)(Kind)) {
+    for (const auto& [word, kind] : words) {
+        EXPECT_EQ(named(word), kind) << word;
+        EXPECT_EQ(name(kind), word);
+    }
+}
+
 TEST(history_option_choices, name_the_period_or_ranking_of_their_word) {
     const std::pair<std::string_view, history_period> periods[] = {{"day", history_period::day},
                                                                    {"week", history_period::week},
                                                                    {"month", history_period::month},
                                                                    {"year", history_period::year}};
-    for (const auto& [word, period] : periods) {
-        EXPECT_EQ(period_named(word), period) << word;
-        EXPECT_EQ(period_name(period), word);
-    }
+    expect_named(periods, period_named, period_name);
     const std::pair<std::string_view, history_ranking> rankings[] = {
         {"tracks", history_ranking::tracks},
         {"artists", history_ranking::artists},
@@ -43,10 +50,7 @@ TEST(history_option_choices, name_the_period_or_ranking_of_their_word) {
         {"codecs", history_ranking::codecs},
         {"samplerates", history_ranking::sample_rates},
         {"bitdepths", history_ranking::bit_depths}};
-    for (const auto& [word, ranking] : rankings) {
-        EXPECT_EQ(ranking_named(word), ranking) << word;
-        EXPECT_EQ(ranking_name(ranking), word);
-    }
+    expect_named(rankings, ranking_named, ranking_name);
 }
 
 }  // namespace

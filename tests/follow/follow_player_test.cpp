@@ -256,6 +256,27 @@ TEST_F(follow_player_test, a_track_looped_by_the_player_plays_again) {
                                                    starting_default, new_track}));
 }
 
+TEST_F(follow_player_test, a_loop_while_the_follower_could_not_run_plays_the_seconds_it_missed) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
+    start_follower();
+    test_player& player = start_player("tests");
+    player.say({"set LoopStatus s Track", "emit"});
+    player.play("/t/1", {}, "3000000");
+    ASSERT_TRUE(wait_for_monitor(2));
+    // The follower gets no processor, as on an overloaded machine, from the track's start until
+    // after the player has looped it. Once it runs again, the seconds that fell due meanwhile pass
+    // before it reads what the player said: the track played them, and counts as played.
+    follower_->send_signal(SIGSTOP);
+    std::this_thread::sleep_for(2500ms);
+    player.say({"seeked 0"});
+    std::this_thread::sleep_for(300ms);
+    follower_->send_signal(SIGCONT);
+    ASSERT_TRUE(wait_for_monitor(6)) << console() << messages();
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                                   starting_default, new_track}))
+        << console() << messages();
+}
+
 TEST_F(follow_player_test, signals_in_an_odd_order_are_taken_as_they_come) {
     start_follower();
     test_player& player = start_player("tests");

@@ -11,6 +11,9 @@
 #ifndef TALLYSCOPE_TAGLIB_LOOP
 #define TALLYSCOPE_TAGLIB_LOOP ""
 #endif
+#ifndef TALLYSCOPE_HISTORY_READ
+#define TALLYSCOPE_HISTORY_READ ""
+#endif
 #ifndef TALLYSCOPE_FOLLOW_COST
 #define TALLYSCOPE_FOLLOW_COST ""
 #endif
@@ -23,6 +26,7 @@ namespace tallyscope::bench {
 inline constexpr const char* built_standin = TALLYSCOPE_STANDIN_PROGRAM;
 inline constexpr const char* built_module = TALLYSCOPE_MODULE_FILE;
 inline constexpr const char* taglib_loop = TALLYSCOPE_TAGLIB_LOOP;
+inline constexpr const char* history_read = TALLYSCOPE_HISTORY_READ;
 inline constexpr const char* follow_cost = TALLYSCOPE_FOLLOW_COST;
 inline constexpr const char* test_player = TALLYSCOPE_TEST_PLAYER;
 

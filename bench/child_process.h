@@ -1,7 +1,9 @@
 #pragma once
 // Running a program of the build from a benchmark, timed on its own: its wall time, the processor
 // time it used and its peak resident memory, each of that one run. The program runs under GNU
-// time (Debian's `time`), which measures the memory; its own cost is a fork and a wait.
+// time (Debian's `time`), which measures the memory; its own cost is a fork and a wait. Or a
+// program whose output is what a benchmark wants. Each runs in a process group of its own, which
+// a run that ends before its time ends with it (interruption.h).
 
 #include <optional>
 #include <string>
@@ -19,6 +21,16 @@ struct child_run {
 // Runs `arguments` (the program first) with standard input, output and error on /dev/null;
 // nothing when it cannot be started.
 std::optional<child_run> run_child(const std::vector<std::string>& arguments);
+
+struct child_output {
+    int exit_status;     // -1 when it did not exit by itself
+    std::string output;  // all it wrote on standard output
+};
+
+// Runs `arguments` (the program first) with standard input and error on /dev/null, keeping its
+// standard output until that is closed (by it and by all it started); nothing when it cannot be
+// started.
+std::optional<child_output> read_child(const std::vector<std::string>& arguments);
 
 // The processor seconds of a run of `arguments` that ended with status 0; nothing for another.
 std::optional<double> child_cpu_seconds(const std::vector<std::string>& arguments);

@@ -6,10 +6,8 @@
 // memory. Each is skipped where the script cannot measure (its programs not installed).
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "built_files.h"
+#include "child_process.h"
 #include "figure_names.h"
 #include "follow_benchmarks.h"
 #include "paired_runs.h"
@@ -31,38 +30,30 @@ namespace {
 // Seconds of measurement: fifteen windows of two seconds when idle.
 constexpr int measured_seconds = 30;
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 using figures = std::map<std::string, std::vector<double>, std::less<>>;
 
 // The script's figures, or nothing when it could not measure: it ends with 2 then, and with 1
-// when a figure misses its limit, which the table shows.
-std::optional<figures> follow_figures(const std::string& mode) {
+// when a figure misses its limit, which the table shows. It runs in a process group of its own,
+// so that a run ended before its time (Ctrl-C, SIGTERM) ends it and, through its trap, all it
+// started.
+std::optional<figures> follow_figures(const std::vector<std::string>& mode) {
     const std::string program = standin_program();
     if (program.empty() || !std::filesystem::exists(program) ||
         !std::filesystem::exists(follow_cost))
         return std::nullopt;
-    const std::string command = quoted(follow_cost) + " --figures " + mode + quoted(program) + " " +
-                                std::to_string(measured_seconds) + " 2>/dev/null";
-    FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) return std::nullopt;
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    const int status = pclose(out);
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+    std::vector<std::string> command = {follow_cost, "--figures"};
+    command.insert(command.end(), mode.begin(), mode.end());
+    command.insert(command.end(), {program, std::to_string(measured_seconds)});
+    const auto run = read_child(command);
+    if (!run || run->exit_status < 0 || run->exit_status > 1) return std::nullopt;
     figures read;
-    std::istringstream lines(text);
+    std::istringstream lines(run->output);
     std::string word;
     for (double value = 0; lines >> word >> value;) read[word].push_back(value);
     return read;
 }
 
-void follow(benchmark::State& state, const std::string& mode, std::string_view each,
+void follow(benchmark::State& state, const std::vector<std::string>& mode, std::string_view each,
             std::string_view figure) {
     for (auto _ : state) {
         const auto read = follow_figures(mode);
@@ -80,13 +71,14 @@ void follow(benchmark::State& state, const std::string& mode, std::string_view e
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark(std::string(follow_idle_benchmark).c_str(), follow, "", "share",
-                                 core_share_percent)
+    benchmark::RegisterBenchmark(std::string(follow_idle_benchmark).c_str(), follow,
+                                 std::vector<std::string>{}, "share", core_share_percent)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
     if (*test_player)
         benchmark::RegisterBenchmark(std::string(follow_flood_benchmark).c_str(), follow,
-                                     "--flood " + quoted(test_player) + " ", "send_s", send_seconds)
+                                     std::vector<std::string>{"--flood", test_player}, "send_s",
+                                     send_seconds)
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     return true;

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "built_files.h"
 #include "child_process.h"
 #include "figure_names.h"
 #include "history_benchmarks.h"
@@ -240,6 +241,7 @@ fs::path million_profile() {
             if (!play.run()) return {};
         }
         if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return {};
+        database.finish();
         return made;
     }();
     return profile;
@@ -255,34 +257,46 @@ std::vector<std::string> history_command(std::string_view words) {
     return standin_command(million_profile().string(), command);
 }
 
-bool have_history(benchmark::State& state) {
-    if (!have_program(state)) return false;
-    if (!million_profile().empty()) return true;
-    state.SkipWithError("the history of a million rows could not be made");
-    return false;
+// SQLite alone reading every play of the million: the floor that each query of them is paired
+// with.
+std::vector<std::string> reading_command() {
+    return {history_read, (million_profile() / standin::history_database::file_name).string()};
 }
 
 // What a sampled run of `standin history` is held to: its processor seconds, with its wall
-// seconds beside, or the other way round; and how many samples it takes.
+// seconds beside, or the other way round; how many samples it takes; and whether each sample is
+// paired with the floor, SQLite's reading of the plays, run right before it.
 struct sampled_figures {
     std::string_view judged = cpu_seconds, beside = wall_seconds;
     pair_budget budget = sample_budget;
+    bool against_reading = true;
 };
 
-// Samples of the command's judged figure, with the other and its peak memory beside; `before`
-// runs ahead of each sample and may fail it.
+// Samples of the command's judged figure, with the other and its peak memory beside, and where
+// asked the ratio of each sample's processor seconds to those of the floor's run before it;
+// `before` runs ahead of each sample and may fail it.
 void sample_history(benchmark::State& state, std::string_view name,
                     const std::vector<std::string>& command, const sampled_figures& figures = {},
                     const std::function<bool()>& before = {}) {
-    std::vector<double> besides;
+    std::vector<double> besides, floors, paths, ratios;
     double peak = 0;
     const bool wall_judged = figures.judged == wall_seconds;
     const auto judged = [&]() -> std::optional<double> {
         if (before && !before()) return std::nullopt;
+        std::optional<double> floor;
+        if (figures.against_reading) {
+            floor = child_cpu_seconds(reading_command());
+            if (!floor || *floor <= 0) return std::nullopt;
+        }
         const auto run = run_child(command);
         if (!run || run->exit_status != 0) return std::nullopt;
         besides.push_back(wall_judged ? run->cpu_seconds : run->wall_seconds);
         peak = std::max(peak, run->peak_resident_bytes);
+        if (floor) {
+            floors.push_back(*floor);
+            paths.push_back(run->cpu_seconds);
+            ratios.push_back(run->cpu_seconds / *floor);
+        }
         return wall_judged ? run->wall_seconds : run->cpu_seconds;
     };
     if (!run_samples(state, figures.judged, judged, target_of(name, figures.judged),
@@ -290,6 +304,19 @@ void sample_history(benchmark::State& state, std::string_view name,
         return;
     record_spread(state, figures.beside, spread_of(besides));
     state.counters[std::string(peak_resident_mb)] = peak / 1e6;
+    if (figures.against_reading)
+        record_pairs(state, {spread_of(ratios), spread_of(floors), spread_of(paths)});
+}
+
+bool have_history(benchmark::State& state) {
+    if (!have_program(state)) return false;
+    if (!fs::exists(history_read)) {
+        state.SkipWithError("no tallyscope_history_read program beside the benchmark");
+        return false;
+    }
+    if (!million_profile().empty()) return true;
+    state.SkipWithError("the history of a million rows could not be made");
+    return false;
 }
 
 void query(benchmark::State& state, const history_query& asked) {
@@ -345,7 +372,7 @@ void import(benchmark::State& state) {
     };
     sample_history(state, import_benchmark,
                    standin_command(profile.string(), {"history", "--import", listens.string()}),
-                   {wall_seconds, cpu_seconds, import_budget}, fresh);
+                   {wall_seconds, cpu_seconds, import_budget, false}, fresh);
 }
 
 const bool registered = [] {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string_view>
 
+#include "placeholders.h"
+
 namespace tallyscope::bench {
 
 namespace {
@@ -39,13 +41,6 @@ std::string quoted(const fs::path& file) {
     return out + "'";
 }
 
-std::string replaced(std::string text, std::string_view name, const std::string& value) {
-    for (auto at = text.find(name); at != std::string::npos;
-         at = text.find(name, at + value.size()))
-        text.replace(at, name.size(), value);
-    return text;
-}
-
 bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -68,8 +63,8 @@ play_folders::play_folders() {
             return;
         }
         if (!made.command.empty()) {
-            const auto command = replaced(
-                replaced(std::string(made.command), "{in}", quoted(source)), "{out}", quoted(out));
+            const auto command = testing::with_placeholders(
+                made.command, {{"{in}", quoted(source)}, {"{out}", quoted(out)}});
             if (!run(command)) {
                 problem_ = "an encoder failed (flac, lame and oggenc are needed): " + command;
                 return;

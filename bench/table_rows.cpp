@@ -103,6 +103,8 @@ void add_history_rows(std::vector<table_row>& rows) {
         const std::string words = "history " + std::string(query.words) + ", 1,000,000 rows";
         rows.push_back(
             figure(words + " (CPU s)", benchmark, cpu_seconds, shown_as::time, {}, at_most(1.0)));
+        rows.push_back(paired(words + " (CPU s), vs SQLite's reading of every play", benchmark,
+                              shown_as::time, shown));
         rows.push_back(
             figure(words + " (wall s)", benchmark, wall_seconds, shown_as::time, {}, shown));
         rows.push_back(figure(words + " (peak resident memory)", benchmark, peak_resident_mb,
@@ -111,6 +113,10 @@ void add_history_rows(std::vector<table_row>& rows) {
     const std::string page = std::string(page_benchmark);
     rows.push_back(figure("history --html, 1,000,000 rows (CPU s)", page, cpu_seconds,
                           shown_as::time, {}, at_most(2.0)));
+    rows.push_back(
+        paired("history --html, 1,000,000 rows (CPU s), vs SQLite's reading of every "
+               "play",
+               page, shown_as::time, shown));
     rows.push_back(figure("history --html, 1,000,000 rows (wall s)", page, wall_seconds,
                           shown_as::time, {}, shown));
     rows.push_back(figure("history --html, 1,000,000 rows (page size)", page, page_bytes,

@@ -1,5 +1,6 @@
 #include "command_table.h"
 
+#include "history_choices.h"
 #include "module_reports.h"
 
 namespace tallyscope::standin {
@@ -20,6 +21,10 @@ constexpr std::int64_t longest_save_interval = 366LL * 24 * 3600;
 
 value_spec one_of(std::string name, std::vector<std::string> choices) {
     return {std::move(name), value_kind::choice, std::move(choices)};
+}
+
+value_spec one_of(std::string name, std::span<const std::string_view> choices) {
+    return one_of(std::move(name), std::vector<std::string>(choices.begin(), choices.end()));
 }
 
 value_spec format_of(std::vector<std::string> formats) {
@@ -164,13 +169,13 @@ std::vector<command_spec> make_commands() {
          {},
          {{"--by",
            0,
-           {one_of("PERIOD", {"day", "week", "month", "year"})},
+           {one_of("PERIOD", history_period_words)},
            {},
            "A table of plays, time played and distinct tracks and artists per period, every "
            "period from the first with plays to the last."},
           {"--top",
            0,
-           {one_of("WHAT", {"tracks", "artists", "albums", "codecs", "samplerates", "bitdepths"}),
+           {one_of("WHAT", history_ranking_words),
             {"COUNT", value_kind::number, {}, 1, 1000000, "a number of rows"}},
            {},
            "A table of the top COUNT by plays, with their share of the time played."},

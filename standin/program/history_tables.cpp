@@ -7,28 +7,27 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history_choices.h"
 #include "history_row.h"
 
 namespace tallyscope::standin {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> period_names = {"day", "week", "month", "year"};
-
+// A ranking's table, in the order of history_ranking (and of its words).
 struct ranking_shape {
-    std::string_view name;
     // What the table is called: "Top 10 artists".
     std::string_view plural;
     std::string_view key, heading;
     cell_kind key_kind;
 };
-constexpr std::array<ranking_shape, 6> ranking_shapes = {{
-    {"tracks", "tracks", "track", "track", cell_kind::text},
-    {"artists", "artists", "artist", "artist", cell_kind::text},
-    {"albums", "albums", "album", "album", cell_kind::text},
-    {"codecs", "codecs", "codec", "codec", cell_kind::text},
-    {"samplerates", "sample rates", "sample_rate", "sample rate", cell_kind::count},
-    {"bitdepths", "bit depths", "bits_per_sample", "bits", cell_kind::count},
+constexpr std::array<ranking_shape, history_ranking_words.size()> ranking_shapes = {{
+    {"tracks", "track", "track", cell_kind::text},
+    {"artists", "artist", "artist", cell_kind::text},
+    {"albums", "album", "album", cell_kind::text},
+    {"codecs", "codec", "codec", cell_kind::text},
+    {"sample rates", "sample_rate", "sample rate", cell_kind::count},
+    {"bit depths", "bits_per_sample", "bits", cell_kind::count},
 }};
 
 constexpr history_column plays_column{"plays", "plays", cell_kind::count};
@@ -195,22 +194,22 @@ history_table plays_table(const history_database& database, const history_reques
 }  // namespace
 
 std::string_view period_name(history_period period) {
-    return period_names[static_cast<std::size_t>(period)];
+    return history_period_words[static_cast<std::size_t>(period)];
 }
 
 std::string_view ranking_name(history_ranking ranking) {
-    return ranking_shapes[static_cast<std::size_t>(ranking)].name;
+    return history_ranking_words[static_cast<std::size_t>(ranking)];
 }
 
 std::optional<history_period> period_named(std::string_view name) {
-    for (std::size_t i = 0; i < period_names.size(); ++i)
-        if (period_names[i] == name) return static_cast<history_period>(i);
+    for (std::size_t i = 0; i < history_period_words.size(); ++i)
+        if (history_period_words[i] == name) return static_cast<history_period>(i);
     return std::nullopt;
 }
 
 std::optional<history_ranking> ranking_named(std::string_view name) {
-    for (std::size_t i = 0; i < ranking_shapes.size(); ++i)
-        if (ranking_shapes[i].name == name) return static_cast<history_ranking>(i);
+    for (std::size_t i = 0; i < history_ranking_words.size(); ++i)
+        if (history_ranking_words[i] == name) return static_cast<history_ranking>(i);
     return std::nullopt;
 }
 

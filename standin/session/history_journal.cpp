@@ -1,15 +1,18 @@
 #include "history_journal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "history_database.h"
@@ -31,47 +34,63 @@ std::int64_t host_time_utc() {
            now.wMinute * 60 + now.wSecond;
 }
 
-const std::string* field(const track& played, std::string_view name) {
-    const auto found = played.fields().find(name);
-    return found == played.fields().end() ? nullptr : &found->second;
+// A field's text, into the row's `member`; none where it is empty.
+template <auto member>
+void take_text(history_row& row, const std::string& value) {
+    if (!value.empty()) row.*member = value;
 }
 
-std::optional<std::string> text_field(const track& played, std::string_view name) {
-    const std::string* value = field(played, name);
-    if (!value || value->empty()) return std::nullopt;
-    return *value;
+// A field that holds a number and nothing else, into the row's `member`; none otherwise.
+template <auto member>
+void take_number(history_row& row, const std::string& value) {
+    typename std::remove_reference_t<decltype(row.*member)>::value_type number{};
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (!value.empty() && error == std::errc() && stop == end) row.*member = number;
 }
 
-// A field that holds a number and nothing else; none otherwise.
-template <class Number>
-std::optional<Number> number_field(const track& played, std::string_view name) {
-    const std::string* value = field(played, name);
-    if (!value || value->empty()) return std::nullopt;
-    Number number{};
-    const char* end = value->data() + value->size();
-    const auto [stop, error] = std::from_chars(value->data(), end, number);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return number;
-}
+// The track's fields that a row keeps, in the order of the track's field names (std::less), so
+// that one walk through the fields finds them all.
+struct row_field {
+    std::string_view name;
+    void (*take)(history_row& row, const std::string& value);
+};
+constexpr row_field row_fields[] = {
+    {"__bitspersample", take_number<&history_row::bits_per_sample>},
+    {"__channels", take_number<&history_row::channels>},
+    {"album", take_text<&history_row::album>},
+    {"album artist", take_text<&history_row::album_artist>},
+    {"artist", take_text<&history_row::artist>},
+    {"bitrate", take_number<&history_row::bitrate>},
+    {"codec", take_text<&history_row::codec>},
+    {"length_seconds", take_number<&history_row::length_seconds>},
+    {"musicbrainz_trackid", take_text<&history_row::recording_mbid>},
+    {"samplerate", take_number<&history_row::sample_rate>},
+    {"title", take_text<&history_row::title>},
+};
+static_assert(std::ranges::is_sorted(row_fields, {}, &row_field::name));
 
-// How long a finished play waits at most for others to share its commit, and how many plays wait
-// at most before the player waits for their commit.
-constexpr auto commit_delay = std::chrono::seconds(1);
-constexpr std::size_t full_queue = 4096;
-// How many rows wait before the writer adds them to its transaction.
-constexpr std::size_t group_rows = 128;
+void take_fields(history_row& row, const field_map& fields) {
+    const row_field* wanted = std::begin(row_fields);
+    for (const auto& [name, value] : fields) {
+        while (wanted != std::end(row_fields) && wanted->name < name) ++wanted;
+        if (wanted == std::end(row_fields)) return;
+        if (wanted->name == name) wanted->take(row, value);
+    }
+}
 
 // The history is opened and the rows are written on a thread of their own, in the order the plays
-// stopped, so that the player never waits for the disk: every play that waits goes in with one
+// stopped, so that the player never waits for the disk: the plays that wait go in with one
 // transaction, a second after the first of them stopped at the latest, or at once when the
-// session asks (at its quit, at a signal it handles) or when the queue is full. A killed program
+// session asks (at its quit, at a signal it handles), when the queue is full or when the
+// transaction holds its most rows (journal_limits). A killed program
 // loses at most the last second of plays. What goes wrong there is told on the host's thread, at
 // the next play and when the session quits.
 class sqlite_journal final : public history_journal {
   public:
     sqlite_journal(const std::filesystem::path& profile, const std::string& program_command,
-                   host_output& output)
-        : database_(profile), program_command_(program_command), output_(output) {}
+                   host_output& output, const journal_limits& limits)
+        : database_(profile), program_command_(program_command), output_(output), limits_(limits) {}
 
     ~sqlite_journal() override {
         {
@@ -126,13 +145,14 @@ class sqlite_journal final : public history_journal {
             if (!abandoned_) {
                 if (queue_.empty()) first_waiting_ = std::chrono::steady_clock::now();
                 queue_.push_back(row_of(play));
-                first = (queue_.size() == 1 && !writing_) || queue_.size() == group_rows;
+                first = (queue_.size() == 1 && !writing_) || queue_.size() == limits_.group_rows;
             }
-            if (queue_.size() >= full_queue) {
+            if (queue_.size() >= limits_.full_queue) {
                 urged_ = true;
                 first = true;
                 changed_.notify_all();
-                changed_.wait(lock, [&] { return abandoned_ || queue_.size() < full_queue; });
+                changed_.wait(lock,
+                              [&] { return abandoned_ || queue_.size() < limits_.full_queue; });
             }
         }
         if (first) changed_.notify_all();
@@ -163,22 +183,28 @@ class sqlite_journal final : public history_journal {
     }
 
     // The rows go into the transaction as they come, while the player goes on, and the
-    // transaction commits a second after its first row stopped, or at once when urged or stopped:
-    // a burst of plays is one commit, and little waits to be written when the session quits.
+    // transaction commits a second after its first row stopped, or at once when urged, stopped or
+    // full: a burst of plays is a few commits, and little waits to be written when the session
+    // quits.
     void write_rows() {
+        // The rows of the transaction, until it commits.
+        std::vector<history_row> batch;
+        batch.reserve(limits_.transaction_rows);
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            const auto deadline = first_waiting_ + commit_delay;
+            const auto deadline = first_waiting_ + limits_.commit_delay;
             writing_ = true;
-            // The rows of the transaction, until it commits.
-            std::vector<history_row> batch;
+            batch.clear();
             for (;;) {
                 const std::size_t from = batch.size();
+                const auto taken =
+                    queue_.begin() + static_cast<std::ptrdiff_t>(
+                                         std::min(queue_.size(), limits_.transaction_rows - from));
                 batch.insert(batch.end(), std::make_move_iterator(queue_.begin()),
-                             std::make_move_iterator(queue_.end()));
-                queue_.clear();
+                             std::make_move_iterator(taken));
+                queue_.erase(queue_.begin(), taken);
                 changed_.notify_all();
                 lock.unlock();
                 attempt(batch, false, [&] {
@@ -186,14 +212,17 @@ class sqlite_journal final : public history_journal {
                     database_.add_rows(std::span(batch).subspan(from));
                 });
                 lock.lock();
-                // Once the second is over, rows that came meanwhile wait for the next transaction.
-                if (std::chrono::steady_clock::now() >= deadline) break;
+                // Once the second is over or the transaction full, rows that came meanwhile wait
+                // for the next transaction.
+                if (batch.size() == limits_.transaction_rows ||
+                    std::chrono::steady_clock::now() >= deadline)
+                    break;
                 if (stopping_ || urged_) {
                     if (queue_.empty()) break;
                     continue;
                 }
                 changed_.wait_until(lock, deadline, [&] {
-                    return stopping_ || urged_ || queue_.size() >= group_rows;
+                    return stopping_ || urged_ || queue_.size() >= limits_.group_rows;
                 });
                 if (queue_.empty()) break;
             }
@@ -258,17 +287,7 @@ class sqlite_journal final : public history_journal {
         row.stop_reason = code_name(stop_reasons, play.stop_reason);
         row.start_command = code_name(starting_commands, play.start_command);
         row.track = played.name();
-        row.title = text_field(played, "title");
-        row.artist = text_field(played, "artist");
-        row.album = text_field(played, "album");
-        row.codec = text_field(played, "codec");
-        row.recording_mbid = text_field(played, "musicbrainz_trackid");
-        row.album_artist = text_field(played, "album artist");
-        row.bitrate = number_field<std::int64_t>(played, "bitrate");
-        row.sample_rate = number_field<std::int64_t>(played, "samplerate");
-        row.channels = number_field<std::int64_t>(played, "__channels");
-        row.bits_per_sample = number_field<std::int64_t>(played, "__bitspersample");
-        row.length_seconds = number_field<double>(played, "length_seconds");
+        take_fields(row, played.fields());
         row.program_command = program_command_;
         row.passed_over = static_cast<std::int64_t>(play.passed_over);
         return row;
@@ -330,6 +349,7 @@ class sqlite_journal final : public history_journal {
     history_database database_;
     std::string program_command_;
     host_output& output_;
+    const journal_limits limits_;
     std::int64_t started_utc_ = 0;
     std::atomic<bool> failed_ = false;
 
@@ -352,8 +372,9 @@ class sqlite_journal final : public history_journal {
 
 std::unique_ptr<history_journal> make_history_journal(const std::filesystem::path& profile,
                                                       const std::string& program_command,
-                                                      host_output& output) {
-    return std::make_unique<sqlite_journal>(profile, program_command, output);
+                                                      host_output& output,
+                                                      const journal_limits& limits) {
+    return std::make_unique<sqlite_journal>(profile, program_command, output, limits);
 }
 
 }  // namespace tallyscope::standin

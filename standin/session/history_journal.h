@@ -4,6 +4,8 @@
 // records the same rows on every run). A history that cannot be used is kept aside and a new one
 // started; a row that cannot be written is lost with a message, never the history.
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,21 @@
 #include "play_journal.h"
 
 namespace tallyscope::standin {
+
+// When the journal's writer commits, and how many rows wait for it at most: what it holds stays
+// bounded however fast the plays come.
+struct journal_limits {
+    // How long a finished play waits at most for others to share its commit.
+    std::chrono::steady_clock::duration commit_delay = std::chrono::seconds(1);
+    // How many plays wait at most before the player waits for their commit.
+    std::size_t full_queue = 4096;
+    // How many rows wait before the writer adds them to its transaction.
+    std::size_t group_rows = 128;
+    // How many rows a transaction holds at most. They are kept until it commits, to be written
+    // again into a new history where this one turns out unusable, and a play of short files brings
+    // tens of thousands a second: a transaction ended by its second alone held them all.
+    std::size_t transaction_rows = 4096;
+};
 
 class history_journal : public play_journal {
   public:
@@ -29,6 +46,7 @@ class history_journal : public play_journal {
 // `program_command`, telling `output` what went wrong; nothing in a build without SQLite.
 std::unique_ptr<history_journal> make_history_journal(const std::filesystem::path& profile,
                                                       const std::string& program_command,
-                                                      host_output& output);
+                                                      host_output& output,
+                                                      const journal_limits& limits = {});
 
 }  // namespace tallyscope::standin

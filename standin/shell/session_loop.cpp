@@ -120,13 +120,18 @@ bool session_loop::take_signals() {
 }
 
 void session_loop::catch_up() {
+    // The seconds due pass before the sources are served. A source's news wakes the wait as it
+    // comes, so after a usual wait the two orders are one; after a wait that ran long (a machine
+    // too busy to run the session), what came meanwhile is taken once the host's time has caught
+    // up: a track that the player ended or looped meanwhile has played its seconds to there,
+    // rather than being cut short (or taken for a seek back) by seconds not passed yet.
+    while (milliseconds_to_next() == 0 && !ending_) host_.let_seconds_pass(1);
     for (const auto& each : sources_)
         if (each.work) each.work();
     if (clock::now() >= next_save_) {
         next_save_ = clock::now() + save_interval_;
         if (host_.running()) host_.save_store();
     }
-    while (milliseconds_to_next() == 0 && !ending_) host_.let_seconds_pass(1);
 }
 
 wait_end session_loop::wait_for_input(int input) {

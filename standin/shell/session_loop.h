@@ -83,8 +83,8 @@ class session_loop final : public time_source {
     // passes then. The sources are not served during such a wait: a command runs.
     void let_second_pass() override;
 
-    // Does the work that is due now, as at the end of a wait: the sources', the save's and the
-    // seconds'.
+    // Does the work that is due now, as at the end of a wait: the seconds', then the sources'
+    // and the save's.
     void catch_up();
 
     // True once a signal or a failure ends the session.

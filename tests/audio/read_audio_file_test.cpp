@@ -15,6 +15,7 @@
 #include "formats.h"
 #include "handmade_id3v2.h"
 #include "missing_install.h"
+#include "placeholders.h"
 #include "shell.h"
 #include "temp_folder.h"
 
@@ -167,14 +168,6 @@ const encoded_case encoded_cases[] = {
      untagged},
 };
 
-std::string replaced(std::string text, std::string_view name, const std::string& value) {
-    for (auto at = text.find(name); at != std::string::npos;
-         at = text.find(name, at + value.size())) {
-        text.replace(at, name.size(), value);
-    }
-    return text;
-}
-
 // Makes the case's file in `folder`; the reason when it cannot.
 std::optional<std::string> make_file(const recipe& c, const fs::path& folder) {
     for (const auto tool : {std::string_view("sox"), c.tool}) {
@@ -188,8 +181,8 @@ std::optional<std::string> make_file(const recipe& c, const fs::path& folder) {
                      std::to_string(length) + " sine 440";
     if (!run(sox)) return "sox failed: " + sox;
     if (!c.command.empty()) {
-        const auto command = replaced(replaced(std::string(c.command), "{in}", quoted(source)),
-                                      "{out}", quoted(out));
+        const auto command = testing::with_placeholders(
+            c.command, {{"{in}", quoted(source)}, {"{out}", quoted(out)}});
         if (!run(command)) return "the encoder failed: " + command;
     }
     if (c.finish != nullptr) c.finish(out);

@@ -118,11 +118,12 @@ TEST_F(follow_mpv_test, a_track_looped_by_mpv_plays_again) {
     start_mpv({encode(folder_.path(), "loop.flac", 3, "flac")});
     ASSERT_TRUE(wait_for_monitor(2));
     control_({"loop", "Track"});
-    ASSERT_TRUE(wait_for_monitor(7)) << console();
+    ASSERT_TRUE(wait_for_monitor(7)) << console() << messages();
     const auto lines = monitor();
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
               (std::vector<std::string>{starting_play, new_track, played, stop_eof,
-                                        starting_default, new_track, played}));
+                                        starting_default, new_track, played}))
+        << console() << messages();
     // mpv's plug-in reports Shuffle on, whatever mpv does.
     EXPECT_EQ(report_line("Status", "playback order = "), "playback order = 4 shuffle (tracks)");
 }

@@ -256,6 +256,27 @@ TEST_F(follow_player_test, a_track_looped_by_the_player_plays_again) {
                                                    starting_default, new_track}));
 }
 
+TEST_F(follow_player_test, a_loop_while_the_follower_could_not_run_plays_the_seconds_it_missed) {
+    if (under_valgrind()) GTEST_SKIP() << "a follower under valgrind falls behind real time";
+    start_follower();
+    test_player& player = start_player("tests");
+    player.say({"set LoopStatus s Track", "emit"});
+    player.play("/t/1", {}, "3000000");
+    ASSERT_TRUE(wait_for_monitor(2));
+    // The follower gets no processor, as on an overloaded machine, from the track's start until
+    // after the player has looped it. Once it runs again, the seconds that fell due meanwhile pass
+    // before it reads what the player said: the track played them, and counts as played.
+    follower_->send_signal(SIGSTOP);
+    std::this_thread::sleep_for(2500ms);
+    player.say({"seeked 0"});
+    std::this_thread::sleep_for(300ms);
+    follower_->send_signal(SIGCONT);
+    ASSERT_TRUE(wait_for_monitor(6)) << console() << messages();
+    EXPECT_EQ(monitor(), (std::vector<std::string>{starting_play, new_track, played, stop_eof,
+                                                   starting_default, new_track}))
+        << console() << messages();
+}
+
 TEST_F(follow_player_test, signals_in_an_odd_order_are_taken_as_they_come) {
     start_follower();
     test_player& player = start_player("tests");
@@ -400,6 +421,41 @@ TEST_F(follow_player_test, a_flood_of_track_changes_is_merged_into_plays_of_a_se
     }
     EXPECT_GT(merged, 0) << plays.output;
     EXPECT_EQ(merged, told) << plays.output << messages();
+}
+
+TEST_F(follow_player_test, the_album_artist_of_the_metadata_ranks_the_albums) {
+    start_follower();
+    test_player& player = start_player("tests");
+    // A compilation of two artists under one album artist, and a track whose album artists (a
+    // list of two) are others than its artist.
+    player.play("/t/1", {"meta xesam:artist as Ana", "meta xesam:album s Summer Hits",
+                         "meta xesam:albumArtist as Various Artists"});
+    ASSERT_TRUE(wait_for_monitor(2)) << messages();
+    player.play("/t/2", {"meta xesam:artist as Bo", "meta xesam:album s Summer Hits",
+                         "meta xesam:albumArtist as Various Artists"});
+    ASSERT_TRUE(wait_for_monitor(5)) << messages();
+    player.play("/t/3", {"meta xesam:artist as Cy feat. Bo", "meta xesam:album s Duets",
+                         "meta xesam:albumArtist as Cy,Di"});
+    ASSERT_TRUE(wait_for_monitor(8)) << messages();
+    ASSERT_EQ(end_follower(SIGTERM), 0) << messages();
+
+    const auto albums = run_command({TALLYSCOPE_STANDIN, "--profile", profile_.string(), "history",
+                                     "--top", "albums", "5", "--format", "csv"});
+    ASSERT_EQ(albums.status, 0) << albums.errors;
+    // Each row up to its plays: what follows (counted, seconds and time played, share) depends
+    // on how long each track played.
+    std::string ranked;
+    std::istringstream rows(albums.output);
+    for (std::string row; std::getline(rows, row);) {
+        std::size_t end = row.size();
+        for (int cell = 0; cell < 4; ++cell) end = row.rfind(',', end - 1);
+        ranked += row.substr(0, end) + "\n";
+    }
+    EXPECT_EQ(ranked,
+              "rank,album,artist,tracks,plays\n"
+              "1,Summer Hits,Various Artists,2,2\n"
+              "2,Duets,\"Cy, Di\",1,1\n")
+        << albums.output;
 }
 
 TEST_F(follow_player_test, a_player_that_never_sends_seeked_has_its_position_kept) {

@@ -1,5 +1,6 @@
 #include "play_folder.h"
 
+#include "placeholders.h"
 #include "shell.h"
 
 namespace tallyscope::testing {
@@ -86,13 +87,6 @@ const play_file files[] = {
      {"Opus", "lossy", "48000", "", "2", "3", "?", "1", "?", "Party 🎉", 30, 120}},
 };
 
-std::string replaced(std::string text, std::string_view name, const std::string& value) {
-    for (auto at = text.find(name); at != std::string::npos;
-         at = text.find(name, at + value.size()))
-        text.replace(at, name.size(), value);
-    return text;
-}
-
 }  // namespace
 
 std::span<const play_file> play_files() { return files; }
@@ -112,7 +106,7 @@ std::optional<std::string> make_play_file(const play_file& file,
     if (!run(sox)) return "sox failed: " + sox;
     if (file.command.empty()) return std::nullopt;
     const auto command =
-        replaced(replaced(std::string(file.command), "{in}", quoted(source)), "{out}", quoted(out));
+        with_placeholders(file.command, {{"{in}", quoted(source)}, {"{out}", quoted(out)}});
     const bool encoded = run(command);
     std::filesystem::remove(source);
     if (!encoded) return "the encoder failed: " + command;

@@ -1,8 +1,9 @@
 #pragma once
-// Texts of a test's table that name the test's own paths by words (PROFILE, FOLDER, STORE, ...):
-// each word replaced by its value in one pass from the left, so that a value holding a word (a
-// folder named after one) is not replaced again, and the longest word wins where two begin at
-// the same place (STORE_FOLDER before STORE).
+// Texts of a test's table that name the test's own paths by words (PROFILE, FOLDER, STORE, ...),
+// or an encoder's command its files ({in}, {out}; the benchmarks' too): each word replaced by its
+// value in one pass from the left, so that a value holding a word (a folder named after one) is
+// not replaced again, and the longest word wins where two begin at the same place (STORE_FOLDER
+// before STORE).
 
 #include <string>
 #include <string_view>

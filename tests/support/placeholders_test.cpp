@@ -33,6 +33,10 @@ const placeholder_case placeholder_cases[] = {
      "STORE_FOLDER holds STORE",
      {{"STORE", "/s/x.cfg"}, {"STORE_FOLDER", "/s"}},
      "/s holds /s/x.cfg"},
+    {"an_encoders_files_in_a_folder_named_by_a_word",
+     "flac -o {out} {in}",
+     {{"{in}", "'/{out}/a.wav'"}, {"{out}", "'/{out}/a.flac'"}},
+     "flac -o '/{out}/a.flac' '/{out}/a.wav'"},
     {"no_word", "nothing here", {{"PROFILE", "/p"}}, "nothing here"},
 };
 

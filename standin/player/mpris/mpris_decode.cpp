@@ -47,7 +47,8 @@ std::optional<double> number(const sdbus::Variant& value) {
     return std::nullopt;
 }
 
-// A text, capped; a list of texts (as xesam:artist is) joined by ", ".
+// A text, capped; a list of texts (as xesam:artist and xesam:albumArtist are) joined by ", ",
+// as the audio files' reader joins a tag's values.
 std::optional<std::string> text(const sdbus::Variant& value, bool list_allowed) {
     const std::string type = value.peekValueType();
     if (type == "s") return capped_text(value.get<std::string>());
@@ -156,6 +157,7 @@ constexpr metadata_row metadata_rows[] = {
     {"xesam:title", read_text<&published_track::title, false>},
     {"xesam:artist", read_text<&published_track::artist, true>},
     {"xesam:album", read_text<&published_track::album, false>},
+    {"xesam:albumArtist", read_text<&published_track::album_artist, true>},
     {"mpris:length", read_length},
     {"xesam:contentCreated", read_date},
     {"xesam:autoRating", read_rating},

@@ -28,6 +28,7 @@ field_map metadata_fields(const published_track& track) {
     set_if(fields, "title", track.title);
     set_if(fields, "artist", track.artist);
     set_if(fields, "album", track.album);
+    set_if(fields, "album artist", track.album_artist);
     set_if(fields, "date", track.date);
     if (track.length_seconds > 0)
         fields["length_seconds"] = std::to_string(static_cast<long long>(track.length_seconds));

@@ -21,6 +21,7 @@ struct published_track {
     std::optional<std::string> title;
     std::optional<std::string> artist;
     std::optional<std::string> album;
+    std::optional<std::string> album_artist;
     std::optional<std::string> date;
     double length_seconds = 0;  // 0 when the player gives none, or none that makes sense
     std::optional<int> rating;  // stars, 1 to 5

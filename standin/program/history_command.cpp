@@ -263,7 +263,7 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         return unreadable(failure);
     }
     request.written_in_time_order = left_out.written_in_time_order && !counted_by_list;
-    // Said once, before what is shown, which leaves them out.
+    // Said once, before what is shown, which leaves them out; after a list that counted them.
     auto say_left_out = [&] {
         if (left_out.plays > 0)
             output.message("standin: the listening history " + shown + " holds " +

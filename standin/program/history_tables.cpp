@@ -355,15 +355,15 @@ void append_duration(std::string& out, double seconds) {
         out += cell_text(seconds, cell_kind::duration);
         return;
     }
-    // H:MM:SS, as often as the list of plays has plays.
-    char hours[24];
-    const auto end = std::to_chars(hours, hours + sizeof hours, whole / 3600).ptr;
-    out.append(hours, end);
+    // H:MM:SS, as often as the list of plays has plays: made in place, then added at once.
+    char text[32];
+    char* at = std::to_chars(text, text + 24, whole / 3600).ptr;
     for (const std::int64_t part : {whole / 60 % 60, whole % 60}) {
-        out += ':';
-        out += static_cast<char>('0' + part / 10);
-        out += static_cast<char>('0' + part % 10);
+        *at++ = ':';
+        *at++ = static_cast<char>('0' + part / 10);
+        *at++ = static_cast<char>('0' + part % 10);
     }
+    out.append(text, at);
 }
 
 std::size_t duration_width(double seconds) {

@@ -134,7 +134,7 @@ class text_table {
                                     std::size_t width = 0;
                                     if (column.of_group) {
                                         if (track_measured) continue;
-                                        width = track_cell(number, i, play).width;
+                                        width = track_text(number, i, play).width;
                                     } else if (column.kind == cell_kind::duration) {
                                         width = duration_width(play.seconds());
                                     } else if (column.field == play_field::started_to_read) {
@@ -148,20 +148,8 @@ class text_table {
     }
 
     // The text of the play's track in the shown column `i`, measured once for each track.
-    const measured_text& track_cell(std::size_t number, std::size_t i, const play_cells& play) {
-        if (group_texts_.size() <= number * shown_.size()) {
-            group_texts_.resize((number + 1) * shown_.size());
-            laid_out_.resize(group_texts_.size());
-        }
-        measured_text& text = group_texts_[number * shown_.size() + i];
-        if (!text.width && text.text.empty()) {
-            const auto held =
-                standin::track_text(table_.columns[shown_[i]].field, *play.play().track);
-            const std::string_view shown = held ? *held : unknown;
-            text.text = holds_control(shown) ? on_one_line(shown) : std::string(shown);
-            text.width = display_width(text.text);
-        }
-        return text;
+    const measured_text& track_text(std::size_t number, std::size_t i, const play_cells& play) {
+        return group_text(number, i, play.cell(table_.columns[shown_[i]].field));
     }
 
     // Each play's line: its own cells laid out as they come, each run of its track's cells laid
@@ -220,16 +208,15 @@ class text_table {
     // The run of the track's cells that starts at the shown column `i`, with the gaps between
     // them, laid out and checked for the terminal.
     const std::string& track_cells(std::size_t number, std::size_t i, const play_cells& play) {
-        track_cell(number, i, play);
-        std::string& cells = laid_out_[number * shown_.size() + i];
-        if (!cells.empty()) return cells;
+        const std::size_t slot = number * shown_.size() + i;
+        if (slot < laid_out_.size() && !laid_out_[slot].empty()) return laid_out_[slot];
         std::string laid_out;
         for (std::size_t j = i; j < shown_.size() && table_.columns[shown_[j]].of_group; ++j) {
             if (j > i) laid_out.append(gap, ' ');
-            add_laid_out(laid_out, track_cell(number, j, play).text, j);
+            add_laid_out(laid_out, track_text(number, j, play).text, j);
         }
-        cells = text_for_terminal(laid_out, terminal_layout::lines);
-        return cells;
+        laid_out_[slot] = text_for_terminal(laid_out, terminal_layout::lines);
+        return laid_out_[slot];
     }
 
     // The widest text column gives up a character at a time until the table fits.

@@ -484,12 +484,14 @@ void history_database::finish() noexcept {
     if (!statements_ || adding()) return close();
     statements_.reset();
     known_.reset();
-    // A log grown large is taken in and emptied; a checkpoint that readers keep from ending
-    // leaves it for a later close.
+    // A log grown large is taken in and emptied. A look reading meanwhile keeps the checkpoint
+    // from ending, which leaves the log for a later close: the program's end does not wait for it.
     std::error_code error;
     const auto log_bytes = fs::file_size(with_suffix(file_, companion_suffixes[0]), error);
-    if (!error && log_bytes > kept_log_bytes)
+    if (!error && log_bytes > kept_log_bytes) {
+        sqlite3_busy_timeout(database_, 0);
         sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     const int closed = sqlite3_close(database_);
     database_ = nullptr;
     if (closed != SQLITE_OK) return;

@@ -146,6 +146,36 @@ TEST_F(history_durability, keeps_its_log_between_sessions_until_it_grows_large) 
     EXPECT_EQ(error, "");
 }
 
+// A large log that a reader still reads from when the program ends is left for a later close,
+// whole, and taken in by the first close after the reader is done.
+TEST_F(history_durability, keeps_a_large_log_that_a_reader_reads_for_a_later_close) {
+    make_history(profile_, folder_.path());
+    ASSERT_EQ(execute_sql_and_die(history(),
+                                  "CREATE TABLE other_program (data BLOB); "
+                                  "INSERT INTO other_program VALUES (randomblob(12000000));"),
+              "");
+    const fs::path log = history().string() + "-wal";
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(history().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM other_program;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const auto read = run(playing_session(1));
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.errors.find("listening history"), std::string::npos) << read.errors;
+    EXPECT_GT(fs::file_size(log), 12000000u);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    const auto after = run(playing_session(1));
+    ASSERT_EQ(after.status, 0) << after.errors;
+    EXPECT_EQ(fs::file_size(log), 0u);
+    const history_contents now = read_history(history());
+    EXPECT_EQ(now.integrity, "ok");
+    EXPECT_EQ(now.rows.size(), 5u);
+}
+
 // The plays wait for their commit a second at most, together: more plays than wait at once keep
 // all their rows, in order; a play is in the history while the program runs; a kill loses none
 // of them once committed; an ending signal commits what waits before the program ends.

@@ -9,6 +9,7 @@
 
 #include "history_choices.h"
 #include "history_row.h"
+#include "play_spool.h"
 
 namespace tallyscope::standin {
 
@@ -164,21 +165,34 @@ history_table plays_table(const history_database& database, const history_reques
     // A list of every play may hold millions: each comes from the history as it is written. A
     // reading that counted the plays out of range found whether they were written in time order.
     table.plays = [&database, &request, limit = section.limit,
-                   in_time_order = request.written_in_time_order](
-                      const play_reading& reading, const play_visitor& each) mutable {
+                   in_time_order = request.written_in_time_order,
+                   kept = std::shared_ptr<play_spool>()](const play_reading& reading,
+                                                         const play_visitor& each) mutable {
         play_cells cells(request.zone);
+        const auto give = [&](const listed_play& play) {
+            cells.of(play);
+            each(cells);
+        };
+        if (kept && reading.in_order && !reading.with_source) {
+            const auto spool = std::move(kept);
+            spool->replay(give);
+            return false;
+        }
+        kept.reset();
+        if (reading.kept_for_next && !reading.in_order) kept = std::make_shared<play_spool>();
         const bool counted =
             visit_plays(database, request.range, limit,
                         reading.in_order ? play_order::newest_first : play_order::any,
                         [&](const listed_play& play) {
-                            cells.of(play);
-                            each(cells);
+                            give(play);
+                            if (kept) kept->add(play);
                             return true;
                         },
                         {.written_in_time_order = in_time_order,
                          .left_out = reading.left_out,
                          .with_source = reading.with_source});
         if (counted) in_time_order = reading.left_out->written_in_time_order;
+        if (kept && !(counted && in_time_order && kept->usable())) kept.reset();
         return counted;
     };
     table.streamed = [plays = table.plays, columns = table.columns](bool in_order,

@@ -146,6 +146,11 @@ struct play_reading {
     // As visit_options takes them.
     bool with_source = true;
     plays_out_of_range* left_out = nullptr;
+    // Whether the plays of a reading in any order are kept (in a temporary file), so that the
+    // next reading in order without sources is given them again, last first, where they were
+    // every play of the table read in its own order and that order is time order: newest first
+    // without reading the history again.
+    bool kept_for_next = false;
 };
 // Calls its visitor with every play of a list as `reading` says; returns whether it counted the
 // plays out of range (visit_options::left_out).

@@ -121,30 +121,30 @@ class text_table {
     // for each track, each play's own cells (a play's own texts are ASCII, as wide as they are
     // long; the start to read always as wide).
     bool measure_plays(plays_out_of_range* left_out) {
-        return table_.plays({.in_order = false, .with_source = false, .left_out = left_out},
-                            [&](const play_cells& play) {
-                                ++rows_;
-                                const std::size_t number = play.play().track->number;
-                                if (measured_tracks_.size() <= number)
-                                    measured_tracks_.resize(number + 1);
-                                const bool track_measured = measured_tracks_[number];
-                                measured_tracks_[number] = true;
-                                for (std::size_t i = 0; i < shown_.size(); ++i) {
-                                    const history_column& column = table_.columns[shown_[i]];
-                                    std::size_t width = 0;
-                                    if (column.of_group) {
-                                        if (track_measured) continue;
-                                        width = track_text(number, i, play).width;
-                                    } else if (column.kind == cell_kind::duration) {
-                                        width = duration_width(play.seconds());
-                                    } else if (column.field == play_field::started_to_read) {
-                                        width = started_to_read_size;
-                                    } else {
-                                        width = play.text(column.field).size();
-                                    }
-                                    widths_[i] = std::max(widths_[i], width);
-                                }
-                            });
+        return table_.plays(
+            {.in_order = false, .with_source = false, .left_out = left_out, .kept_for_next = true},
+            [&](const play_cells& play) {
+                ++rows_;
+                const std::size_t number = play.play().track->number;
+                if (measured_tracks_.size() <= number) measured_tracks_.resize(number + 1);
+                const bool track_measured = measured_tracks_[number];
+                measured_tracks_[number] = true;
+                for (std::size_t i = 0; i < shown_.size(); ++i) {
+                    const history_column& column = table_.columns[shown_[i]];
+                    std::size_t width = 0;
+                    if (column.of_group) {
+                        if (track_measured) continue;
+                        width = track_text(number, i, play).width;
+                    } else if (column.kind == cell_kind::duration) {
+                        width = duration_width(play.seconds());
+                    } else if (column.field == play_field::started_to_read) {
+                        width = started_to_read_size;
+                    } else {
+                        width = play.text(column.field).size();
+                    }
+                    widths_[i] = std::max(widths_[i], width);
+                }
+            });
     }
 
     // The text of the play's track in the shown column `i`, measured once for each track.

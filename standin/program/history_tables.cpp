@@ -407,7 +407,7 @@ void play_cells::of(const listed_play& play) {
 
 std::string_view play_cells::text(play_field field) const {
     if (started_.empty() && (field == play_field::started || field == play_field::started_to_read))
-        append_iso_8601(started_, play_->started_utc, zone_);
+        iso_.append(started_, play_->started_utc);
     switch (field) {
         case play_field::started:
             return started_;

@@ -116,7 +116,7 @@ inline constexpr std::size_t started_to_read_size = 16;
 // its columns of_group, see track_text()).
 class play_cells {
   public:
-    explicit play_cells(const shown_zone& zone) : zone_(zone) {}
+    explicit play_cells(const shown_zone& zone) : iso_(zone) {}
 
     // Makes the cells of `play`, for the calls that follow until the next.
     void of(const listed_play& play);
@@ -130,7 +130,7 @@ class play_cells {
     history_cell cell(play_field field) const;
 
   private:
-    const shown_zone& zone_;
+    mutable iso_8601_writer iso_;
     const listed_play* play_ = nullptr;
     mutable std::string started_, how_;
     mutable std::array<char, started_to_read_size> to_read_{};

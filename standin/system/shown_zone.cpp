@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -145,29 +146,39 @@ char* put_digits(char* at, unsigned value, int digits) {
 }  // namespace
 
 void append_iso_8601(std::string& out, std::int64_t utc_seconds, const shown_zone& zone) {
-    const civil_time time = zone.at(utc_seconds);
-    const std::chrono::year_month_day date{std::chrono::sys_days(time.day.time_since_epoch())};
-    const int year = static_cast<int>(date.year());
-    if (year >= 0 && year <= 9999) {
-        char digits[4];
-        out.append(digits, put_digits(digits, static_cast<unsigned>(year), 4));
-    } else {
-        out += std::to_string(year);
+    iso_8601_writer(zone).append(out, utc_seconds);
+}
+
+void iso_8601_writer::append(std::string& out, std::int64_t utc_seconds) {
+    const civil_time time = zone_.at(utc_seconds);
+    if (date_.empty() || time.day != day_) {
+        const std::chrono::year_month_day date{std::chrono::sys_days(time.day.time_since_epoch())};
+        const int year = static_cast<int>(date.year());
+        char text[32];
+        char* at = text;
+        if (year >= 0 && year <= 9999) {
+            at = put_digits(at, static_cast<unsigned>(year), 4);
+        } else {
+            const std::string digits = std::to_string(year);
+            at = std::copy(digits.begin(), digits.end(), at);
+        }
+        *at++ = '-';
+        at = put_digits(at, static_cast<unsigned>(date.month()), 2);
+        *at++ = '-';
+        at = put_digits(at, static_cast<unsigned>(date.day()), 2);
+        date_.assign(text, at);
+        day_ = time.day;
     }
     const auto second = static_cast<unsigned>(time.second_of_day);
     char text[32];
     char* at = text;
-    *at++ = '-';
-    at = put_digits(at, static_cast<unsigned>(date.month()), 2);
-    *at++ = '-';
-    at = put_digits(at, static_cast<unsigned>(date.day()), 2);
     *at++ = 'T';
     at = put_digits(at, second / 3600, 2);
     *at++ = ':';
     at = put_digits(at, second / 60 % 60, 2);
     *at++ = ':';
     at = put_digits(at, second % 60, 2);
-    if (zone.is_utc()) {
+    if (zone_.is_utc()) {
         *at++ = 'Z';
     } else {
         const int offset = time.offset_seconds < 0 ? -time.offset_seconds : time.offset_seconds;
@@ -176,6 +187,7 @@ void append_iso_8601(std::string& out, std::int64_t utc_seconds, const shown_zon
         *at++ = ':';
         at = put_digits(at, static_cast<unsigned>(offset / 60 % 60), 2);
     }
+    out += date_;
     out.append(text, at);
 }
 

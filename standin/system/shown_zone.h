@@ -62,4 +62,19 @@ std::string iso_8601(std::int64_t utc_seconds, const shown_zone& zone);
 // The same, at the end of `out`.
 void append_iso_8601(std::string& out, std::int64_t utc_seconds, const shown_zone& zone);
 
+// Writes moments as append_iso_8601() does, keeping the date of the last one's day, which the next
+// often shares (a list of plays in time order).
+class iso_8601_writer {
+  public:
+    explicit iso_8601_writer(const shown_zone& zone) : zone_(zone) {}
+
+    void append(std::string& out, std::int64_t utc_seconds);
+
+  private:
+    const shown_zone& zone_;
+    std::chrono::local_days day_;
+    // YYYY-MM-DD of day_; empty before the first moment.
+    std::string date_;
+};
+
 }  // namespace tallyscope::standin

@@ -143,7 +143,8 @@ using play_visitor = std::function<void(const play_cells& play)>;
 struct play_reading {
     // In the list's order, or in any order, which may be cheaper.
     bool in_order = true;
-    // As visit_options takes them.
+    // As visit_options takes them; a reading in order of every play of all time counts the
+    // plays out of range in its one reading of the history (visit_newest_first_once()).
     bool with_source = true;
     plays_out_of_range* left_out = nullptr;
     // Whether the plays of a reading in any order are kept (in a temporary file), so that the

@@ -241,6 +241,7 @@ fs::path million_profile() {
             if (!play.run()) return {};
         }
         if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return {};
+        database.finish();
         return made;
     }();
     return profile;

@@ -14,6 +14,7 @@
 #include "history_formats.h"
 #include "history_import.h"
 #include "history_page.h"
+#include "host_output.h"
 #include "profile_look.h"
 #include "text_conversions.h"
 #include "unicode_text.h"
@@ -190,13 +191,15 @@ int export_to(const history_database& database, const history_request& request,
     const bool in_order = request.written_in_time_order;
     exported_listens counts;
     if (file == "-") {
-        counts = export_listens(
-            database, range, [&](std::string_view piece) { out << piece; }, in_order);
+        counts = export_listens(database, range,
+                                [&](std::string_view piece) { write_checked(out, piece); },
+                                {.written_in_time_order = in_order, .for_terminal = true});
         out.flush();
     } else {
         try {
             replace_named_file(file, [&](const file_writer& write) {
-                counts = export_listens(database, range, write, in_order);
+                counts =
+                    export_listens(database, range, write, {.written_in_time_order = in_order});
             });
         } catch (const file_error& failure) {
             output.message("standin: could not write the listens " + file + ": " + failure.what());
@@ -247,21 +250,27 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         return 1;
     };
     plays_out_of_range left_out;
+    // A text list of plays alone counts them in its reading of the plays, and says so after it.
+    const bool counted_by_list = !parsed.page && !parsed.export_file && parsed.format == "text" &&
+                                 request.sections.size() == 1 && request.sections.front().plays;
     // Every view of the command reads the same plays, although another standin writes meanwhile.
     std::optional<history_snapshot> snapshot;
     try {
         if (!database.open_for_reading()) database.open_empty();
         snapshot.emplace(database);
-        left_out = count_out_of_range(database);
+        if (!counted_by_list) left_out = count_out_of_range(database);
     } catch (const history_error& failure) {
         return unreadable(failure);
     }
-    request.written_in_time_order = left_out.written_in_time_order;
-    // Said once, before what is shown, which leaves them out.
-    if (left_out.plays > 0)
-        output.message("standin: the listening history " + shown + " holds " +
-                       out_of_range_text(left_out) +
-                       ", which no standin writes: left out of every view");
+    request.written_in_time_order = left_out.written_in_time_order && !counted_by_list;
+    // Said once, before what is shown, which leaves them out; after a list that counted them.
+    auto say_left_out = [&] {
+        if (left_out.plays > 0)
+            output.message("standin: the listening history " + shown + " holds " +
+                           out_of_range_text(left_out) +
+                           ", which no standin writes: left out of every view");
+    };
+    if (!counted_by_list) say_left_out();
     // Listens are in UTC whatever the zone; every other view shows times in the zone.
     if (request.zone.taken_for_utc() && !parsed.export_file)
         output.message("standin: TZ names the time zone \"" + request.zone.name() +
@@ -306,8 +315,13 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
             write_history_csv(out, tables.front());
         } else if (parsed.format == "json") {
             write_history_json(out, request, tables);
-        } else {
+        } else if (!counted_by_list) {
             write_history_text(out, tables, table_width());
+        } else {
+            if (!write_history_text(out, tables, table_width(), &left_out))
+                left_out = count_out_of_range(database);
+            out.flush();
+            say_left_out();
         }
     } catch (const history_error& failure) {
         out.flush();

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <charconv>
+
 #include "history_formats.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -15,7 +19,10 @@ constexpr std::string_view formula_starts = "=+-@\t\r";
 void add_csv_field(std::string& out, std::string_view text, bool guarded) {
     const bool formula =
         guarded && !text.empty() && formula_starts.find(text.front()) != std::string_view::npos;
-    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool special = std::any_of(text.begin(), text.end(), [](char c) {
+        return c == ',' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!formula && !special) {
         out += text;
         return;
     }
@@ -53,6 +60,80 @@ void add_fields(std::string& out, bool first, const history_cell& cell, cell_kin
     add_csv_field(out, text, kind == cell_kind::text);
 }
 
+// Every play of a list, as add_row() below writes rows: each play's own fields straight from it,
+// those of its track made once for each track, with the comma before each, checked for the
+// terminal with them.
+void add_plays(piece_writer& pieces, const history_table& table) {
+    std::vector<std::string> track_fields;
+    std::string made;
+    table.plays({}, [&](const play_cells& play) {
+        std::string& record = pieces.checked_text();
+        bool first = true;
+        bool in_track = false;
+        for (const history_column& column : table.columns) {
+            if (!column.for_data) continue;
+            const bool first_here = first;
+            first = false;
+            if (column.of_group) {
+                if (in_track) continue;
+                in_track = true;
+                const std::size_t number = play.play().track->number;
+                if (track_fields.size() <= number) track_fields.resize(number + 1);
+                std::string& fields = track_fields[number];
+                if (fields.empty()) {
+                    made.clear();
+                    bool first_of_track = first_here;
+                    for (const history_column& of_track : table.columns) {
+                        if (!of_track.for_data || !of_track.of_group) continue;
+                        add_fields(made, first_of_track, play.cell(of_track.field), of_track.kind);
+                        first_of_track = false;
+                    }
+                    fields = text_for_terminal(made, terminal_layout::lines);
+                }
+                record += fields;
+                continue;
+            }
+            in_track = false;
+            if (!first_here) record += ',';
+            switch (column.kind) {
+                case cell_kind::duration: {
+                    char whole[24];
+                    record.append(whole, std::to_chars(whole, whole + sizeof whole,
+                                                       whole_seconds(play.seconds()))
+                                             .ptr);
+                    record += ',';
+                    append_duration(record, play.seconds());
+                    break;
+                }
+                case cell_kind::count: {
+                    char count[24];
+                    record.append(
+                        count,
+                        std::to_chars(count, count + sizeof count, play.count(column.field)).ptr);
+                    break;
+                }
+                case cell_kind::text: {
+                    const std::string_view text = play.text(column.field);
+                    if (column.field != play_field::source) {
+                        // A time in ISO 8601 is never quoted: digits, dashes, colons, T, Z
+                        // and a sign.
+                        record += text;
+                    } else if (!text.empty()) {
+                        made.clear();
+                        add_csv_field(made, text, true);
+                        add_checked(record, made);
+                    }
+                    break;
+                }
+                case cell_kind::share:
+                    break;
+            }
+        }
+        record += record_end;
+        pieces.row_done();
+    });
+}
+
 }  // namespace
 
 void write_history_csv(std::ostream& out, const history_table& table) {
@@ -66,6 +147,10 @@ void write_history_csv(std::ostream& out, const history_table& table) {
         pieces.text() += column.key;
     }
     pieces.text() += record_end;
+    if (table.plays) {
+        add_plays(pieces, table);
+        return;
+    }
     // The fields of a group's cells (a play's track), made once for each group.
     std::vector<std::vector<std::string>> group_fields;
     auto add_row = [&](const history_cells& row, std::size_t group) {

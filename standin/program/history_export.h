@@ -15,9 +15,18 @@ struct exported_listens {
     std::int64_t without_artist = 0;
 };
 
+// How the listens are written, besides their range.
+struct export_options {
+    // As visit_options takes it.
+    bool written_in_time_order = false;
+    // Whether the text is written as text_for_terminal(text, terminal_layout::lines) shows it,
+    // for a stream that shows text so (write_checked()).
+    bool for_terminal = false;
+};
+
 // Writes the listens through `write` in pieces of about a megabyte; history_error when the
-// history cannot answer. `written_in_time_order` as visit_plays() takes it.
+// history cannot answer.
 exported_listens export_listens(const history_database& database, const history_range& range,
-                                const file_writer& write, bool written_in_time_order = false);
+                                const file_writer& write, const export_options& options = {});
 
 }  // namespace tallyscope::standin

@@ -16,30 +16,53 @@ namespace tallyscope::standin {
 inline constexpr std::size_t text_width = 80;
 
 // Text written to a stream in pieces of about a megabyte, so that a table of millions of rows is
-// never whole in memory.
+// never whole in memory. The stream shows its text as text_for_terminal writes it; text that is
+// so already (the lists of plays, whose cells are checked once for each track) is given to it as
+// it is, without a second check.
 class piece_writer {
   public:
     explicit piece_writer(std::ostream& out) : out_(out) {}
     piece_writer(const piece_writer&) = delete;
     piece_writer& operator=(const piece_writer&) = delete;
-    ~piece_writer() { out_ << piece_; }
+    ~piece_writer() { write(); }
 
-    std::string& text() noexcept { return piece_; }
+    std::string& text() {
+        if (checked_) switch_to(false);
+        return piece_;
+    }
+    // For text as text_for_terminal(text, terminal_layout::lines) writes it.
+    std::string& checked_text() {
+        if (!checked_) switch_to(true);
+        return piece_;
+    }
     // After each row: writes the piece once it is big enough.
     void row_done() {
-        if (piece_.size() < piece_size) return;
-        out_ << piece_;
-        piece_.clear();
+        if (piece_.size() >= piece_size) write();
     }
 
   private:
     static constexpr std::size_t piece_size = 1 << 20;
+
+    void switch_to(bool checked) {
+        write();
+        checked_ = checked;
+    }
+    void write();
+
     std::ostream& out_;
     std::string piece_;
+    bool checked_ = false;
 };
 
-void write_history_text(std::ostream& out, const std::vector<history_table>& tables,
-                        std::size_t width = text_width);
+// `text` at the end of `out` as text_for_terminal(text, terminal_layout::lines) shows it: for
+// text from outside in a piece_writer's checked_text().
+void add_checked(std::string& out, std::string_view text);
+
+// Where the tables are one list of every play of all time, the reading that measures it counts
+// the plays out of range too, into `left_out`, and returns true; else they are left to
+// count_out_of_range().
+bool write_history_text(std::ostream& out, const std::vector<history_table>& tables,
+                        std::size_t width = text_width, plays_out_of_range* left_out = nullptr);
 // One table, the one section of a request.
 void write_history_csv(std::ostream& out, const history_table& table);
 void write_history_json(std::ostream& out, const history_request& request,

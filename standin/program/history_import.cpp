@@ -55,6 +55,7 @@ int import_history(const std::filesystem::path& profile, const std::string& file
             format = read_listen_file(in, local, take);
             if (in.bad()) throw listen_file_error(0, "it could not be read to its end");
         });
+        database.finish();
     } catch (const listen_file_error& failure) {
         output.message(refused +
                        (failure.line() > 0 ? "line " + std::to_string(failure.line()) + ": " : "") +

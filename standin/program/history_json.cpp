@@ -1,6 +1,8 @@
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "history_formats.h"
+#include "terminal_text.h"
 
 namespace tallyscope::standin {
 
@@ -44,10 +46,10 @@ std::string dumped_at(const json& value, std::size_t depth) {
 
 // A JSON string at the end of `out`: text of printable ASCII without quotes or backslashes as it
 // is, else as the library escapes it.
-void add_string_json(std::string& out, const std::string& text) {
+void add_string_json(std::string& out, std::string_view text) {
     for (const char c : text) {
         if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-            out += dumped(json(text));
+            out += dumped(json(std::string(text)));
             return;
         }
     }
@@ -97,7 +99,75 @@ class json_rows {
         out += '}';
     }
 
+    // A play of a list, as add() writes its row: its own members straight from it, each run of
+    // its track's made once for each track, checked for the terminal with them.
+    void add_play(std::string& out, const play_cells& play) {
+        if (play_steps_.empty()) plan_plays();
+        char number[24];
+        for (const play_step& step : play_steps_) {
+            out += step.lead;
+            const history_column& column = table_.columns[step.column];
+            if (column.of_group) {
+                out += track_members(step.column, play);
+                continue;
+            }
+            switch (column.kind) {
+                case cell_kind::duration:
+                    out.append(number, std::to_chars(number, number + sizeof number,
+                                                     whole_seconds(play.seconds()))
+                                           .ptr);
+                    out += step.middle;
+                    append_duration(out, play.seconds());
+                    out += '"';
+                    break;
+                case cell_kind::count:
+                    out.append(number, std::to_chars(number, number + sizeof number,
+                                                     play.count(column.field))
+                                           .ptr);
+                    break;
+                case cell_kind::text: {
+                    const std::string_view text = play.text(column.field);
+                    if (column.field == play_field::started) {
+                        // A time in ISO 8601 needs no escape: its quotes are in the step.
+                        out += text;
+                        out += '"';
+                    } else if (text.empty()) {
+                        out += "null";
+                    } else {
+                        made_.clear();
+                        add_string_json(made_, text);
+                        add_checked(out, made_);
+                    }
+                    break;
+                }
+                case cell_kind::share:
+                    break;
+            }
+        }
+        out += play_end_;
+    }
+
   private:
+    // The members of the play's track in the run of its columns that starts at `c`, with the
+    // separators between them, checked for the terminal: made once for each track.
+    const std::string& track_members(std::size_t c, const play_cells& play) {
+        const std::size_t number = play.play().track->number;
+        if (group_members_.size() <= number) group_members_.resize(number + 1);
+        auto& made = group_members_[number];
+        if (made.size() <= c) made.resize(c + 1);
+        if (!made[c].empty()) return made[c];
+        std::string members;
+        bool first = true;
+        for (std::size_t d = c; d < table_.columns.size() && table_.columns[d].of_group; ++d) {
+            if (!table_.columns[d].for_data) continue;
+            if (!first) members += between_;
+            first = false;
+            add_members(members, d, play.cell(table_.columns[d].field));
+        }
+        made[c] = text_for_terminal(members, terminal_layout::lines);
+        return made[c];
+    }
+
     void add_members(std::string& out, std::size_t c, const history_cell& cell) const {
         const history_column& column = table_.columns[c];
         const bool missing = std::holds_alternative<std::monostate>(cell);
@@ -130,7 +200,35 @@ class json_rows {
     const history_table& table_;
     const std::string indent_, between_, seconds_key_;
     std::vector<std::string> keys_;
+    // What add_play() writes of each member (or run of its track's members) before its value,
+    // and for a duration between its two.
+    struct play_step {
+        std::size_t column;
+        std::string lead, middle;
+    };
+
+    void plan_plays() {
+        bool in_track = false;
+        for (std::size_t c = 0; c < table_.columns.size(); ++c) {
+            const history_column& column = table_.columns[c];
+            if (!column.for_data || (column.of_group && in_track)) continue;
+            in_track = column.of_group;
+            play_step step{c, play_steps_.empty() ? "{\n" + between_.substr(2) : between_, {}};
+            if (column.kind == cell_kind::duration) {
+                step.lead += seconds_key_;
+                step.middle = between_ + keys_[c] + '"';
+            } else if (!column.of_group) {
+                step.lead += keys_[c];
+                if (column.field == play_field::started) step.lead += '"';
+            }
+            play_steps_.push_back(std::move(step));
+        }
+        play_end_ = "\n" + indent_ + "}";
+    }
+
     std::vector<std::vector<std::string>> group_members_;
+    std::vector<play_step> play_steps_;
+    std::string play_end_, made_;
 };
 
 // A table at depth 2 of the document: its section, its title, its rows and its total.
@@ -146,13 +244,23 @@ void add_table(piece_writer& out, const history_table& table) {
     json_rows rows(table, depth + 2);
     const std::string row_indent(2 * (depth + 2), ' ');
     bool first = true;
-    visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
-        out.text() += first ? "\n" : ",\n";
-        first = false;
-        out.text() += row_indent;
-        rows.add(out.text(), row, group);
-        out.row_done();
-    });
+    if (table.plays)
+        table.plays({}, [&](const play_cells& play) {
+            std::string& text = out.checked_text();
+            text += first ? "\n" : ",\n";
+            first = false;
+            text += row_indent;
+            rows.add_play(text, play);
+            out.row_done();
+        });
+    else
+        visit_rows(table, true, [&](const history_cells& row, std::size_t group) {
+            out.text() += first ? "\n" : ",\n";
+            first = false;
+            out.text() += row_indent;
+            rows.add(out.text(), row, group);
+            out.row_done();
+        });
     out.text() += first ? "]" : "\n" + inner + "]";
     if (!table.total.empty()) {
         out.text() += ",\n" + inner + "\"total\": ";

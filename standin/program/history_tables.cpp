@@ -1,5 +1,6 @@
 #include "history_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "history_choices.h"
 #include "history_row.h"
+#include "play_spool.h"
 
 namespace tallyscope::standin {
 
@@ -134,133 +136,72 @@ history_table ranking_table(const listening_by_track& per_track, const history_r
     return table;
 }
 
-// The cell's text, which it is made to hold where it held none.
-std::string& text_of(history_cell& cell) {
-    if (!std::holds_alternative<std::string>(cell)) cell = std::string();
-    return std::get<std::string>(cell);
-}
-
-// Sets a cell to `text`, in the room the cell's text had where it has one.
-void set_text(history_cell& cell, const std::string& text) {
-    if (auto* held = std::get_if<std::string>(&cell)) {
-        held->assign(text);
-    } else {
-        cell = text;
-    }
-}
-
-void set_text(history_cell& cell, const std::optional<std::string>& text) {
-    if (text) {
-        set_text(cell, *text);
-    } else {
-        cell = std::monostate();
-    }
-}
-
-// The plays that a text table is measured by: of the plays read in any order, those that read
-// wider than every play before them in a column of the text, or are the first of their track
-// (whose texts are measured once for each track). The others need not be made into rows.
-class widest_plays {
-  public:
-    bool widens(const listed_play& play) {
-        bool wider = false;
-        const std::size_t track = play.track->number;
-        if (seen_tracks_.size() <= track) seen_tracks_.resize(track + 1);
-        if (!seen_tracks_[track]) {
-            seen_tracks_[track] = true;
-            wider = true;
-        }
-        // Near the end of the times a play can start, a zone east of UTC reads a fifth digit of
-        // the year: such a play is always measured.
-        if (play.started_utc > latest_start_utc - 2 * seconds_of_day) wider = true;
-        const std::size_t hours = std::to_string(whole_seconds(play.seconds) / 3600).size();
-        const std::size_t passed =
-            play.passed_over == 0 ? 0 : std::to_string(play.passed_over).size();
-        for (const auto& [width, widest] :
-             {std::pair{hours, &widest_hours_}, std::pair{passed, &widest_passed_}}) {
-            if (width <= *widest) continue;
-            *widest = width;
-            wider = true;
-        }
-        return wider;
-    }
-
-  private:
-    static constexpr std::int64_t seconds_of_day = 86400;
-
-    std::vector<bool> seen_tracks_;
-    // The most digits of the hours played, and of the tracks passed over (0 for none).
-    std::size_t widest_hours_ = 0, widest_passed_ = 0;
-};
-
 history_table plays_table(const history_database& database, const history_request& request,
                           const history_section& section) {
     const std::string shown = section.limit == 0
                                   ? std::string("All plays")
                                   : "The last " + std::to_string(section.limit) + " plays";
+    using field = play_field;
     history_table table{
         section,
         shown + " (" + request.zone.name() + "), newest first, " + range_text(request),
-        {{"started", "started", cell_kind::text, true, false, false},
-         {"started", "started", cell_kind::text, false, true},
-         time_column,
-         {"play", "play", cell_kind::text, true, false},
-         {"counted", "counted", cell_kind::count, false, true},
-         {"passed_over", "passed over", cell_kind::count, false, true},
-         {"artist", "artist", cell_kind::text, true, true, true, true},
-         {"name", "title", cell_kind::text, true, false, true, true},
-         {"track", "track", cell_kind::text, false, true, true, true},
-         {"title", "title", cell_kind::text, false, true, true, true},
-         {"album", "album", cell_kind::text, true, true, true, true},
-         {"codec", "codec", cell_kind::text, true, true, true, true},
-         {"source", "source", cell_kind::text, false, true}},
+        {{"started", "started", cell_kind::text, true, false, false, false, field::started_to_read},
+         {"started", "started", cell_kind::text, false, true, true, false, field::started},
+         {"time_played", "time played", cell_kind::duration, true, true, true, false,
+          field::seconds},
+         {"play", "play", cell_kind::text, true, false, true, false, field::how_played},
+         {"counted", "counted", cell_kind::count, false, true, true, false, field::counted},
+         {"passed_over", "passed over", cell_kind::count, false, true, true, false,
+          field::passed_over},
+         {"artist", "artist", cell_kind::text, true, true, true, true, field::artist},
+         {"name", "title", cell_kind::text, true, false, true, true, field::name},
+         {"track", "track", cell_kind::text, false, true, true, true, field::track},
+         {"title", "title", cell_kind::text, false, true, true, true, field::title},
+         {"album", "album", cell_kind::text, true, true, true, true, field::album},
+         {"codec", "codec", cell_kind::text, true, true, true, true, field::codec},
+         {"source", "source", cell_kind::text, false, true, true, false, field::source}},
         {},
         {}};
-    // A list of every play may hold millions: each comes from the history as it is written.
-    table.streamed = [&database, &request, limit = section.limit, cells = table.columns.size()](
-                         bool in_order, const row_visitor& each) {
-        history_cells row(cells);
-        const play_order order = in_order ? play_order::newest_first : play_order::any;
-        widest_plays widest;
-        visit_plays(
-            database, request.range, limit, order,
-            [&](const listed_play& play) {
-                const listed_track& track = *play.track;
-                if (!in_order && !widest.widens(play)) return true;
-                // Its time as ISO 8601, and to read, to the minute: 2026-03-29 03:00.
-                std::string& iso = text_of(row[1]);
-                iso.clear();
-                append_iso_8601(iso, play.started_utc, request.zone);
-                std::string& reading = text_of(row[0]);
-                reading.assign(iso, 0, 16);
-                reading[10] = ' ';
-                row[2] = play.seconds;
-                // "counted", or "skipped, 2 passed over" for a play that a followed player's
-                // quick changes of track were merged into.
-                std::string& how = text_of(row[3]);
-                how = play.counted ? "counted" : "skipped";
-                if (play.passed_over != 0)
-                    how += ", " + std::to_string(play.passed_over) + " passed over";
-                row[4] = std::int64_t{play.counted};
-                row[5] = play.passed_over;
-                set_text(row[6], track.artist);
-                set_text(row[7], track.title ? *track.title : track.track);
-                // An imported play names no file.
-                if (track.track.empty())
-                    row[8] = std::monostate();
-                else
-                    set_text(row[8], track.track);
-                set_text(row[9], track.title);
-                set_text(row[10], track.album);
-                set_text(row[11], track.codec);
-                if (play.source.empty())
-                    row[12] = std::monostate();
-                else
-                    set_text(row[12], std::string(play.source));
-                each(row, track.number);
-                return true;
-            },
-            request.written_in_time_order);
+    // A list of every play may hold millions: each comes from the history as it is written. A
+    // reading that counted the plays out of range found whether they were written in time order.
+    table.plays = [&database, &request, limit = section.limit,
+                   in_time_order = request.written_in_time_order,
+                   kept = std::shared_ptr<play_spool>()](const play_reading& reading,
+                                                         const play_visitor& each) mutable {
+        play_cells cells(request.zone);
+        const auto give = [&](const listed_play& play) {
+            cells.of(play);
+            each(cells);
+        };
+        if (kept && reading.in_order && !reading.with_source) {
+            const auto spool = std::move(kept);
+            spool->replay(give);
+            return false;
+        }
+        kept.reset();
+        if (reading.kept_for_next && !reading.in_order) kept = std::make_shared<play_spool>();
+        const bool counted =
+            visit_plays(database, request.range, limit,
+                        reading.in_order ? play_order::newest_first : play_order::any,
+                        [&](const listed_play& play) {
+                            give(play);
+                            if (kept) kept->add(play);
+                            return true;
+                        },
+                        {.written_in_time_order = in_time_order,
+                         .left_out = reading.left_out,
+                         .with_source = reading.with_source});
+        if (counted) in_time_order = reading.left_out->written_in_time_order;
+        if (kept && !(counted && in_time_order && kept->usable())) kept.reset();
+        return counted;
+    };
+    table.streamed = [plays = table.plays, columns = table.columns](bool in_order,
+                                                                    const row_visitor& each) {
+        history_cells row(columns.size());
+        plays({.in_order = in_order}, [&](const play_cells& cells) {
+            for (std::size_t c = 0; c < columns.size(); ++c) row[c] = cells.cell(columns[c].field);
+            each(row, cells.play().track->number);
+        });
     };
     return table;
 }
@@ -417,14 +358,121 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
             static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
         return buffer;
     }
-    // H:MM:SS, as often as the list of plays has plays.
-    std::string text = std::to_string(seconds / 3600);
-    for (const std::int64_t part : {seconds / 60 % 60, seconds % 60}) {
-        text += ':';
-        text += static_cast<char>('0' + part / 10);
-        text += static_cast<char>('0' + part % 10);
-    }
+    std::string text;
+    append_duration(text, value);
     return text;
+}
+
+void append_duration(std::string& out, double seconds) {
+    const std::int64_t whole = whole_seconds(seconds);
+    if (whole < 0) {
+        out += cell_text(seconds, cell_kind::duration);
+        return;
+    }
+    // H:MM:SS, as often as the list of plays has plays: made in place, then added at once.
+    char text[32];
+    char* at = std::to_chars(text, text + 24, whole / 3600).ptr;
+    for (const std::int64_t part : {whole / 60 % 60, whole % 60}) {
+        *at++ = ':';
+        *at++ = static_cast<char>('0' + part / 10);
+        *at++ = static_cast<char>('0' + part % 10);
+    }
+    out.append(text, at);
+}
+
+std::size_t duration_width(double seconds) {
+    std::int64_t hours = std::max<std::int64_t>(whole_seconds(seconds), 0) / 3600;
+    std::size_t digits = 1;
+    while (hours >= 10) {
+        hours /= 10;
+        ++digits;
+    }
+    return digits + 6;
+}
+
+void play_cells::of(const listed_play& play) {
+    play_ = &play;
+    started_.clear();
+    to_read_made_ = false;
+    how_.clear();
+}
+
+std::string_view play_cells::text(play_field field) const {
+    if (started_.empty() && (field == play_field::started || field == play_field::started_to_read))
+        append_iso_8601(started_, play_->started_utc, zone_);
+    switch (field) {
+        case play_field::started:
+            return started_;
+        case play_field::started_to_read:
+            // To the minute: 2026-03-29 03:00.
+            if (!to_read_made_) {
+                started_.copy(to_read_.data(), to_read_.size());
+                to_read_[10] = ' ';
+                to_read_made_ = true;
+            }
+            return {to_read_.data(), to_read_.size()};
+        case play_field::how_played:
+            if (play_->passed_over == 0) return play_->counted ? "counted" : "skipped";
+            if (how_.empty())
+                how_ = std::string(play_->counted ? "counted" : "skipped") + ", " +
+                       std::to_string(play_->passed_over) + " passed over";
+            return how_;
+        case play_field::source:
+            return play_->source;
+        default:
+            return {};
+    }
+}
+
+std::int64_t play_cells::count(play_field field) const {
+    return field == play_field::counted ? std::int64_t{play_->counted} : play_->passed_over;
+}
+
+history_cell play_cells::cell(play_field field) const {
+    switch (field) {
+        case play_field::seconds:
+            return play_->seconds;
+        case play_field::counted:
+        case play_field::passed_over:
+            return count(field);
+        case play_field::source:
+            if (play_->source.empty()) return std::monostate();
+            return std::string(play_->source);
+        case play_field::started_to_read:
+        case play_field::started:
+        case play_field::how_played:
+            return std::string(text(field));
+        default:
+            break;
+    }
+    const auto text = track_text(field, *play_->track);
+    if (!text) return std::monostate();
+    return std::string(*text);
+}
+
+std::optional<std::string_view> track_text(play_field field, const listed_track& track) {
+    auto of = [](const std::optional<std::string>& text) -> std::optional<std::string_view> {
+        if (!text) return std::nullopt;
+        return *text;
+    };
+    switch (field) {
+        case play_field::artist:
+            return of(track.artist);
+        case play_field::name:
+            return track.title ? std::string_view(*track.title) : std::string_view(track.track);
+        case play_field::track:
+            // An imported play names no file.
+            if (track.track.empty()) return std::nullopt;
+            return track.track;
+        case play_field::title:
+            return of(track.title);
+        case play_field::album:
+            return of(track.album);
+        case play_field::codec:
+            return of(track.codec);
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace tallyscope::standin

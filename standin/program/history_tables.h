@@ -4,6 +4,7 @@
 // only (the text and the page) or for data only (CSV and JSON), so that a track reads as its
 // title where the data keep its path beside the title.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,30 @@ struct history_request {
 
 enum class cell_kind { text, count, duration, share };
 
+// What a column of the list of plays shows of each play, or of its track.
+enum class play_field {
+    none,
+    // When it started: to read, to the minute (2026-03-29 03:00), and as ISO 8601.
+    started_to_read,
+    started,
+    seconds,
+    // "counted", or "skipped, 2 passed over" for a play that a followed player's quick changes
+    // of track were merged into.
+    how_played,
+    counted,
+    passed_over,
+    // Its track's: the artist, its title (its path or name where it has none), its path or
+    // name (none for an imported play, which names no file), its title, album and codec.
+    artist,
+    name,
+    track,
+    title,
+    album,
+    codec,
+    // Where it came from, for an imported play.
+    source,
+};
+
 struct history_column {
     std::string_view key;
     std::string_view heading;
@@ -65,6 +90,8 @@ struct history_column {
     // Whether the column shows what its row's group is (a play's track), the same in every row
     // of the group: a format writes such a cell once for each group.
     bool of_group = false;
+    // In the list of plays, what it shows.
+    play_field field = play_field::none;
 };
 
 // Nothing (a value the plays lack, or a share of no time), a count, seconds or a percentage, or
@@ -81,6 +108,54 @@ using row_visitor = std::function<void(const history_cells& row, std::size_t gro
 // before them, which may be cheaper. The row given lives only for the call.
 using row_source = std::function<void(bool in_order, const row_visitor& each)>;
 
+// How many characters a play's start to read takes: the first of its time in ISO 8601, to the
+// minute.
+inline constexpr std::size_t started_to_read_size = 16;
+
+// The cells of the plays of a list, as every format writes them, without their track's (those of
+// its columns of_group, see track_text()).
+class play_cells {
+  public:
+    explicit play_cells(const shown_zone& zone) : zone_(zone) {}
+
+    // Makes the cells of `play`, for the calls that follow until the next.
+    void of(const listed_play& play);
+    // A text cell of the play (`started_to_read`, `started`, `how_played`, `source`).
+    std::string_view text(play_field field) const;
+    // A count cell (`counted`, `passed_over`).
+    std::int64_t count(play_field field) const;
+    double seconds() const { return play_->seconds; }
+    const listed_play& play() const { return *play_; }
+    // The same, as history_cells hold them, for any field.
+    history_cell cell(play_field field) const;
+
+  private:
+    const shown_zone& zone_;
+    const listed_play* play_ = nullptr;
+    mutable std::string started_, how_;
+    mutable std::array<char, started_to_read_size> to_read_{};
+    mutable bool to_read_made_ = false;
+};
+
+// Takes each play of a list of plays with its cells made; they live only for the call.
+using play_visitor = std::function<void(const play_cells& play)>;
+// How a list of plays is read.
+struct play_reading {
+    // In the list's order, or in any order, which may be cheaper.
+    bool in_order = true;
+    // As visit_options takes them.
+    bool with_source = true;
+    plays_out_of_range* left_out = nullptr;
+    // Whether the plays of a reading in any order are kept (in a temporary file), so that the
+    // next reading in order without sources is given them again, last first, where they were
+    // every play of the table read in its own order and that order is time order: newest first
+    // without reading the history again.
+    bool kept_for_next = false;
+};
+// Calls its visitor with every play of a list as `reading` says; returns whether it counted the
+// plays out of range (visit_options::left_out).
+using play_source = std::function<bool(const play_reading& reading, const play_visitor& each)>;
+
 struct history_table {
     history_section section;
     std::string title;
@@ -91,7 +166,18 @@ struct history_table {
     // Where the table has as many rows as the history has plays, they come from here, one at a
     // time, while the history is open; `rows` is empty then.
     row_source streamed = {};
+    // The same plays themselves, for a format that writes their cells straight from them
+    // (play_cells); none for a table of other rows.
+    play_source plays = {};
 };
+
+// A play's track's text in its column `field` (`artist` to `codec`); none where it has none.
+std::optional<std::string_view> track_text(play_field field, const listed_track& track);
+
+// How many columns H:MM:SS takes for `seconds` (rounded to whole ones, none below 0).
+std::size_t duration_width(double seconds);
+// Seconds as H:MM:SS at the end of `out`.
+void append_duration(std::string& out, double seconds);
 
 // Calls `each` with the rows of `table`, those it holds and those it streams, without its total.
 void visit_rows(const history_table& table, bool in_order, const row_visitor& each);

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "history_database.h"
@@ -32,27 +34,49 @@ std::int64_t host_time_utc() {
            now.wMinute * 60 + now.wSecond;
 }
 
-const std::string* field(const track& played, std::string_view name) {
-    const auto found = played.fields().find(name);
-    return found == played.fields().end() ? nullptr : &found->second;
+// A field's text, into the row's `member`; none where it is empty.
+template <auto member>
+void take_text(history_row& row, const std::string& value) {
+    if (!value.empty()) row.*member = value;
 }
 
-std::optional<std::string> text_field(const track& played, std::string_view name) {
-    const std::string* value = field(played, name);
-    if (!value || value->empty()) return std::nullopt;
-    return *value;
+// A field that holds a number and nothing else, into the row's `member`; none otherwise.
+template <auto member>
+void take_number(history_row& row, const std::string& value) {
+    typename std::remove_reference_t<decltype(row.*member)>::value_type number{};
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, number);
+    if (!value.empty() && error == std::errc() && stop == end) row.*member = number;
 }
 
-// A field that holds a number and nothing else; none otherwise.
-template <class Number>
-std::optional<Number> number_field(const track& played, std::string_view name) {
-    const std::string* value = field(played, name);
-    if (!value || value->empty()) return std::nullopt;
-    Number number{};
-    const char* end = value->data() + value->size();
-    const auto [stop, error] = std::from_chars(value->data(), end, number);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return number;
+// The track's fields that a row keeps, in the order of the track's field names (std::less), so
+// that one walk through the fields finds them all.
+struct row_field {
+    std::string_view name;
+    void (*take)(history_row& row, const std::string& value);
+};
+constexpr row_field row_fields[] = {
+    {"__bitspersample", take_number<&history_row::bits_per_sample>},
+    {"__channels", take_number<&history_row::channels>},
+    {"album", take_text<&history_row::album>},
+    {"album artist", take_text<&history_row::album_artist>},
+    {"artist", take_text<&history_row::artist>},
+    {"bitrate", take_number<&history_row::bitrate>},
+    {"codec", take_text<&history_row::codec>},
+    {"length_seconds", take_number<&history_row::length_seconds>},
+    {"musicbrainz_trackid", take_text<&history_row::recording_mbid>},
+    {"samplerate", take_number<&history_row::sample_rate>},
+    {"title", take_text<&history_row::title>},
+};
+static_assert(std::ranges::is_sorted(row_fields, {}, &row_field::name));
+
+void take_fields(history_row& row, const field_map& fields) {
+    const row_field* wanted = std::begin(row_fields);
+    for (const auto& [name, value] : fields) {
+        while (wanted != std::end(row_fields) && wanted->name < name) ++wanted;
+        if (wanted == std::end(row_fields)) return;
+        if (wanted->name == name) wanted->take(row, value);
+    }
 }
 
 // The history is opened and the rows are written on a thread of their own, in the order the plays
@@ -263,17 +287,7 @@ class sqlite_journal final : public history_journal {
         row.stop_reason = code_name(stop_reasons, play.stop_reason);
         row.start_command = code_name(starting_commands, play.start_command);
         row.track = played.name();
-        row.title = text_field(played, "title");
-        row.artist = text_field(played, "artist");
-        row.album = text_field(played, "album");
-        row.codec = text_field(played, "codec");
-        row.recording_mbid = text_field(played, "musicbrainz_trackid");
-        row.album_artist = text_field(played, "album artist");
-        row.bitrate = number_field<std::int64_t>(played, "bitrate");
-        row.sample_rate = number_field<std::int64_t>(played, "samplerate");
-        row.channels = number_field<std::int64_t>(played, "__channels");
-        row.bits_per_sample = number_field<std::int64_t>(played, "__bitspersample");
-        row.length_seconds = number_field<double>(played, "length_seconds");
+        take_fields(row, played.fields());
         row.program_command = program_command_;
         row.passed_over = static_cast<std::int64_t>(play.passed_over);
         return row;

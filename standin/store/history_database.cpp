@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -201,6 +202,13 @@ constexpr std::string_view find_track_sql =
 constexpr std::string_view insert_track_sql =
     "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
     "?3, ?4, ?5, ?6)";
+// The same where a track of the key may be there already, which is then left as it is; and the
+// track of a key, with whether it lacks an album artist.
+constexpr std::string_view insert_new_track_sql =
+    "INSERT INTO tracks (key, title, artist, album, recording_mbid, album_artist) VALUES (?1, ?2, "
+    "?3, ?4, ?5, ?6) ON CONFLICT (key) DO NOTHING";
+constexpr std::string_view track_of_key_sql =
+    "SELECT id, album_artist IS NULL FROM tracks WHERE key = ?1";
 // A track known before its tags named its album's artist takes the artist from the first play
 // that names one.
 constexpr std::string_view give_album_artist_sql =
@@ -226,6 +234,11 @@ constexpr std::string_view find_play_sql =
     "SELECT 1 FROM plays WHERE started_utc = ?1 AND track_id = ?2 LIMIT 1";
 
 constexpr int log_pages = 10000;
+// The log is kept between sessions, so that a session waits for no copy of it into the database
+// (two syncs) and no new log (two more: its header and its folder): it is taken in and emptied at
+// a close only once it is larger than this, which bounds what each opening reads of it to find its
+// pages (about a millisecond a megabyte).
+constexpr std::uintmax_t kept_log_bytes = 4 << 20;
 
 // SQLite's companions of a database file.
 constexpr std::string_view companion_suffixes[] = {"-wal", "-shm"};
@@ -274,10 +287,14 @@ std::string file_uri(const fs::path& file) {
 
 // What any change of the file changes too, whoever makes it (a write, a truncation, another
 // file in its place): its device, inode, size and times of modification and change, to the
-// nanosecond; none when it is no regular file.
+// nanosecond; "-" when there is none, none when it is no regular file.
 std::optional<std::string> file_stamp(const fs::path& file) {
     struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::lstat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "- ";
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
     std::string stamp;
     for (const auto number :
          {static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
@@ -286,6 +303,19 @@ std::optional<std::string> file_stamp(const fs::path& file) {
           static_cast<long long>(status.st_ctim.tv_sec),
           static_cast<long long>(status.st_ctim.tv_nsec)})
         stamp += std::to_string(number) + " ";
+    return stamp;
+}
+
+// The stamps of the database and of its companions, one line each; none when one is no regular
+// file, or the database is missing.
+std::optional<std::string> history_stamp(const fs::path& file) {
+    std::string stamp;
+    for (const std::string_view suffix :
+         {std::string_view(), companion_suffixes[0], companion_suffixes[1]}) {
+        const auto part = file_stamp(with_suffix(file, suffix));
+        if (!part || (suffix.empty() && *part == "- ")) return std::nullopt;
+        stamp += *part + "\n";
+    }
     return stamp;
 }
 
@@ -324,6 +354,8 @@ struct history_database::statements {
     explicit statements(sqlite3* database)
         : find_track(database, find_track_sql),
           insert_track(database, insert_track_sql),
+          insert_new_track(database, insert_new_track_sql),
+          track_of_key(database, track_of_key_sql),
           insert_path(database, insert_path_sql),
           insert_play(database, insert_plays_sql(1)),
           insert_plays(database, insert_plays_sql(plays_per_insert)),
@@ -331,26 +363,31 @@ struct history_database::statements {
           find_play(database, find_play_sql),
           begin(database, "BEGIN IMMEDIATE"),
           commit(database, "COMMIT") {}
-    sqlite_statement find_track, insert_track, insert_path, insert_play, insert_plays,
-        give_album_artist, find_play, begin, commit;
+    sqlite_statement find_track, insert_track, insert_new_track, track_of_key, insert_path,
+        insert_play, insert_plays, give_album_artist, find_play, begin, commit;
 };
 
 // The files of the history that this connection has seen, read at its opening or added by it,
 // so that a play of a file known before needs no look-up in the database. A file is known by a
 // fingerprint of its path, its track's key and its fields (a 64-bit hash, whose collisions are
-// far rarer than a disk's errors); only what the database holds is kept, and a file not found
-// here is looked up there.
+// far rarer than a disk's errors). Only what the database holds is kept, and while every file it
+// holds that a play of this program could be is kept (`whole`), a file not found here is a new
+// file; after a rolled-back transaction it is looked up there.
 struct history_database::known_files {
     struct ids {
         std::int64_t path_id, track_id;
+        // Whether the track had no album artist when the file became known.
+        bool lacked_album_artist;
     };
     std::unordered_map<std::uint64_t, ids> by_fingerprint;
-    // The tracks of those files that have no album artist.
-    std::unordered_set<std::int64_t> without_album_artist;
+    // The tracks that took an album artist from a play since.
+    std::unordered_set<std::int64_t> given_album_artist;
+    bool whole = true;
 
     void clear() {
         by_fingerprint.clear();
-        without_album_artist.clear();
+        given_album_artist.clear();
+        whole = false;
     }
 
     static std::uint64_t mixed(std::uint64_t seed, std::uint64_t value) {
@@ -384,11 +421,22 @@ struct history_database::known_files {
 
 namespace {
 
-// Each track's key and whether it lacks an album artist; each file.
-constexpr std::string_view known_tracks_sql = "SELECT id, key, album_artist IS NULL FROM tracks";
-constexpr std::string_view known_paths_sql =
-    "SELECT id, track_id, path, codec, bitrate, sample_rate, channels, bits_per_sample, "
-    "length_seconds FROM track_paths";
+// Each file with its track, the file's fingerprint (known_fingerprint(), none where a value is of
+// a type that this program does not write) and whether its track lacks an album artist.
+constexpr std::string_view known_files_sql =
+    "SELECT f.id, f.track_id, known_fingerprint(f.path, t.key, f.codec, f.bitrate, f.sample_rate, "
+    "f.channels, f.bits_per_sample, f.length_seconds), t.album_artist IS NULL FROM track_paths f "
+    "JOIN tracks t ON t.id = f.track_id";
+
+// The track of `key` and the row's texts as parameters 1 to 6 of an insert into the tracks.
+void bind_track(sqlite_statement& insert, std::string_view key, const history_row& row) {
+    insert.bind_lasting(1, key);
+    insert.bind_lasting(2, row.title);
+    insert.bind_lasting(3, row.artist);
+    insert.bind_lasting(4, row.album);
+    insert.bind_lasting(5, row.recording_mbid);
+    insert.bind_lasting(6, row.album_artist);
+}
 
 // The file's path and fields as parameters 2 to 8.
 void bind_file(sqlite_statement& statement, const history_row& row) {
@@ -436,12 +484,19 @@ void history_database::finish() noexcept {
     if (!statements_ || adding()) return close();
     statements_.reset();
     known_.reset();
+    // A log grown large is taken in and emptied. A look reading meanwhile keeps the checkpoint
+    // from ending, which leaves the log for a later close: the program's end does not wait for it.
+    std::error_code error;
+    const auto log_bytes = fs::file_size(with_suffix(file_, companion_suffixes[0]), error);
+    if (!error && log_bytes > kept_log_bytes) {
+        sqlite3_busy_timeout(database_, 0);
+        sqlite3_wal_checkpoint_v2(database_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     const int closed = sqlite3_close(database_);
     database_ = nullptr;
-    // Closed, its log taken in and removed: the file is the whole database.
-    if (closed != SQLITE_OK || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return;
+    if (closed != SQLITE_OK) return;
     try {
-        if (const auto stamp = file_stamp(file_))
+        if (const auto stamp = history_stamp(file_))
             write_note(with_suffix(file_, closed_note_suffix), *stamp);
     } catch (const std::exception&) {
         // No note: the next opening checks the database.
@@ -453,8 +508,7 @@ bool history_database::left_whole() {
     const auto noted = read_note(note);
     std::error_code ignored;
     fs::remove(note, ignored);
-    if (!noted || exists_unfollowed(with_suffix(file_, companion_suffixes[0]))) return false;
-    return noted == file_stamp(file_);
+    return noted && noted == history_stamp(file_);
 }
 
 void history_database::check_file_kinds() const {
@@ -591,11 +645,15 @@ void history_database::open_for_writing() {
         // is copied into the database: a killed program loses nothing that was committed, a
         // machine that stops loses at most the last rows, and neither damages the database.
         execute_sql(database_, "PRAGMA synchronous = NORMAL");
-        // The log is copied into the database when it holds this many pages (about 40 MB), and
-        // at the close: each copy waits for the disk twice, which a session of many short plays
-        // would otherwise wait for every few hundred rows.
+        // The log is copied into the database when it holds this many pages (about 40 MB): each
+        // copy waits for the disk twice, which a session of many short plays would otherwise wait
+        // for every few hundred rows.
         execute_sql(database_, "PRAGMA wal_autocheckpoint = " + std::to_string(log_pages));
         upgrade_schema(version, !whole);
+        // Once the database is known good, what a close does with the log is finish()'s choice
+        // (kept_log_bytes); a database found unusable before is closed as SQLite closes it, its
+        // companions taken in and removed, so that it is kept aside as it was.
+        sqlite3_db_config(database_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         statements_ = std::make_unique<statements>(database_);
         read_known_files();
     } catch (const sqlite_error& failure) {
@@ -613,13 +671,13 @@ bool history_database::open_for_reading() {
     // A look reads on one thread: its connection takes no lock of its own for each value read.
     // Without a log the file is the whole database, and SQLite is told that nothing changes it:
     // it then makes no log and no index of it, takes no lock, and reads in a folder it may not
-    // write. With a log, a writer runs or was killed: the log is read through its index, which
-    // is read and never written.
+    // write. With a log (a writer runs, was killed, or closed and kept it for the next), the log
+    // is read with its index, which is read and never written.
     const bool logged = exists_unfollowed(with_suffix(file_, companion_suffixes[0]));
     if (logged && !exists_unfollowed(with_suffix(file_, companion_suffixes[1])))
         throw history_error(history_error::kind::failed,
                             "its log (-wal) has no index (-shm) beside it, which a look does not "
-                            "make; the next command that plays takes the log in");
+                            "make; the next command that plays makes it again");
     open_connection(file_uri(file_) + (logged ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1"),
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                     history_error::kind::failed);
@@ -669,35 +727,45 @@ void history_database::in_transaction(Step step) {
 
 void history_database::read_known_files() {
     known_ = std::make_unique<known_files>();
-    std::unordered_map<std::int64_t, std::uint64_t> key_hashes;
-    sqlite_statement tracks(database_, known_tracks_sql);
-    while (tracks.step()) {
-        if (tracks.type(0) != SQLITE_INTEGER || tracks.type(1) != SQLITE_TEXT) continue;
-        key_hashes.emplace(tracks.integer(0), known_files::text_hash(tracks.text_view(1)));
-        if (tracks.integer(2) != 0) known_->without_album_artist.insert(tracks.integer(0));
-    }
-    sqlite_statement paths(database_, known_paths_sql);
-    while (paths.step()) {
-        // Values of types this program does not write match none of its plays.
-        bool ours = paths.type(0) == SQLITE_INTEGER && paths.type(1) == SQLITE_INTEGER &&
-                    paths.type(2) == SQLITE_TEXT &&
-                    (paths.type(3) == SQLITE_NULL || paths.type(3) == SQLITE_TEXT) &&
-                    (paths.type(8) == SQLITE_NULL || paths.type(8) == SQLITE_FLOAT);
+    // The fingerprint is taken where SQLite reads the row: each value is looked at once, and the
+    // tracks' keys need no table of their own here.
+    const auto fingerprint = [](sqlite3_context* context, int, sqlite3_value** values) {
+        auto text = [&](int i) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+            return std::string_view(bytes,
+                                    static_cast<std::size_t>(sqlite3_value_bytes(values[i])));
+        };
+        auto type = [&](int i) { return sqlite3_value_type(values[i]); };
+        if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT ||
+            (type(2) != SQLITE_NULL && type(2) != SQLITE_TEXT) ||
+            (type(7) != SQLITE_NULL && type(7) != SQLITE_FLOAT))
+            return sqlite3_result_null(context);
         std::optional<std::int64_t> numbers[4];
-        for (int column = 4; column <= 7; ++column) {
-            const int type = paths.type(column);
-            ours = ours && (type == SQLITE_NULL || type == SQLITE_INTEGER);
-            if (type == SQLITE_INTEGER) numbers[column - 4] = paths.integer(column);
+        for (int i = 3; i <= 6; ++i) {
+            if (type(i) == SQLITE_INTEGER)
+                numbers[i - 3] = sqlite3_value_int64(values[i]);
+            else if (type(i) != SQLITE_NULL)
+                return sqlite3_result_null(context);
         }
-        const auto key_hash = key_hashes.find(paths.integer(1));
-        if (!ours || key_hash == key_hashes.end()) continue;
         std::optional<std::string_view> codec;
-        if (paths.type(3) == SQLITE_TEXT) codec = paths.text_view(3);
+        if (type(2) == SQLITE_TEXT) codec = text(2);
         std::optional<double> length;
-        if (paths.type(8) == SQLITE_FLOAT) length = paths.real(8);
+        if (type(7) == SQLITE_FLOAT) length = sqlite3_value_double(values[7]);
+        const std::uint64_t print = known_files::fingerprint(
+            text(0), known_files::text_hash(text(1)), codec, numbers, length);
+        sqlite3_result_int64(context, static_cast<std::int64_t>(print));
+    };
+    check_sqlite(database_,
+                 sqlite3_create_function_v2(database_, "known_fingerprint", 8,
+                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                            nullptr, fingerprint, nullptr, nullptr, nullptr));
+    sqlite_statement files(database_, known_files_sql);
+    while (files.step()) {
+        // Values of types this program does not write match none of its plays.
+        if (files.is_null(2)) continue;
         known_->by_fingerprint.emplace(
-            known_files::fingerprint(paths.text_view(2), key_hash->second, codec, numbers, length),
-            known_files::ids{paths.integer(0), paths.integer(1)});
+            static_cast<std::uint64_t>(files.integer(2)),
+            known_files::ids{files.integer(0), files.integer(1), files.integer(3) != 0});
     }
 }
 
@@ -754,47 +822,70 @@ void history_database::append(std::span<const history_row> rows) {
     commit_rows();
 }
 
-std::pair<std::int64_t, std::optional<std::int64_t>> history_database::track_and_file(
-    statements& run, const history_row& row, std::string_view key) {
+history_database::found_track history_database::track_and_file(statements& run,
+                                                               const history_row& row,
+                                                               std::string_view key) {
     auto& find = run.find_track;
     find.bind_lasting(1, key);
     bind_file(find, row);
+    found_track track;
     const bool found = find.step();
-    std::int64_t track_id = found ? find.integer(0) : 0;
-    if (found && find.integer(1) != 0) known_->without_album_artist.insert(track_id);
-    std::optional<std::int64_t> path_id;
-    if (found && !find.is_null(2)) path_id = find.integer(2);
+    if (found) {
+        track.track_id = find.integer(0);
+        track.lacked_album_artist = find.integer(1) != 0;
+        if (!find.is_null(2)) track.path_id = find.integer(2);
+    }
     find.reset();
     if (found) {
-        give_album_artist(run, row, track_id);
-        return {track_id, path_id};
+        if (track.lacked_album_artist) give_album_artist(run, row, track.track_id);
+        return track;
     }
-    auto& insert = run.insert_track;
-    insert.bind_lasting(1, key);
-    insert.bind_lasting(2, row.title);
-    insert.bind_lasting(3, row.artist);
-    insert.bind_lasting(4, row.album);
-    insert.bind_lasting(5, row.recording_mbid);
-    insert.bind_lasting(6, row.album_artist);
-    insert.run();
-    track_id = sqlite3_last_insert_rowid(database_);
-    if (!row.album_artist) known_->without_album_artist.insert(track_id);
-    return {track_id, std::nullopt};
+    bind_track(run.insert_track, key, row);
+    run.insert_track.run();
+    track.track_id = sqlite3_last_insert_rowid(database_);
+    track.lacked_album_artist = !row.album_artist;
+    return track;
+}
+
+history_database::found_track history_database::track_of_new_file(statements& run,
+                                                                  const history_row& row,
+                                                                  std::string_view key) {
+    bind_track(run.insert_new_track, key, row);
+    run.insert_new_track.run();
+    found_track track;
+    if (sqlite3_changes(database_) == 1) {
+        track.track_id = sqlite3_last_insert_rowid(database_);
+        track.lacked_album_artist = !row.album_artist;
+        return track;
+    }
+    // Another file of the recording, or its plays imported, made the track before.
+    auto& find = run.track_of_key;
+    find.bind_lasting(1, key);
+    if (!find.step()) {
+        find.reset();
+        throw sqlite_error(SQLITE_CORRUPT,
+                           "the index of the tracks' keys names a track that is not there");
+    }
+    track.track_id = find.integer(0);
+    track.lacked_album_artist = find.integer(1) != 0;
+    find.reset();
+    if (track.lacked_album_artist) give_album_artist(run, row, track.track_id);
+    return track;
 }
 
 void history_database::give_album_artist(statements& run, const history_row& row,
                                          std::int64_t track_id) {
-    if (!row.album_artist || !known_->without_album_artist.contains(track_id)) return;
+    if (!row.album_artist || known_->given_album_artist.contains(track_id)) return;
     run.give_album_artist.bind(1, track_id);
     run.give_album_artist.bind_lasting(2, row.album_artist);
     run.give_album_artist.run();
-    known_->without_album_artist.erase(track_id);
+    known_->given_album_artist.insert(track_id);
 }
 
 std::int64_t history_database::track_of(const history_row& row) {
     const std::string key =
         recording_key(row.recording_mbid, row.artist, row.title, row.album, row.track);
-    return track_and_file(*statements_, row, key).first;
+    return track_and_file(*statements_, row, key).track_id;
 }
 
 std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
@@ -804,19 +895,20 @@ std::pair<std::int64_t, std::int64_t> history_database::file_of(statements& run,
     const std::uint64_t print = known_files::fingerprint(row, key);
     if (const auto known = known_->by_fingerprint.find(print);
         known != known_->by_fingerprint.end()) {
-        give_album_artist(run, row, known->second.track_id);
+        if (known->second.lacked_album_artist) give_album_artist(run, row, known->second.track_id);
         return {known->second.track_id, known->second.path_id};
     }
-    auto [track_id, path_id] = track_and_file(run, row, key);
-    if (!path_id) {
+    auto track = known_->whole ? track_of_new_file(run, row, key) : track_and_file(run, row, key);
+    if (!track.path_id) {
         auto& insert = run.insert_path;
-        insert.bind(1, track_id);
+        insert.bind(1, track.track_id);
         bind_file(insert, row);
         insert.run();
-        path_id = sqlite3_last_insert_rowid(database_);
+        track.path_id = sqlite3_last_insert_rowid(database_);
     }
-    known_->by_fingerprint.emplace(print, known_files::ids{*path_id, track_id});
-    return {track_id, *path_id};
+    known_->by_fingerprint.emplace(
+        print, known_files::ids{*track.path_id, track.track_id, track.lacked_album_artist});
+    return {track.track_id, *track.path_id};
 }
 
 void history_database::add_play(const history_row& row, std::int64_t track_id,
@@ -828,8 +920,9 @@ void history_database::add_play(const history_row& row, std::int64_t track_id,
 void history_database::abandon_transaction() noexcept {
     statements& run = *statements_;
     for (auto* statement :
-         {&run.find_track, &run.insert_track, &run.insert_path, &run.insert_play, &run.insert_plays,
-          &run.give_album_artist, &run.find_play, &run.begin, &run.commit})
+         {&run.find_track, &run.insert_track, &run.insert_new_track, &run.track_of_key,
+          &run.insert_path, &run.insert_play, &run.insert_plays, &run.give_album_artist,
+          &run.find_play, &run.begin, &run.commit})
         statement->reset();
     if (!sqlite3_get_autocommit(database_))
         sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);

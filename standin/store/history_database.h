@@ -82,9 +82,11 @@ class history_database {
     // Opens a history of no plays, in memory, to ask what the queries answer with none.
     void open_empty();
     void close() noexcept;
-    // Closes the database after its last rows, noting how its file is: the next opening checks
-    // the whole database only where the note is missing or the file changed since (a program
-    // killed, another program or the disk writing it), rather than at every opening.
+    // Closes the database after its last rows, noting how its file and its companions are: the
+    // next opening checks the whole database only where the note is missing or one of them
+    // changed since (a program killed, another program or the disk writing it), rather than at
+    // every opening. The log stays beside the database for the next session, unless it has grown
+    // large: it is then taken into the database and emptied; close() alone leaves it as it is.
     void finish() noexcept;
 
     // When the last opening took a history from before tracks were recordings up to date: how
@@ -143,11 +145,18 @@ class history_database {
     void read_known_files();
     // The id of the row's track, added when the history has none of its key yet.
     std::int64_t track_of(const history_row& row);
-    // The ids of the row's track, found or added, and of its file where the history has it.
-    std::pair<std::int64_t, std::optional<std::int64_t>> track_and_file(statements& run,
-                                                                        const history_row& row,
-                                                                        std::string_view key);
-    // The track takes the row's album artist where it has none.
+    // The row's track, found or added: its id, the id of its file where the history has it, and
+    // whether it had no album artist.
+    struct found_track {
+        std::int64_t track_id = 0;
+        std::optional<std::int64_t> path_id;
+        bool lacked_album_artist = false;
+    };
+    found_track track_and_file(statements& run, const history_row& row, std::string_view key);
+    // The same for a file that the history does not hold: its track is added, or found where
+    // another file or an import made it.
+    found_track track_of_new_file(statements& run, const history_row& row, std::string_view key);
+    // The track, which had no album artist, takes the row's, unless a play gave it one since.
     void give_album_artist(statements& run, const history_row& row, std::int64_t track_id);
     // Adds the row's play of the track, and of the file where it has one.
     void add_play(const history_row& row, std::int64_t track_id,

@@ -141,15 +141,13 @@ struct play {
     std::int64_t started_utc;
     double seconds;
     bool counted;
-    std::int64_t track_id;
-    // The file the play was of, where it has one; a plain flag and number rather than an
-    // optional, whose copies g++ 12 sees as read uninitialized at -O2.
-    bool has_path;
-    std::int64_t path_id;
+    // The file the play was of where it has one (`has_file`), else its track: its id, and what
+    // the history knows of it.
+    bool has_file;
+    std::int64_t file_or_track;
+    const known_track* track;
     // Tracks passed over while it played.
     std::int64_t passed_over;
-    // The key of its file where it has one, else of its track (see history_tracks::of).
-    std::int64_t file_or_track() const { return has_path ? path_id : track_id; }
     // Where it came from, where it was imported and this was asked for (see scan_plays), valid
     // while the play is visited; empty for a play of this program.
     std::string_view source = {};
@@ -157,6 +155,8 @@ struct play {
 
 // The plays a program of ours can have written (history_row.h): every query leaves out the
 // others; a value of another type, or none, is out of range too.
+
+plays_out_of_range out_of_range_of(const history_database& database);
 
 // Whether the range holds every start time a play can have.
 bool whole_time(const history_range& range) {
@@ -173,13 +173,13 @@ bool reads_whole_table(const history_range& range, std::string_view order) {
 }
 
 // The plays of the range ?1 to ?2 (or of the whole table) in the order `order` (none,
-// last_written_first, or an ORDER BY of start times); scan_plays leaves out those out of range
-// (start_in_range, seconds_in_range), more cheaply than SQL can. A range or an order of start
-// times is read by way of their index.
-std::string plays_sql(const history_range& range, std::string_view order) {
+// last_written_first, or an ORDER BY of start times), with their sources where `with_source`;
+// scan_plays leaves out those out of range (start_in_range, seconds_in_range), more cheaply than
+// SQL can. A range or an order of start times is read by way of their index.
+std::string plays_sql(const history_range& range, std::string_view order, bool with_source) {
     return std::string(
-               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over, "
-               "source FROM plays") +
+               "SELECT started_utc, played_seconds, counted, track_id, path_id, passed_over") +
+           (with_source ? ", source FROM plays" : " FROM plays") +
            (reads_whole_table(range, order) ? ""
                                             : " WHERE started_utc >= ?1 AND started_utc < ?2") +
            std::string(order);
@@ -201,33 +201,62 @@ std::optional<double> seconds_in_range(const sqlite_statement& row) {
     return seconds;
 }
 
+// Counts a row that is out of range (start time or seconds played missing) into `left_out`, and
+// notes whether the rows in range come in time order; whether the row is in range.
+bool count_in(plays_out_of_range& left_out, const std::optional<std::int64_t>& start, bool played,
+              std::int64_t& last_start) {
+    if (start && played) {
+        if (*start < last_start) left_out.written_in_time_order = false;
+        last_start = *start;
+        return true;
+    }
+    ++left_out.plays;
+    left_out.start_times += !start;
+    left_out.seconds_played += !played;
+    return false;
+}
+
 // Calls `each` with every play of the range whose track passes its filters, in the order
 // `order` (see plays_sql), with its source where `with_source`; stops where `each` returns
-// false.
+// false. With `left_out`, which only a reading of the whole table in its own order takes, it
+// counts the plays out of range too, those of every track.
 template <class Each>
 void scan_plays(const history_database& database, const history_range& range,
                 const history_tracks& tracks, Each each, std::string_view order = {},
-                bool with_source = false) {
-    sqlite_statement statement(database.handle(), plays_sql(range, order));
+                bool with_source = false, plays_out_of_range* left_out = nullptr) {
+    sqlite_statement statement(database.handle(), plays_sql(range, order, with_source));
     if (!reads_whole_table(range, order)) {
         statement.bind(1, range.since_utc);
         statement.bind(2, range.until_utc);
     }
+    std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
     while (statement.step()) {
-        // Each value read once, and those of a play that is not shown not at all.
+        // Each value read once, and those of a play that is not shown not at all unless it is
+        // counted.
+        const bool has_file = !statement.is_null(4);
+        const std::int64_t id = statement.integer(has_file ? 4 : 3);
+        const known_track& track = tracks.of(has_file, id);
+        if (!track.shown && !left_out) continue;
         const auto started = start_in_range(statement);
-        if (!started) continue;
-        const auto seconds = seconds_in_range(statement);
-        if (!seconds) continue;
-        const bool has_path = !statement.is_null(4);
-        const std::int64_t track_id = statement.integer(3);
-        const std::int64_t path_id = has_path ? statement.integer(4) : 0;
-        if (!tracks.of(has_path, has_path ? path_id : track_id).shown) continue;
-        play played{*started, *seconds, statement.integer(2) != 0, track_id,
-                    has_path, path_id,  statement.integer(5)};
+        std::optional<double> seconds;
+        if (left_out) {
+            seconds = seconds_in_range(statement);
+            if (!count_in(*left_out, started, seconds.has_value(), last_start) || !track.shown)
+                continue;
+        } else {
+            if (!started) continue;
+            seconds = seconds_in_range(statement);
+            if (!seconds) continue;
+        }
+        play played{*started, *seconds, statement.integer(2) != 0, has_file,
+                    id,       &track,   statement.integer(5)};
         if (with_source && statement.type(6) == SQLITE_TEXT) played.source = statement.text_view(6);
         if constexpr (std::is_same_v<decltype(each(played)), bool>) {
-            if (!each(played)) return;
+            if (!each(played)) {
+                // A count is of every play.
+                if (left_out) *left_out = out_of_range_of(database);
+                return;
+            }
         } else {
             each(played);
         }
@@ -390,7 +419,7 @@ std::optional<listening_by_period> periods_in_turn(const history_database& datab
     scan_plays(
         database, range, tracks,
         [&](const play& played) {
-            const known_track& track = tracks.of(played.has_path, played.file_or_track());
+            const known_track& track = *played.track;
             const period_key key = period_holding(period, zone.at(played.started_utc).day);
             auto at = found.end();
             if (found.empty() || found.back().period < key) {
@@ -453,9 +482,9 @@ bool written_in_time_order(const history_database& database, const history_range
     return in_order;
 }
 
-void visits_of(const history_database& database, const history_range& range, std::int64_t limit,
+bool visits_of(const history_database& database, const history_range& range, std::int64_t limit,
                play_order order, const std::function<bool(const listed_play&)>& each,
-               bool written_in_order) {
+               const visit_options& options) {
     const history_tracks tracks(database, range.filters);
     // Each file's texts once, for all its plays, by the file's number (the unknown one last),
     // which numbers it too: the same in every visit of the history, whatever its order, so that
@@ -473,7 +502,7 @@ void visits_of(const history_database& database, const history_range& range, std
     };
     std::int64_t left = limit;
     auto visit = [&](const play& played) {
-        const listed_track& track = listed_of(tracks.of(played.has_path, played.file_or_track()));
+        const listed_track& track = listed_of(*played.track);
         return each({played.started_utc, played.seconds, played.counted, played.passed_over, &track,
                      played.source}) &&
                (limit == 0 || --left > 0);
@@ -481,31 +510,30 @@ void visits_of(const history_database& database, const history_range& range, std
     // All of the plays newest first are read from the table backwards where they were written in
     // time order, as a diary is: cheaper than the index of start times, and the same order.
     if (order == play_order::any && limit == 0) {
-        scan_plays(database, range, tracks, visit, {}, true);
-    } else if (limit == 0 && whole_time(range) &&
-               (written_in_order || written_in_time_order(database, range, tracks))) {
-        scan_plays(database, range, tracks, visit, last_written_first, true);
-    } else {
-        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC", true);
+        // The table in its own order: every play of it where the range is of all time.
+        const bool counts = options.left_out && reads_whole_table(range, {});
+        if (counts) *options.left_out = {};
+        scan_plays(database, range, tracks, visit, {}, options.with_source,
+                   counts ? options.left_out : nullptr);
+        return counts;
     }
+    if (limit == 0 && whole_time(range) &&
+        (options.written_in_time_order || written_in_time_order(database, range, tracks))) {
+        scan_plays(database, range, tracks, visit, last_written_first, options.with_source);
+    } else {
+        scan_plays(database, range, tracks, visit, " ORDER BY started_utc DESC, id DESC",
+                   options.with_source);
+    }
+    return false;
 }
 
 plays_out_of_range out_of_range_of(const history_database& database) {
     plays_out_of_range left_out;
     sqlite_statement statement(database.handle(), "SELECT started_utc, played_seconds FROM plays");
     std::int64_t last_start = std::numeric_limits<std::int64_t>::min();
-    while (statement.step()) {
-        const auto start = start_in_range(statement);
-        const bool played = seconds_in_range(statement).has_value();
-        if (start && played) {
-            if (*start < last_start) left_out.written_in_time_order = false;
-            last_start = *start;
-            continue;
-        }
-        ++left_out.plays;
-        left_out.start_times += !start;
-        left_out.seconds_played += !played;
-    }
+    while (statement.step())
+        count_in(left_out, start_in_range(statement), seconds_in_range(statement).has_value(),
+                 last_start);
     return left_out;
 }
 
@@ -540,7 +568,7 @@ listening_by_track::listening_by_track(const history_database& database, const h
           for (int i = 0; i < 7 * 24; ++i)
               read->hours[static_cast<std::size_t>(i)] = {i / 24, i % 24, 0, 0};
           scan_plays(database, range, read->tracks, [&](const play& played) {
-              listening_sums& track = read->by_id[{played.has_path, played.file_or_track()}];
+              listening_sums& track = read->by_id[{played.has_file, played.file_or_track}];
               ++track.plays;
               track.counted += played.counted;
               track.seconds += played.seconds;
@@ -620,10 +648,10 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     return result;
 }
 
-void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
+bool visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
                  play_order order, const std::function<bool(const listed_play&)>& each,
-                 bool written_in_time_order) {
-    answered([&] { visits_of(database, range, limit, order, each, written_in_time_order); });
+                 const visit_options& options) {
+    return answered([&] { return visits_of(database, range, limit, order, each, options); });
 }
 
 history_snapshot::history_snapshot(const history_database& database) : database_(database) {

@@ -170,13 +170,24 @@ class listening_by_track {
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
 
+// What a visit of the plays knows and does besides them.
+struct visit_options {
+    // Where count_out_of_range() found the plays written in time order, this says so; else the
+    // visit finds out itself.
+    bool written_in_time_order = false;
+    // Where given, a visit in any order of every play of all time counts those out of range into
+    // it in the same reading, as count_out_of_range() does.
+    plays_out_of_range* left_out = nullptr;
+    // Whether the plays' sources are read (listed_play::source is empty where not).
+    bool with_source = true;
+};
+
 // Calls `each` with the plays of the range in `order`, one at a time, while it returns true; at
-// most `limit` of them (the first ones in that order), all of them when `limit` is 0. Where
-// count_out_of_range() found the plays written in time order, `written_in_time_order` says so,
-// else it finds out itself.
-void visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
+// most `limit` of them (the first ones in that order), all of them when `limit` is 0. Returns
+// whether it counted the plays out of range into `options.left_out`.
+bool visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
                  play_order order, const std::function<bool(const listed_play&)>& each,
-                 bool written_in_time_order = false);
+                 const visit_options& options = {});
 // Holds one reading of the history while it lives, so that queries made one after another (the
 // two readings of a text table) see the same plays although another program writes meanwhile.
 class history_snapshot {

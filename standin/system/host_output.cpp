@@ -50,6 +50,19 @@ std::streamsize stdio_output::text_buffer::xsputn(const char* text, std::streams
     return size;
 }
 
+void stdio_output::text_buffer::put_checked(std::string_view text) {
+    std::lock_guard lock(owner_.mutex_);
+    write(owner_.output_, text);
+}
+
+void write_checked(std::ostream& out, std::string_view text) {
+    if (auto* checked = dynamic_cast<terminal_text_buffer*>(out.rdbuf())) {
+        checked->put_checked(text);
+    } else {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+}
+
 void stdio_output::console_line(std::string_view text) {
     std::lock_guard lock(mutex_);
     write_line(output_, text_for_terminal(text));

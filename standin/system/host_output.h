@@ -12,6 +12,18 @@
 
 namespace tallyscope::standin {
 
+// A stream's buffer that shows its text as text_for_terminal writes it, and takes text that is
+// so already without checking it again.
+class terminal_text_buffer : public std::streambuf {
+  public:
+    // `text` is as text_for_terminal(text, terminal_layout::lines) writes it.
+    virtual void put_checked(std::string_view text) = 0;
+};
+
+// Writes `text`, which is as text_for_terminal(text, terminal_layout::lines) writes it, to `out`:
+// through a terminal_text_buffer without its check, to any other stream as it is.
+void write_checked(std::ostream& out, std::string_view text);
+
 class host_output {
   public:
     virtual void console_line(std::string_view text) = 0;
@@ -38,9 +50,10 @@ class stdio_output final : public host_output {
     int finish(int status);
 
   private:
-    class text_buffer final : public std::streambuf {
+    class text_buffer final : public terminal_text_buffer {
       public:
         explicit text_buffer(stdio_output& owner) : owner_(owner) {}
+        void put_checked(std::string_view text) override;
 
       protected:
         int_type overflow(int_type c) override;

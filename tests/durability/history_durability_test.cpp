@@ -114,6 +114,68 @@ TEST_F(history_durability, a_killed_program_leaves_the_rows_it_wrote_and_a_whole
     std::cout << "the most rows a killed run left: " << most << " of " << tracks << "\n";
 }
 
+// The log stays beside the history between sessions, so that a session waits for no copy of it
+// into the database; once it has grown large (here by another program's 12 MB), the close takes it
+// in and empties it, and every row is kept.
+TEST_F(history_durability, keeps_its_log_between_sessions_until_it_grows_large) {
+    make_history(profile_, folder_.path());
+    const fs::path log = history().string() + "-wal";
+    ASSERT_TRUE(fs::is_regular_file(history().string() + "-shm"));
+    const auto first_size = fs::file_size(log);
+    EXPECT_GT(first_size, 0u);
+    const auto next = run(playing_session(1));
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_GT(fs::file_size(log), first_size);
+
+    ASSERT_EQ(execute_sql_and_die(history(),
+                                  "CREATE TABLE other_program (data BLOB); "
+                                  "INSERT INTO other_program VALUES (randomblob(12000000));"),
+              "");
+    ASSERT_GT(fs::file_size(log), 12000000u);
+    const auto large = run(playing_session(1));
+    ASSERT_EQ(large.status, 0) << large.errors;
+    EXPECT_EQ(large.errors.find("listening history"), std::string::npos) << large.errors;
+    EXPECT_EQ(fs::file_size(log), 0u);
+    EXPECT_GT(fs::file_size(history()), 12000000u);
+    const history_contents now = read_history(history());
+    EXPECT_EQ(now.integrity, "ok");
+    EXPECT_EQ(now.rows.size(), 5u);
+    std::string error;
+    EXPECT_EQ(query_history(history(), "SELECT length(data) AS size FROM other_program", error),
+              (std::vector<std::map<std::string, std::string>>{{{"size", "12000000"}}}));
+    EXPECT_EQ(error, "");
+}
+
+// A large log that a reader still reads from when the program ends is left for a later close,
+// whole, and taken in by the first close after the reader is done.
+TEST_F(history_durability, keeps_a_large_log_that_a_reader_reads_for_a_later_close) {
+    make_history(profile_, folder_.path());
+    ASSERT_EQ(execute_sql_and_die(history(),
+                                  "CREATE TABLE other_program (data BLOB); "
+                                  "INSERT INTO other_program VALUES (randomblob(12000000));"),
+              "");
+    const fs::path log = history().string() + "-wal";
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(history().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM other_program;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const auto read = run(playing_session(1));
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.errors.find("listening history"), std::string::npos) << read.errors;
+    EXPECT_GT(fs::file_size(log), 12000000u);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    const auto after = run(playing_session(1));
+    ASSERT_EQ(after.status, 0) << after.errors;
+    EXPECT_EQ(fs::file_size(log), 0u);
+    const history_contents now = read_history(history());
+    EXPECT_EQ(now.integrity, "ok");
+    EXPECT_EQ(now.rows.size(), 5u);
+}
+
 // The plays wait for their commit a second at most, together: more plays than wait at once keep
 // all their rows, in order; a play is in the history while the program runs; a kill loses none
 // of them once committed; an ending signal commits what waits before the program ends.
@@ -212,12 +274,14 @@ const unusable_history unusable_histories[] = {
     {"cut_short",
      [](const fs::path& file, const fs::path&) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          fs::resize_file(file, 4096 + 100);
      },
      "damaged: "},
     {"damaged_page",
      [](const fs::path& file, const fs::path&) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          overwrite(file, 4096 + 8, 64);
      },
      "damaged: "},
@@ -252,12 +316,14 @@ const unusable_history unusable_histories[] = {
     {"log_a_folder",
      [](const fs::path& file, const fs::path&) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          fs::create_directory(file.string() + "-wal");
      },
      "its -wal file is a folder"},
     {"log_a_link",
      [](const fs::path& file, const fs::path& spare) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          fs::create_symlink(spare / "nothing", file.string() + "-wal");
      },
      "its -wal file is a symbolic link, and a database is kept in a file of its own"},
@@ -267,12 +333,14 @@ const unusable_history unusable_histories[] = {
     {"index_a_fifo",
      [](const fs::path& file, const fs::path&) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          make_fifo(file.string() + "-shm");
      },
      "its -shm file is not a regular file"},
     {"index_a_folder",
      [](const fs::path& file, const fs::path&) {
          make_history(file.parent_path(), file.parent_path().parent_path());
+         take_log_in(file);
          fs::create_directory(file.string() + "-shm");
      },
      "its -shm file is a folder"},

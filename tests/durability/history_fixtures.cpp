@@ -44,6 +44,13 @@ std::string execute_sql(const fs::path& file, const std::string& sql) {
     return error;
 }
 
+void take_log_in(const fs::path& file) {
+    // The last connection's close takes the log in and removes it, unless told otherwise.
+    ASSERT_EQ(execute_sql(file, "PRAGMA wal_checkpoint(TRUNCATE)"), "");
+    for (const char* suffix : {"-wal", "-shm"})
+        ASSERT_FALSE(fs::exists(file.string() + suffix)) << suffix;
+}
+
 std::string execute_sql_and_die(const fs::path& file, const std::string& sql) {
     // The child tells whether the statements ran through a pipe, then ends by SIGKILL, as a
     // program killed mid-way would: no close, no checkpoint, and no exit handlers (a memory

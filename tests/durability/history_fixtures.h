@@ -24,6 +24,11 @@ void make_history(const std::filesystem::path& profile, const std::filesystem::p
 // Runs `sql` on the database `file` (made when missing); empty when it ran, else SQLite's reason.
 std::string execute_sql(const std::filesystem::path& file, const std::string& sql);
 
+// Takes the log (-wal) that the program keeps beside the history `file` into the database, and
+// removes it and its index (-shm): the whole history is then in the one file, for tests that
+// spoil the file or put other things in place of its companions.
+void take_log_in(const std::filesystem::path& file);
+
 // Runs `sql` on the database `file` in a process that is then killed before it closes the
 // database, as a program killed while it wrote leaves it: the rows in the log (-wal) and its index
 // (-shm), not yet in the database. Empty when it ran, else the reason.

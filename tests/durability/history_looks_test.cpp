@@ -29,6 +29,8 @@ const std::vector<std::string> views[] = {
     {"history", "--top", "tracks", "9", "--format", "csv"},
     {"history", "--top", "artists", "9", "--by", "week"},
     {"history", "--plays", "--limit", "0", "--format", "csv"},
+    // Counted in the reading that measures the list, and said after it.
+    {"history", "--plays", "--limit", "0"},
     {"history", "--export", "-"},
 };
 
@@ -127,13 +129,23 @@ const unreadable_history unreadable_histories[] = {
      "its schema has version -9, which no standin writes"},
     {"later_schema", [](const fs::path& file) { set_version(file, "2147483647"); },
      "its schema has version 2147483647, newer than this standin knows (4)"},
-    {"log_a_folder", [](const fs::path& file) { fs::create_directory(file.string() + "-wal"); },
+    {"log_a_folder",
+     [](const fs::path& file) {
+         take_log_in(file);
+         fs::create_directory(file.string() + "-wal");
+     },
      "its -wal file is a folder"},
     {"log_a_link",
-     [](const fs::path& file) { fs::create_symlink("/dev/zero", file.string() + "-wal"); },
+     [](const fs::path& file) {
+         take_log_in(file);
+         fs::create_symlink("/dev/zero", file.string() + "-wal");
+     },
      "its -wal file is a symbolic link, and a database is kept in a file of its own"},
     {"index_a_fifo",
-     [](const fs::path& file) { ASSERT_EQ(mkfifo((file.string() + "-shm").c_str(), 0600), 0); },
+     [](const fs::path& file) {
+         take_log_in(file);
+         ASSERT_EQ(mkfifo((file.string() + "-shm").c_str(), 0600), 0);
+     },
      "its -shm file is not a regular file"},
     // A log whose index is gone: reading it would make one.
     {"log_without_its_index",
@@ -142,7 +154,7 @@ const unreadable_history unreadable_histories[] = {
          fs::remove(file.string() + "-shm");
      },
      "its log (-wal) has no index (-shm) beside it, which a look does not make; the next command "
-     "that plays takes the log in",
+     "that plays makes it again",
      false},
 };
 

@@ -76,6 +76,34 @@ TEST_F(journal, of_the_shell_holds_what_was_typed) {
     EXPECT_EQ(row.at("program_command"), "shell");
 }
 
+// A track known without an album artist takes the one its tags name at a later play: of a file
+// the history knew at its opening, and of a file first seen in the same session.
+TEST_F(journal, gives_a_known_track_the_album_artist_of_a_later_play) {
+    const std::string plain = "track x title=X artist=A album=L codec=FLAC length_seconds=1\n";
+    const std::string named =
+        "track x title=X artist=A album=L codec=FLAC length_seconds=1 "
+        "\"album artist=Various\"\n";
+    const std::string play = "play x\nwait 1\n";
+    const std::string sessions[] = {plain + play, named + play,
+                                    "track y title=Y artist=B length_seconds=1\nplay y\nwait 1\n"
+                                    "track y title=Y artist=B length_seconds=1 "
+                                    "\"album artist=Both\"\nplay y\nwait 1\n"};
+    for (std::size_t i = 0; i < std::size(sessions); ++i) {
+        const fs::path script = folder_ / ("session-" + std::to_string(i) + ".script");
+        std::ofstream(script) << "clock 2026-01-01T00:00:00Z\n" << sessions[i];
+        const auto result = run_standin({"--profile", profile_.string(), "run", script.string()},
+                                        folder_.path(), "run");
+        ASSERT_EQ(result.status, 0) << result.errors;
+    }
+    std::string error;
+    EXPECT_EQ(durability::query_history(
+                  history(), "SELECT title, album_artist FROM tracks ORDER BY id", error),
+              (std::vector<std::map<std::string, std::string>>{
+                  {{"title", "X"}, {"album_artist", "Various"}},
+                  {{"title", "Y"}, {"album_artist", "Both"}}}));
+    EXPECT_EQ(error, "");
+}
+
 TEST_F(journal, with_no_history_records_nothing) {
     for (const char* command : {"demo", "shell"}) {
         const auto result = run_standin({"--profile", profile_.string(), "--no-history", command},

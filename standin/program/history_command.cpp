@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -184,28 +185,35 @@ std::size_t table_width() {
     return text_width;
 }
 
-// Writes the listens to `file` (standard output for "-"); returns the exit status.
+// Writes the listens to `file` (standard output for "-"), counting the plays out of range into
+// `left_out` in the same reading where it can, which `say_left_out` then says before anything
+// else; returns the exit status.
 int export_to(const history_database& database, const history_request& request,
-              const std::string& file, host_output& output, std::ostream& out) {
+              const std::string& file, host_output& output, std::ostream& out,
+              plays_out_of_range& left_out, const std::function<void()>& say_left_out) {
     const history_range& range = request.range;
-    const bool in_order = request.written_in_time_order;
     exported_listens counts;
+    auto said_left_out = [&] {
+        if (!counts.counted_out_of_range) left_out = count_out_of_range(database);
+        say_left_out();
+    };
     if (file == "-") {
         counts = export_listens(database, range,
                                 [&](std::string_view piece) { write_checked(out, piece); },
-                                {.written_in_time_order = in_order, .for_terminal = true});
+                                {.left_out = &left_out, .for_terminal = true});
         out.flush();
     } else {
         try {
             replace_named_file(file, [&](const file_writer& write) {
-                counts =
-                    export_listens(database, range, write, {.written_in_time_order = in_order});
+                counts = export_listens(database, range, write, {.left_out = &left_out});
             });
         } catch (const file_error& failure) {
+            said_left_out();
             output.message("standin: could not write the listens " + file + ": " + failure.what());
             return 1;
         }
     }
+    said_left_out();
     if (counts.without_artist > 0)
         output.message("standin: " + std::to_string(counts.without_artist) +
                        (counts.without_artist == 1
@@ -250,9 +258,11 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
         return 1;
     };
     plays_out_of_range left_out;
-    // A text list of plays alone counts them in its reading of the plays, and says so after it.
-    const bool counted_by_list = !parsed.page && !parsed.export_file && parsed.format == "text" &&
-                                 request.sections.size() == 1 && request.sections.front().plays;
+    // A list of plays alone, or of listens, counts them in its reading of the plays where it
+    // can, and says so after it.
+    const bool counted_by_list =
+        !parsed.page &&
+        (parsed.export_file || (request.sections.size() == 1 && request.sections.front().plays));
     // Every view of the command reads the same plays, although another standin writes meanwhile.
     std::optional<history_snapshot> snapshot;
     try {
@@ -277,7 +287,8 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
                        "\", which the system does not know: times are shown in UTC");
     if (parsed.export_file) {
         try {
-            const int status = export_to(database, request, *parsed.export_file, output, out);
+            const int status = export_to(database, request, *parsed.export_file, output, out,
+                                         left_out, say_left_out);
             return status != 0 ? status : left_out.plays > 0 ? 1 : 0;
         } catch (const history_error& failure) {
             return unreadable(failure);
@@ -311,15 +322,17 @@ int show_history(const std::filesystem::path& profile, const command_arguments& 
     }
     // The plays' tables come from the history as they are written.
     try {
+        plays_out_of_range* counted_here = counted_by_list ? &left_out : nullptr;
+        bool counted = false;
         if (parsed.format == "csv") {
-            write_history_csv(out, tables.front());
+            counted = write_history_csv(out, tables.front(), counted_here);
         } else if (parsed.format == "json") {
-            write_history_json(out, request, tables);
-        } else if (!counted_by_list) {
-            write_history_text(out, tables, table_width());
+            counted = write_history_json(out, request, tables, counted_here);
         } else {
-            if (!write_history_text(out, tables, table_width(), &left_out))
-                left_out = count_out_of_range(database);
+            counted = write_history_text(out, tables, table_width(), counted_here);
+        }
+        if (counted_by_list) {
+            if (!counted) left_out = count_out_of_range(database);
             out.flush();
             say_left_out();
         }

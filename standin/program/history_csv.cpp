@@ -63,10 +63,10 @@ void add_fields(std::string& out, bool first, const history_cell& cell, cell_kin
 // Every play of a list, as add_row() below writes rows: each play's own fields straight from it,
 // those of its track made once for each track, with the comma before each, checked for the
 // terminal with them.
-void add_plays(piece_writer& pieces, const history_table& table) {
+bool add_plays(piece_writer& pieces, const history_table& table, plays_out_of_range* left_out) {
     std::vector<std::string> track_fields;
     std::string made;
-    table.plays({}, [&](const play_cells& play) {
+    return table.plays({.left_out = left_out}, [&](const play_cells& play) {
         std::string& record = pieces.checked_text();
         bool first = true;
         bool in_track = false;
@@ -136,7 +136,8 @@ void add_plays(piece_writer& pieces, const history_table& table) {
 
 }  // namespace
 
-void write_history_csv(std::ostream& out, const history_table& table) {
+bool write_history_csv(std::ostream& out, const history_table& table,
+                       plays_out_of_range* left_out) {
     piece_writer pieces(out);
     bool first = true;
     for (const auto& column : table.columns) {
@@ -147,10 +148,7 @@ void write_history_csv(std::ostream& out, const history_table& table) {
         pieces.text() += column.key;
     }
     pieces.text() += record_end;
-    if (table.plays) {
-        add_plays(pieces, table);
-        return;
-    }
+    if (table.plays) return add_plays(pieces, table, left_out);
     // The fields of a group's cells (a play's track), made once for each group.
     std::vector<std::vector<std::string>> group_fields;
     auto add_row = [&](const history_cells& row, std::size_t group) {
@@ -177,6 +175,7 @@ void write_history_csv(std::ostream& out, const history_table& table) {
     };
     visit_rows(table, true, add_row);
     if (!table.total.empty()) add_row(table.total, no_group);
+    return false;
 }
 
 }  // namespace tallyscope::standin

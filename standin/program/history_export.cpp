@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "play_spool.h"
 #include "terminal_text.h"
 
 namespace tallyscope::standin {
@@ -43,39 +44,45 @@ exported_listens export_listens(const history_database& database, const history_
     std::string piece;
     // Each track's metadata as JSON, written once and then copied into each of its listens.
     std::vector<std::string> metadata;
-    visit_plays(database, range, 0, play_order::newest_first,
-                [&](const listed_play& play) {
-                    const listed_track& track = *play.track;
-                    if (!play.counted) return true;
-                    if (!track.artist || track.artist->empty()) {
-                        ++counts.without_artist;
+    const auto listen = [&](const listed_play& play) {
+        const listed_track& track = *play.track;
+        if (!play.counted) return;
+        if (!track.artist || track.artist->empty()) {
+            ++counts.without_artist;
+            return;
+        }
+        if (metadata.size() <= track.number) metadata.resize(track.number + 1);
+        std::string& written = metadata[track.number];
+        // Text that is no UTF-8 (a tag in another encoding) is written with replacement
+        // characters; for a terminal it is checked once, and each listen's own text is
+        // plain.
+        if (written.empty()) {
+            written = metadata_of(track).dump(-1, ' ', false, json::error_handler_t::replace);
+            if (options.for_terminal) written = text_for_terminal(written, terminal_layout::lines);
+        }
+        // As the object {"listened_at": ..., "track_metadata": ...} dumps itself.
+        piece += R"({"listened_at":)";
+        piece += std::to_string(play.started_utc);
+        piece += R"(,"track_metadata":)";
+        piece += written;
+        piece += "}\n";
+        ++counts.listens;
+        if (piece.size() >= piece_size) {
+            write(piece);
+            piece.clear();
+        }
+    };
+    if (options.left_out) {
+        counts.counted_out_of_range =
+            visit_newest_first_once(database, range, listen, *options.left_out, false);
+    } else {
+        visit_plays(database, range, 0, play_order::newest_first,
+                    [&](const listed_play& play) {
+                        listen(play);
                         return true;
-                    }
-                    if (metadata.size() <= track.number) metadata.resize(track.number + 1);
-                    std::string& written = metadata[track.number];
-                    // Text that is no UTF-8 (a tag in another encoding) is written with replacement
-                    // characters; for a terminal it is checked once, and each listen's own text is
-                    // plain.
-                    if (written.empty()) {
-                        written =
-                            metadata_of(track).dump(-1, ' ', false, json::error_handler_t::replace);
-                        if (options.for_terminal)
-                            written = text_for_terminal(written, terminal_layout::lines);
-                    }
-                    // As the object {"listened_at": ..., "track_metadata": ...} dumps itself.
-                    piece += R"({"listened_at":)";
-                    piece += std::to_string(play.started_utc);
-                    piece += R"(,"track_metadata":)";
-                    piece += written;
-                    piece += "}\n";
-                    ++counts.listens;
-                    if (piece.size() >= piece_size) {
-                        write(piece);
-                        piece.clear();
-                    }
-                    return true;
-                },
-                {.written_in_time_order = options.written_in_time_order, .with_source = false});
+                    },
+                    {.with_source = false});
+    }
     if (!piece.empty()) write(piece);
     return counts;
 }

@@ -13,12 +13,15 @@ struct exported_listens {
     std::int64_t listens = 0;
     // Counted plays left out: a listen needs an artist, and these have none.
     std::int64_t without_artist = 0;
+    // Whether the plays out of range were counted (export_options::left_out).
+    bool counted_out_of_range = false;
 };
 
 // How the listens are written, besides their range.
 struct export_options {
-    // As visit_options takes it.
-    bool written_in_time_order = false;
+    // Where given, the reading of the listens counts the plays out of range into it where it
+    // can (visit_newest_first_once()).
+    plays_out_of_range* left_out = nullptr;
     // Whether the text is written as text_for_terminal(text, terminal_layout::lines) shows it,
     // for a stream that shows text so (write_checked()).
     bool for_terminal = false;

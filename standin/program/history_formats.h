@@ -58,15 +58,17 @@ class piece_writer {
 // text from outside in a piece_writer's checked_text().
 void add_checked(std::string& out, std::string_view text);
 
-// Where the tables are one list of every play of all time, the reading that measures it counts
-// the plays out of range too, into `left_out`, and returns true; else they are left to
+// Where the tables are one list of every play of all time, its reading of the history counts the
+// plays out of range too, into `left_out`, and each returns true; else they are left to
 // count_out_of_range().
 bool write_history_text(std::ostream& out, const std::vector<history_table>& tables,
                         std::size_t width = text_width, plays_out_of_range* left_out = nullptr);
 // One table, the one section of a request.
-void write_history_csv(std::ostream& out, const history_table& table);
-void write_history_json(std::ostream& out, const history_request& request,
-                        const std::vector<history_table>& tables);
+bool write_history_csv(std::ostream& out, const history_table& table,
+                       plays_out_of_range* left_out = nullptr);
+bool write_history_json(std::ostream& out, const history_request& request,
+                        const std::vector<history_table>& tables,
+                        plays_out_of_range* left_out = nullptr);
 
 // `text` with its control characters as spaces, so that it stays on its line.
 std::string on_one_line(std::string_view text);

@@ -232,7 +232,7 @@ class json_rows {
 };
 
 // A table at depth 2 of the document: its section, its title, its rows and its total.
-void add_table(piece_writer& out, const history_table& table) {
+bool add_table(piece_writer& out, const history_table& table, plays_out_of_range* left_out) {
     constexpr std::size_t depth = 2;
     const std::string inner(2 * (depth + 1), ' ');
     json head = section_json(table.section);
@@ -243,9 +243,10 @@ void add_table(piece_writer& out, const history_table& table) {
     out.text() += inner + "\"rows\": [";
     json_rows rows(table, depth + 2);
     const std::string row_indent(2 * (depth + 2), ' ');
+    bool counted = false;
     bool first = true;
     if (table.plays)
-        table.plays({}, [&](const play_cells& play) {
+        counted = table.plays({.left_out = left_out}, [&](const play_cells& play) {
             std::string& text = out.checked_text();
             text += first ? "\n" : ",\n";
             first = false;
@@ -267,12 +268,13 @@ void add_table(piece_writer& out, const history_table& table) {
         json_rows(table, depth + 1).add(out.text(), table.total, no_group);
     }
     out.text() += "\n" + std::string(2 * depth, ' ') + "}";
+    return counted;
 }
 
 }  // namespace
 
-void write_history_json(std::ostream& out, const history_request& request,
-                        const std::vector<history_table>& tables) {
+bool write_history_json(std::ostream& out, const history_request& request,
+                        const std::vector<history_table>& tables, plays_out_of_range* left_out) {
     json query = json::object();
     query["sections"] = json::array();
     for (const auto& section : request.sections) query["sections"].push_back(section_json(section));
@@ -287,12 +289,14 @@ void write_history_json(std::ostream& out, const history_request& request,
     // The document {"query": ..., "tables": [...]}, as it dumps itself with an indent of two.
     piece_writer pieces(out);
     pieces.text() += "{\n  \"query\": " + dumped_at(query, 1) + ",\n  \"tables\": [";
+    bool counted = false;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         pieces.text() += i ? ",\n    " : "\n    ";
-        add_table(pieces, tables[i]);
+        counted = add_table(pieces, tables[i], tables.size() == 1 ? left_out : nullptr);
     }
     pieces.text() += tables.empty() ? "]" : "\n  ]";
     pieces.text() += "\n}\n";
+    return counted;
 }
 
 }  // namespace tallyscope::standin

@@ -179,7 +179,15 @@ history_table plays_table(const history_database& database, const history_reques
             return false;
         }
         kept.reset();
-        if (reading.kept_for_next && !reading.in_order) kept = std::make_shared<play_spool>();
+        if (reading.in_order && reading.left_out && limit == 0) {
+            const bool counted = visit_newest_first_once(database, request.range, give,
+                                                         *reading.left_out, reading.with_source);
+            if (counted) in_time_order = reading.left_out->written_in_time_order;
+            return counted;
+        }
+        if (reading.kept_for_next && !reading.in_order && limit == 0 &&
+            covers_all_time(request.range))
+            kept = std::make_shared<play_spool>();
         const bool counted =
             visit_plays(database, request.range, limit,
                         reading.in_order ? play_order::newest_first : play_order::any,

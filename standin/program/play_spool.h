@@ -1,12 +1,15 @@
 #pragma once
 // The plays of one reading of the history kept in a temporary file, to be given again last
 // first: a list read in the table's order, which is time order in a diary, is written newest
-// first without a second reading. Memory holds a piece of the file and a copy of each track.
+// first without a second reading. Memory holds a piece of the file, a copy of each track and each
+// different source, of which there are few (where there are many, the spool gives up).
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "history_queries.h"
@@ -24,7 +27,7 @@ class play_spool {
 
     // Whether every play added so far is kept (none failed to be written).
     bool usable() const noexcept { return file_ != nullptr; }
-    // Keeps the play, its source left out, and a copy of its track the first time it comes.
+    // Keeps the play, with a copy of its track and of its source the first time they come.
     void add(const listed_play& play);
     // Calls `each` with the plays added, the last first; history_error where the file cannot be
     // read again.
@@ -35,20 +38,36 @@ class play_spool {
         std::int64_t started_utc;
         double seconds;
         std::int64_t passed_over;
-        // The track's number shifted left by one, with 1 in the lowest bit where the play
-        // counted.
-        std::uint64_t track_and_counted;
+        std::uint32_t track;
+        // 1 in the highest bit where the play counted; below it, the number of its source
+        // among sources_ plus one, 0 for none.
+        std::uint32_t source_and_counted;
     };
+    static constexpr std::uint32_t counted_bit = 1u << 31;
+    // The most different sources kept (a history's plays come from few kinds of files).
+    static constexpr std::size_t most_sources = 1024;
     static constexpr std::size_t piece_records = (1 << 20) / sizeof(record);
 
     // Writes the records waiting; the spool is not usable where that fails.
     void write_waiting();
+    // Stops keeping plays: the spool is not usable.
+    void give_up();
 
     std::FILE* file_ = nullptr;
     std::vector<record> waiting_;
     std::uint64_t written_ = 0;
     // By number, each track's copy.
     std::vector<std::unique_ptr<listed_track>> tracks_;
+    std::vector<std::string> sources_;
+    std::unordered_map<std::string, std::uint32_t> source_numbers_;
 };
+
+// Calls `each` with every play of the range newest first, all of them, as visit_plays() does,
+// reading the history once where the range is of all time: in the table's order, which counts the
+// plays out of range into `left_out` (and returns true), the plays kept in a play_spool and given
+// from it last first where that order is time order; else read again in time order.
+bool visit_newest_first_once(const history_database& database, const history_range& range,
+                             const std::function<void(const listed_play&)>& each,
+                             plays_out_of_range& left_out, bool with_source = true);
 
 }  // namespace tallyscope::standin

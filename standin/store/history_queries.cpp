@@ -648,6 +648,8 @@ ranked_listening listening_by_track::ranked(history_ranking ranking, std::int64_
     return result;
 }
 
+bool covers_all_time(const history_range& range) { return whole_time(range); }
+
 bool visit_plays(const history_database& database, const history_range& range, std::int64_t limit,
                  play_order order, const std::function<bool(const listed_play&)>& each,
                  const visit_options& options) {

@@ -170,6 +170,10 @@ class listening_by_track {
 ranked_listening rank_listening(const history_database& database, history_ranking ranking,
                                 const history_range& range, std::int64_t limit);
 
+// Whether the range holds every start time a play can have (a visit of it in any order reads
+// every play of the table, and can count those out of range).
+bool covers_all_time(const history_range& range);
+
 // What a visit of the plays knows and does besides them.
 struct visit_options {
     // Where count_out_of_range() found the plays written in time order, this says so; else the

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -107,6 +108,55 @@ TEST_P(changed, shows_in_every_view_what_it_showed_before) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, changed, ::testing::ValuesIn(changed_histories),
+                         testing::case_name{});
+
+// A list of every play (and of every listen) is read once, in the table's order, and written
+// newest first from a copy kept aside where the plays were written in time order; else, or where
+// it would keep too many different sources, it is read again in time order. Each shows what the
+// same list read by way of the start times shows (a range that ends before the last day a clock
+// can show).
+struct read_once_history {
+    std::string name;
+    std::string sql;
+};
+
+void PrintTo(const read_once_history& row, std::ostream* out) { *out << row.name; }
+
+const read_once_history read_once_histories[] = {
+    {"in_time_order", ""},
+    {"written_out_of_time_order", "UPDATE plays SET started_utc = started_utc + 86400 * (id % 3);"},
+    {"of_more_sources_than_kept",
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+     "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
+     "track_id, program_command, source) SELECT 1767225600 + i, 30, i % 2, 'eof', 'play', "
+     "(SELECT track_id FROM plays LIMIT 1), 'import', 'kind ' || i FROM n;"},
+};
+
+class read_once : public history_look, public ::testing::WithParamInterface<read_once_history> {};
+
+TEST_P(read_once, shows_what_a_reading_in_time_order_shows) {
+    make_history(profile_, folder_.path(), 20);
+    // Artists, for the listens and for a filter that half the plays pass.
+    ASSERT_EQ(execute_sql(history(), "UPDATE tracks SET artist = 'a' || (id % 2);"), "");
+    ASSERT_EQ(execute_sql(history(), GetParam().sql), "");
+    const std::vector<std::string> lists[] = {
+        {"history", "--plays", "--limit", "0", "--format", "csv"},
+        {"history", "--plays", "--limit", "0", "--format", "csv", "--artist", "1"},
+        {"history", "--export", "-"},
+    };
+    for (const auto& list : lists) {
+        auto by_time = list;
+        by_time.insert(by_time.end(), {"--until", "9999-12-30"});
+        const auto once = look(list);
+        const auto again = look(by_time);
+        EXPECT_EQ(once.status, again.status) << list.back();
+        EXPECT_EQ(once.errors, again.errors) << list.back();
+        EXPECT_EQ(once.output, again.output) << list.back();
+        EXPECT_GT(std::count(once.output.begin(), once.output.end(), '\n'), 5) << list.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, read_once, ::testing::ValuesIn(read_once_histories),
                          testing::case_name{});
 
 // A history a look cannot read: it says why and what the next play does about it.

@@ -40,9 +40,9 @@ PLATFORM_API lone_timer_run lone_timer_ahead(std::uint64_t at_most);
 // which `second()` returned false. Returns the seconds that passed.
 template <class Second>
 std::uint64_t pass_lone_timer_run(const lone_timer_run& run, Second&& second) {
-    // Locals, so that the timer's procedure, which may touch anything, cannot move them. Only the
-    // clock and the due time are reached through pointers: with `second`'s own few, every value
-    // the loop needs after a call stays in a register.
+    // Locals, so that the timer's procedure, which may touch anything, cannot move them. Host
+    // time and the run's end share one pointer, so that the loop needs few registers for itself
+    // and leaves the rest to `second`.
     const TIMERPROC procedure = run.procedure;
     const UINT_PTR id = run.id;
     lone_timer_clock* const clock = run.clock;

@@ -6,7 +6,8 @@ namespace {
 
 // Each way of telling the time gets a loop of its own, out of line, so that its registers are
 // allocated for it alone, and its own copy of `tell`, which no call of the module's can change:
-// the values it needs after each call then stay in registers.
+// what it needs after each call is then in a register or in its own frame, not read through the
+// notifier again.
 template <class Tell>
 [[gnu::noinline]] std::uint64_t pass_run(const platform_control::lone_timer_run& run,
                                          player& playback, const Tell tell) {

@@ -13,7 +13,6 @@
 
 #include "bench_host.h"
 #include "call_batches.h"
-#include "module_seconds.h"
 #include "platform.h"
 #include "play_callback_tallyscope.h"
 #include "session_lifecycle.h"
@@ -97,27 +96,6 @@ void playback_time(benchmark::State& state) {
 }
 
 }  // namespace
-
-module_seconds::module_seconds()
-    : session_(tallies_, host_.services),
-      handler_(tallies_, host_.services),
-      edge_(host_.services, failures_contained),
-      reached_(handler_, edge_) {
-    session_.on_init();
-}
-
-module_seconds::~module_seconds() { session_.on_quit(); }
-
-void module_seconds::pass(std::size_t seconds) {
-    TIMERPROC tick = &on_clock_tick;
-    play_callback* notified = &reached_;
-    for (std::size_t i = 0; i < seconds; ++i) {
-        benchmark::DoNotOptimize(tick);
-        tick(nullptr, 0, 0, 0);
-        benchmark::DoNotOptimize(notified);
-        notified->on_playback_time(1.0);
-    }
-}
 
 BENCHMARK(tick)->Iterations(1);
 BENCHMARK(playback_time)->Iterations(1);

@@ -2,10 +2,10 @@
 // loaded from its file as the program loads it and a track longer than a year playing; the
 // processor time of the wait alone (a day, a month or a year of host seconds) is measured, start
 // and quit outside it, so that no figure is the difference of two runs. Against it: the module's
-// own work for the same seconds (a tick and a playback-time notification each, reached as the
-// system and the host reach them), and a day's cost per second for a year's, to show that the
-// cost grows linearly. Beside it, the processor time of the whole `standin run` of a year, the
-// program as users run it.
+// own work for the same seconds (a tick and a playback-time notification each, called in the
+// loaded module file where the system and the host call them), and a day's cost per second for
+// a year's, to show that the cost grows linearly. Beside it, the processor time of the whole
+// `standin run` of a year, the program as users run it.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@
 #include "figure_names.h"
 #include "host_output.h"
 #include "host_session.h"
-#include "module_seconds.h"
+#include "lone_timer_run.h"
 #include "paired_runs.h"
 #include "play_callback.h"
 #include "scratch_folder.h"
@@ -85,6 +85,31 @@ class playing_session {
         return thread_cpu_seconds() - start;
     }
 
+    // This thread's processor seconds of the module's own work for `seconds` seconds, through
+    // the code that the host reaches in the module file it loaded: the procedure of the module's
+    // one-second timer and its playback-time callback, called one after the other for each
+    // second, the position moving on as the host's does; nothing of the host in between, and
+    // host time left where it is. Nothing when the session could not start, or has not the one
+    // timer and the one callback that a year's wait passes its seconds to.
+    std::optional<double> module_work(std::uint64_t seconds) {
+        if (!ok_) return std::nullopt;
+        const platform_control::lone_timer_run timer = platform_control::lone_timer_ahead(1);
+        const auto told = host_.notifications().time_callbacks();
+        if (timer.seconds == 0 || told.size() != 1) return std::nullopt;
+        TIMERPROC tick = timer.procedure;
+        const UINT_PTR id = timer.id;
+        play_callback_static* notified = told.front();
+        double position = 0;
+        const double start = thread_cpu_seconds();
+        for (std::uint64_t second = 1; second <= seconds; ++second) {
+            benchmark::DoNotOptimize(tick);
+            tick(nullptr, WM_TIMER, id, static_cast<DWORD>(second * 1000));
+            benchmark::DoNotOptimize(notified);
+            notified->on_playback_time(position += 1);
+        }
+        return thread_cpu_seconds() - start;
+    }
+
   private:
     static standin::host_options options() {
         standin::host_options made;
@@ -137,11 +162,11 @@ void growth(benchmark::State& state) {
 void year_seconds(benchmark::State& state) {
     if (!have_module(state)) return;
     const auto seconds = static_cast<double>(year.seconds);
-    module_seconds module;
     const auto module_work = [&]() -> std::optional<double> {
-        const double start = thread_cpu_seconds();
-        module.pass(year.seconds);
-        return (thread_cpu_seconds() - start) / seconds;
+        playing_session session;
+        const auto cpu = session.module_work(year.seconds);
+        if (!cpu) return std::nullopt;
+        return *cpu / seconds;
     };
     const auto host_work = [&]() -> std::optional<double> {
         playing_session session;

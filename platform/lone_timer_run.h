@@ -10,19 +10,26 @@
 
 namespace platform_control {
 
+// The substitute's host time and the end of the run of plain seconds it is in, side by side, so
+// that a loop reaches both through one pointer.
+struct lone_timer_clock {
+    std::uint64_t now_ms = 0;
+    // The end of the run's last second, in host time; 0 once a timer is set or killed, which
+    // ends the run with the second in which it happens.
+    std::uint64_t until_ms = 0;
+};
+
 struct lone_timer_run {
     // How many of the coming seconds are plain; 0 when the next one is not.
     std::uint64_t seconds = 0;
     // The timer that falls due at the end of each of them: its period is a second.
     TIMERPROC procedure = nullptr;
     UINT_PTR id = 0;
-    // The substitute's host time and the timer's next due time, which the run moves on.
-    std::uint64_t* now_ms = nullptr;
+    // The host time, which the run moves on, and the run's end.
+    lone_timer_clock* clock = nullptr;
+    // The timer's next due time, which the run moves on; not used once the run has ended (the
+    // timer may be gone).
     std::uint64_t* due_ms = nullptr;
-    // The end of the run's last second, in host time; 0 once a timer is set or killed, which
-    // ends the run with the second in which it happens (due_ms is not used after that: the timer
-    // may be gone).
-    const std::uint64_t* until_ms = nullptr;
 };
 
 // The run of plain seconds from now, at most `at_most` of them.
@@ -33,19 +40,20 @@ PLATFORM_API lone_timer_run lone_timer_ahead(std::uint64_t at_most);
 // which `second()` returned false. Returns the seconds that passed.
 template <class Second>
 std::uint64_t pass_lone_timer_run(const lone_timer_run& run, Second&& second) {
-    // Locals, so that the timer's procedure, which may touch anything, cannot move them.
+    // Locals, so that the timer's procedure, which may touch anything, cannot move them. Host
+    // time and the run's end share one pointer, so that the loop needs few registers for itself
+    // and leaves the rest to `second`.
     const TIMERPROC procedure = run.procedure;
     const UINT_PTR id = run.id;
-    std::uint64_t* const now_ms = run.now_ms;
+    lone_timer_clock* const clock = run.clock;
     std::uint64_t* const due_ms = run.due_ms;
-    const std::uint64_t* const until_ms = run.until_ms;
-    const std::uint64_t start = *now_ms;
+    const std::uint64_t start = clock->now_ms;
     std::uint64_t end = start;
     // The timer is due at each second's end, and host time moves there when it fires; a timer
     // that it sets falls due after that, so nothing else happens in the second.
-    while (end < *until_ms) {
+    while (end < clock->until_ms) {
         end += 1000;
-        *now_ms = end;
+        clock->now_ms = end;
         *due_ms = end + 1000;
         procedure(nullptr, WM_TIMER, id, static_cast<DWORD>(end));
         if (!second()) break;

@@ -106,12 +106,12 @@ OSVERSIONINFOEXW kernel_version() {
 
 struct substitute_state {
     std::vector<timer> timers;
-    // The end of the run of plain seconds a host asked for; 0 once a timer is set or killed.
-    std::uint64_t plain_until_ms = 0;
+    // Host time, and the end of the run of plain seconds a host asked for (0 once a timer is set
+    // or killed).
+    platform_control::lone_timer_clock host_time;
 
     UINT_PTR next_id = first_timer_id;
-    std::uint64_t now_ms = 0;
-    // The UTC clock reads clock_base_ms + now_ms.
+    // The UTC clock reads clock_base_ms + host_time.now_ms.
     std::int64_t clock_base_ms = real_epoch_ms();
     platform_control::message_box_handler box_handler = nullptr;
     void* box_context = nullptr;
@@ -134,14 +134,14 @@ timer* next_due(substitute_state& s, std::uint64_t horizon_ms) {
 // Fires every timer due up to `target`, in order, and moves host time there.
 void advance_to(substitute_state& s, std::uint64_t target) {
     while (timer* t = next_due(s, target)) {
-        s.now_ms = t->next_due_ms;
+        s.host_time.now_ms = t->next_due_ms;
         t->next_due_ms += t->period_ms;
         // The callback may create or kill timers, so `t` is not used after it.
         const TIMERPROC proc = t->proc;
         const UINT_PTR id = t->id;
-        if (proc) proc(nullptr, WM_TIMER, id, static_cast<DWORD>(s.now_ms));
+        if (proc) proc(nullptr, WM_TIMER, id, static_cast<DWORD>(s.host_time.now_ms));
     }
-    s.now_ms = target;
+    s.host_time.now_ms = target;
 }
 
 }  // namespace
@@ -150,21 +150,21 @@ namespace platform_substitute {
 
 UINT_PTR WINAPI set_timer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     auto& s = state();
-    s.plain_until_ms = 0;
+    s.host_time.until_ms = 0;
     const std::uint64_t period = elapse_ms == 0 ? 1 : elapse_ms;
     if (window == nullptr) {
         // Replacing an existing timer of ours keeps its identifier.
         for (auto& t : s.timers)
             if (t.id == id) {
-                t = timer{id, period, s.now_ms + period, proc};
+                t = timer{id, period, s.host_time.now_ms + period, proc};
                 return id;
             }
         const UINT_PTR assigned = s.next_id--;
-        s.timers.push_back(timer{assigned, period, s.now_ms + period, proc});
+        s.timers.push_back(timer{assigned, period, s.host_time.now_ms + period, proc});
         return assigned;
     }
     // Windows are not part of the substitute; their timers keep the requested identifier.
-    s.timers.push_back(timer{id, period, s.now_ms + period, proc});
+    s.timers.push_back(timer{id, period, s.host_time.now_ms + period, proc});
     return id;
 }
 
@@ -173,7 +173,7 @@ BOOL WINAPI kill_timer(HWND, UINT_PTR id) {
     for (auto it = s.timers.begin(); it != s.timers.end(); ++it)
         if (it->id == id) {
             s.timers.erase(it);
-            s.plain_until_ms = 0;
+            s.host_time.until_ms = 0;
             return 1;
         }
     return 0;
@@ -181,7 +181,7 @@ BOOL WINAPI kill_timer(HWND, UINT_PTR id) {
 
 void WINAPI get_system_time(SYSTEMTIME* time) {
     auto& s = state();
-    *time = civil_from_epoch_ms(s.clock_base_ms + static_cast<std::int64_t>(s.now_ms));
+    *time = civil_from_epoch_ms(s.clock_base_ms + static_cast<std::int64_t>(s.host_time.now_ms));
 }
 
 int WINAPI message_box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
@@ -217,7 +217,7 @@ namespace platform_control {
 
 void advance_milliseconds(std::uint64_t milliseconds) {
     auto& s = state();
-    advance_to(s, s.now_ms + milliseconds);
+    advance_to(s, s.host_time.now_ms + milliseconds);
 }
 
 void advance_seconds(std::uint64_t seconds) { advance_milliseconds(seconds * 1000); }
@@ -226,7 +226,7 @@ std::uint64_t advance_seconds_while(std::uint64_t seconds, bool (*after_second)(
                                     void* context) {
     auto& s = state();
     for (std::uint64_t passed = 1; passed <= seconds; ++passed) {
-        advance_to(s, s.now_ms + 1000);
+        advance_to(s, s.host_time.now_ms + 1000);
         if (!after_second(context)) return passed;
     }
     return seconds;
@@ -235,7 +235,7 @@ std::uint64_t advance_seconds_while(std::uint64_t seconds, bool (*after_second)(
 lone_timer_run lone_timer_ahead(std::uint64_t at_most) {
     auto& s = state();
     constexpr std::uint64_t second_ms = 1000;
-    const std::uint64_t end_of_second = s.now_ms + second_ms;
+    const std::uint64_t end_of_second = s.host_time.now_ms + second_ms;
     timer* lone = nullptr;
     // When the first of the other timers falls due.
     std::uint64_t others_due = UINT64_MAX;
@@ -249,18 +249,17 @@ lone_timer_run lone_timer_ahead(std::uint64_t at_most) {
     if (!lone || others_due <= end_of_second) return run;
     // The seconds that end before another timer falls due.
     const std::uint64_t before_others =
-        others_due == UINT64_MAX ? at_most : (others_due - s.now_ms - 1) / second_ms;
+        others_due == UINT64_MAX ? at_most : (others_due - s.host_time.now_ms - 1) / second_ms;
     run.seconds = before_others < at_most ? before_others : at_most;
-    s.plain_until_ms = s.now_ms + run.seconds * second_ms;
+    s.host_time.until_ms = s.host_time.now_ms + run.seconds * second_ms;
     run.procedure = lone->proc;
     run.id = lone->id;
-    run.now_ms = &s.now_ms;
+    run.clock = &s.host_time;
     run.due_ms = &lone->next_due_ms;
-    run.until_ms = &s.plain_until_ms;
     return run;
 }
 
-std::uint64_t host_time_ms() { return state().now_ms; }
+std::uint64_t host_time_ms() { return state().host_time.now_ms; }
 
 std::size_t active_timer_count() { return state().timers.size(); }
 
@@ -269,7 +268,7 @@ void set_utc_clock(const SYSTEMTIME& utc) {
     const std::int64_t days = days_from_civil(utc.wYear, utc.wMonth, utc.wDay);
     const std::int64_t ms = days * 86400000 + utc.wHour * 3600000LL + utc.wMinute * 60000LL +
                             utc.wSecond * 1000LL + utc.wMilliseconds;
-    s.clock_base_ms = ms - static_cast<std::int64_t>(s.now_ms);
+    s.clock_base_ms = ms - static_cast<std::int64_t>(s.host_time.now_ms);
 }
 
 void set_message_box_handler(message_box_handler handler, void* context) {
@@ -286,7 +285,7 @@ void set_os_version(const OSVERSIONINFOEXW& info) {
 void drop_timers() {
     auto& s = state();
     s.timers.clear();
-    s.plain_until_ms = 0;
+    s.host_time.until_ms = 0;
     s.next_id = first_timer_id;
 }
 

@@ -32,15 +32,23 @@ class notifier final : public playback_events {
     void playback_stop(std::uint32_t reason) override;
     void playback_seek(double position) override;
     void playback_pause(bool paused) override;
+    // The playback-time notification of one callback, guarded: what a loop of plain seconds, which
+    // tells the time itself once a second, holds instead of the notifier (whose members each
+    // telling would read again after the module's calls).
+    struct time_teller {
+        host_guard& guard;
+        play_callback_static& callback;
+        void operator()(double position) const {
+            guard.run("on_playback_time", [&] { callback.on_playback_time(position); });
+        }
+    };
+
     void playback_time(double position) override {
-        for (play_callback_static* callback : time_) tell_time(*callback, position);
+        for (play_callback_static* callback : time_) time_teller{guard_, *callback}(position);
     }
-    // For a loop of plain seconds that tells the time itself, once a second: the callbacks that
-    // take it, and the playback-time notification of one of them.
+    // For a loop of plain seconds: the callbacks that take the time, and the teller of one.
     std::span<play_callback_static* const> time_callbacks() const noexcept { return time_; }
-    void tell_time(play_callback_static& callback, double position) {
-        guard_.run("on_playback_time", [&] { callback.on_playback_time(position); });
-    }
+    time_teller teller(play_callback_static& callback) const noexcept { return {guard_, callback}; }
     void item_played(track& played) override;
     void playback_edited(track& edited);
     void playback_dynamic_info(const track& playing);

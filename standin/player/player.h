@@ -74,11 +74,14 @@ class player {
     bool plain_second_passed(Tell&& tell) {
         const double position = position_ += 1;
         played_ += 1;
+        // Whether the track ends in this second is known before its time is told: the module
+        // reaches the player only to read it, so the end and the position stay as they are, and
+        // nothing needs reading again after the call. Never true for a track without a length,
+        // whose end is not a number.
+        if (position >= plain_end_) [[unlikely]]
+            return last_plain_second(tell);
         tell(position);
-        // Never true for a track without a length, whose end is not a number.
-        if (!(position >= plain_end_)) return true;
-        end_of_track();
-        return false;
+        return true;
     }
     // The host shuts down: a loaded track stops (shutting down); queue and history are dropped.
     void shut_down();
@@ -93,6 +96,14 @@ class player {
     void keep_journal(play_journal* journal) noexcept { journal_ = journal; }
 
   private:
+    // The second of a run in which the track ends, once it has moved on: its time is told, and
+    // the track ends. Out of the run's loop, which then holds nothing for it.
+    template <class Tell>
+    [[gnu::cold, gnu::noinline]] bool last_plain_second(Tell& tell) {
+        tell(position_);
+        end_of_track();
+        return false;
+    }
     static bool counts_as_played(double played, double length) noexcept {
         return (length > 0 && played * 2 >= length) || played >= played_threshold_seconds;
     }

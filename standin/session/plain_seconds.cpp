@@ -4,8 +4,13 @@ namespace tallyscope::standin {
 
 namespace {
 
+// Each way of telling the time gets a loop of its own, out of line, so that its registers are
+// allocated for it alone, and its own copy of `tell`, which no call of the module's can change:
+// what it needs after each call is then in a register or in its own frame, not read through the
+// notifier again.
 template <class Tell>
-std::uint64_t pass_run(const platform_control::lone_timer_run& run, player& playback, Tell&& tell) {
+[[gnu::noinline]] std::uint64_t pass_run(const platform_control::lone_timer_run& run,
+                                         player& playback, const Tell tell) {
     return platform_control::pass_lone_timer_run(
         run, [&] { return playback.plain_second_passed(tell); });
 }
@@ -20,10 +25,7 @@ std::uint64_t pass_plain_seconds(const operating_system& system, player& playbac
     // The notifier is the player's events: it tells the time as the player's second would. Most
     // modules have one callback that takes it, which is then told directly.
     const auto told = notifications.time_callbacks();
-    if (told.size() == 1)
-        return pass_run(run, playback, [&notifications, &lone = *told.front()](double position) {
-            notifications.tell_time(lone, position);
-        });
+    if (told.size() == 1) return pass_run(run, playback, notifications.teller(*told.front()));
     return pass_run(run, playback,
                     [&notifications](double position) { notifications.playback_time(position); });
 }

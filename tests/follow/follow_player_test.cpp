@@ -217,12 +217,18 @@ struct gap_case {
     std::string name;
     std::chrono::milliseconds gap;  // between the stop at the first track's end and the next
     std::string next_start;
+    // Whether the player publishes the next track while stopped, and then that it plays.
+    bool track_before_status = false;
 };
 void PrintTo(const gap_case& row, std::ostream* os) { *os << row.name; }
 
 const gap_case gap_cases[] = {
     {"the_next_track_at_once_goes_on_through_the_playlist", 0ms, starting_default},
     {"the_next_track_later_is_played_by_the_user", 3500ms, starting_play},
+    {"the_next_track_named_before_it_plays_goes_on_through_the_playlist", 0ms, starting_default,
+     true},
+    {"the_next_track_named_before_it_plays_later_is_played_by_the_user", 3500ms, starting_play,
+     true},
 };
 
 class follow_gap_test : public follow_player_test,
@@ -235,6 +241,9 @@ TEST_P(follow_gap_test, a_player_that_stops_at_a_tracks_end) {
     ASSERT_TRUE(wait_for_monitor(2));
     player.say({"set PlaybackStatus s Stopped", "emit"});
     ASSERT_TRUE(wait_for_monitor(3));
+    if (GetParam().track_before_status)
+        player.say({"meta mpris:trackid o /t/2", "meta xesam:title s /t/2",
+                    "meta mpris:length x 60000000", "emit"});
     std::this_thread::sleep_for(GetParam().gap);
     player.play("/t/2");
     ASSERT_TRUE(wait_for_monitor(5));

@@ -204,7 +204,9 @@ void mpris_source::apply_playback(playback_status was, const std::string& was_id
             follow_end(0);
         } else if (loaded_) {
             start(play_callback::track_command_next);
-        } else if (was == playback_status::stopped && new_track && just_ended()) {
+        } else if (was == playback_status::stopped && id != loaded_id_ && just_ended()) {
+            // Another track than the one that ended, whether its metadata came with the status or
+            // before it, while the player was stopped (VLC sends them apart on a busy machine).
             start(play_callback::track_command_default, from);
         } else {
             start(play_callback::track_command_play, from);

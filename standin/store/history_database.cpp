@@ -255,11 +255,16 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     return result;
 }
 
-// The functions that the schema steps call.
-void add_functions(sqlite3* database) {
+// What every connection to a history is given: extended result codes, the functions that the
+// schema steps call, and a check of each page's cells as SQLite reads the page. Without that check
+// SQLite can read a damaged page's cells past the page, so that what it then says about the same
+// file depends on what its memory held before.
+void set_up_connection(sqlite3* database) {
+    sqlite3_extended_result_codes(database, 1);
     sqlite3_create_function_v2(database, "recording_key", 5,
                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                recording_key_function, nullptr, nullptr, nullptr);
+    sqlite3_exec(database, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
 }
 
 bool exists_unfollowed(const fs::path& file) {
@@ -550,8 +555,7 @@ void history_database::open_connection(const std::string& name, int flags,
             (code & 0xff) == SQLITE_CANTOPEN ? failing : history_error::kind::failed,
             "cannot open it: " + text);
     }
-    sqlite3_extended_result_codes(database_, 1);
-    add_functions(database_);
+    set_up_connection(database_);
     // Another program reading the history holds its lock only for moments.
     sqlite3_busy_timeout(database_, 5000);
 }
@@ -591,19 +595,20 @@ void history_database::copy_into_memory() {
     }
     close();
     database_ = copy;
-    sqlite3_extended_result_codes(database_, 1);
-    add_functions(database_);
+    set_up_connection(database_);
+}
+
+void history_database::check_integrity() const {
+    std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
+    if (verdict != "ok") {
+        // SQLite names the database on a line of its own before what is wrong with it.
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        throw history_error(history_error::kind::unusable, "damaged: " + verdict);
+    }
 }
 
 void history_database::upgrade_schema(std::int64_t version, bool check) {
-    if (version > 0 && check) {
-        std::string verdict = first_text(database_, "PRAGMA quick_check(1)");
-        if (verdict != "ok") {
-            // SQLite names the database on a line of its own before what is wrong with it.
-            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-            throw history_error(history_error::kind::unusable, "damaged: " + verdict);
-        }
-    }
+    if (version > 0 && check) check_integrity();
     merged_tracks_.reset();
     for (auto step = version; step < schema_version(); ++step) {
         execute_sql(database_, "BEGIN IMMEDIATE");
@@ -690,8 +695,10 @@ bool history_database::open_for_reading() {
             return false;
         }
         if (version < schema_version()) {
+            // The file is checked as it is, before its pages are copied.
+            check_integrity();
             copy_into_memory();
-            upgrade_schema(version, true);
+            upgrade_schema(version, false);
         }
     } catch (const sqlite_error& failure) {
         close();

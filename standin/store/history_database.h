@@ -131,6 +131,8 @@ class history_database {
     std::int64_t checked_version() const;
     // Replaces the connection by one to a copy of its database in memory.
     void copy_into_memory();
+    // history_error (unusable) with SQLite's words when the database is damaged.
+    void check_integrity() const;
     // Checks a database of `version` (unless `check` is false) and takes it up to the current one.
     void upgrade_schema(std::int64_t version, bool check);
     // Whether the last writer finished with the database and nothing changed the file since (the

@@ -69,6 +69,17 @@ class kept_input : public ::testing::TestWithParam<regression_case> {};
 
 TEST_P(kept_input, passes_its_targets_checks) { EXPECT_EQ(GetParam().check(GetParam().bytes), ""); }
 
+#if defined(TALLYSCOPE_HAVE_SQLITE)
+// A fuzz target looks at one input after another in one process, and SQLite's reading of a
+// damaged page once depended on what its memory held before: the words of a look changed after
+// some looks at other histories. The kept histories are looked at in turn, again and again.
+TEST(history_looked_again, answers_as_at_the_first_look) {
+    for (int round = 0; round < 20; ++round)
+        for (const auto& input : history_look_regressions())
+            ASSERT_EQ(check_history_look(input.bytes), "") << input.name << ", round " << round;
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(regressions, kept_input, ::testing::ValuesIn(every_case()),
                          testing::case_name{});
 

@@ -69,9 +69,19 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/address" 4>"$work/pid"
-pids+=("$(cat "$work/pid")")
-export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/address")
+# The bus stays a child of this script, in its process group, and is ended by its process id.
+dbus-daemon --session --nofork --print-address=3 3>"$work/address" 2>"$work/bus.errors" &
+pids+=("$!")
+for _ in $(seq 100); do
+    [[ $(wc -l <"$work/address") -ge 1 ]] && break
+    sleep 0.05
+done
+if [[ $(wc -l <"$work/address") -lt 1 ]]; then
+    cat "$work/bus.errors" >&2
+    cannot "the private bus did not start"
+fi
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
+export DBUS_SESSION_BUS_ADDRESS
 
 "$standin" --profile "$work/profile" follow </dev/null >"$work/console" 2>"$work/errors" &
 follower=$!

@@ -200,7 +200,7 @@ history_table plays_table(const history_database& database, const history_reques
                          .left_out = reading.left_out,
                          .with_source = reading.with_source});
         if (counted) in_time_order = reading.left_out->written_in_time_order;
-        if (kept && !(counted && in_time_order && kept->usable())) kept.reset();
+        if (kept && !(counted && in_time_order && kept->kept())) kept.reset();
         return counted;
     };
     table.streamed = [plays = table.plays, columns = table.columns](bool in_order,

@@ -18,19 +18,24 @@ namespace tallyscope::standin {
 
 class play_spool {
   public:
+    // The plays of a piece, which memory holds while the next is added (a megabyte's worth).
+    static constexpr std::size_t default_piece_plays = (1 << 20) / 32;
+
     // Makes the temporary file, which no one else sees and which goes with the spool; where it
-    // cannot be made, the spool is not usable.
-    play_spool();
+    // cannot be made, the spool is not usable. Each full piece of `piece_plays` plays is written
+    // to the file; the last piece stays in memory.
+    explicit play_spool(std::size_t piece_plays = default_piece_plays);
     play_spool(const play_spool&) = delete;
     play_spool& operator=(const play_spool&) = delete;
     ~play_spool();
 
-    // Whether every play added so far is kept (none failed to be written).
-    bool usable() const noexcept { return file_ != nullptr; }
     // Keeps the play, with a copy of its track and of its source the first time they come.
     void add(const listed_play& play);
-    // Calls `each` with the plays added, the last first; history_error where the file cannot be
-    // read again.
+    // Whether every play added so far is kept: the pieces written reached the file (what the C
+    // library still held is written now). Where not, the spool is not usable.
+    bool kept();
+    // Calls `each` with the plays added, the last first: the piece in memory, then the file's
+    // pieces from its end. Only where kept(); history_error where the file cannot be read again.
     void replay(const std::function<void(const listed_play&)>& each);
 
   private:
@@ -43,16 +48,20 @@ class play_spool {
         // among sources_ plus one, 0 for none.
         std::uint32_t source_and_counted;
     };
+    static_assert(sizeof(record) == 32);
     static constexpr std::uint32_t counted_bit = 1u << 31;
     // The most different sources kept (a history's plays come from few kinds of files).
     static constexpr std::size_t most_sources = 1024;
-    static constexpr std::size_t piece_records = (1 << 20) / sizeof(record);
 
-    // Writes the records waiting; the spool is not usable where that fails.
+    // Writes the piece waiting; the spool is not usable where that fails.
     void write_waiting();
     // Stops keeping plays: the spool is not usable.
     void give_up();
+    // Gives the records of `piece`, the last first.
+    void give(const std::vector<record>& piece,
+              const std::function<void(const listed_play&)>& each) const;
 
+    std::size_t piece_plays_;
     std::FILE* file_ = nullptr;
     std::vector<record> waiting_;
     std::uint64_t written_ = 0;

@@ -1,8 +1,9 @@
 /* Makes one file operation of a program fail as a full or failing disk would, when the program is
  * started with LD_PRELOAD naming this library:
- *   TALLYSCOPE_FAIL_CALL   write (ENOSPC), read (EIO), fsync (EIO), rename (EIO), fopen (EACCES)
- *                          or open for writing (EACCES, as for a file of another user), or
- *                          several of them joined by commas
+ *   TALLYSCOPE_FAIL_CALL   write (ENOSPC), read (EIO), fsync (EIO), rename (EIO), fopen (EACCES),
+ *                          open for writing (EACCES, as for a file of another user) or tmpfile
+ *                          (EROFS, as where the temporary folder is read-only, whatever the
+ *                          path), or several of them joined by commas
  *   TALLYSCOPE_FAIL_PATH   how the names of the files that fail end, for example ".cfg.tmp"
  *   TALLYSCOPE_FAIL_AFTER  for write: the bytes that such files take before the disk is full;
  *                          for read: the bytes that such files give before the disk fails
@@ -123,6 +124,20 @@ static FILE* open_stream(const char* name, const char* path, const char* mode) {
 
 FILE* fopen(const char* path, const char* mode) { return open_stream("fopen", path, mode); }
 FILE* fopen64(const char* path, const char* mode) { return open_stream("fopen64", path, mode); }
+
+static FILE* temporary_stream(const char* name) {
+    FILE* (*next)(void);
+    void* found = next_function(name);
+    memcpy(&next, &found, sizeof found);
+    if (failing("tmpfile")) {
+        errno = EROFS;
+        return NULL;
+    }
+    return next();
+}
+
+FILE* tmpfile(void) { return temporary_stream("tmpfile"); }
+FILE* tmpfile64(void) { return temporary_stream("tmpfile64"); }
 
 static int open_file(const char* name, const char* path, int flags, mode_t mode) {
     int (*next)(const char*, int, ...);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "failing_disk.h"
 #include "history_fixtures.h"
 #include "profile_fixture.h"
 #include "stored_records.h"
@@ -44,8 +45,9 @@ std::vector<std::string> look_words(const fs::path& profile, const std::vector<s
 class history_look : public profile_fixture {
   protected:
     fs::path history() const { return profile_ / "history.sqlite"; }
-    run_result look(const std::vector<std::string>& view) const {
-        return run_standin(look_words(profile_, view), folder_.path(), "look");
+    run_result look(const std::vector<std::string>& view,
+                    const std::vector<std::string>& environment = {}) const {
+        return run_standin(look_words(profile_, view), folder_.path(), "look", environment);
     }
 };
 
@@ -111,13 +113,15 @@ INSTANTIATE_TEST_SUITE_P(cases, changed, ::testing::ValuesIn(changed_histories),
                          testing::case_name{});
 
 // A list of every play (and of every listen) is read once, in the table's order, and written
-// newest first from a copy kept aside where the plays were written in time order; else, or where
-// it would keep too many different sources, it is read again in time order. Each shows what the
-// same list read by way of the start times shows (a range that ends before the last day a clock
-// can show).
+// newest first from a copy kept aside where the plays were written in time order; else, where it
+// would keep too many different sources, or where the copy's temporary file cannot be made, it
+// is read again in time order. Each shows what the same list read by way of the start times shows
+// (a range that ends before the last day a clock can show).
 struct read_once_history {
     std::string name;
     std::string sql;
+    // The environment of the list read once.
+    std::vector<std::string> environment = {};
 };
 
 void PrintTo(const read_once_history& row, std::ostream* out) { *out << row.name; }
@@ -130,6 +134,7 @@ const read_once_history read_once_histories[] = {
      "INSERT INTO plays (started_utc, played_seconds, counted, stop_reason, start_command, "
      "track_id, program_command, source) SELECT 1767225600 + i, 30, i % 2, 'eof', 'play', "
      "(SELECT track_id FROM plays LIMIT 1), 'import', 'kind ' || i FROM n;"},
+    {"without_a_temporary_file", "", failing_disk("tmpfile", "")},
 };
 
 class read_once : public history_look, public ::testing::WithParamInterface<read_once_history> {};
@@ -147,7 +152,7 @@ TEST_P(read_once, shows_what_a_reading_in_time_order_shows) {
     for (const auto& list : lists) {
         auto by_time = list;
         by_time.insert(by_time.end(), {"--until", "9999-12-30"});
-        const auto once = look(list);
+        const auto once = look(list, GetParam().environment);
         const auto again = look(by_time);
         EXPECT_EQ(once.status, again.status) << list.back();
         EXPECT_EQ(once.errors, again.errors) << list.back();

@@ -359,13 +359,6 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
         std::snprintf(buffer, sizeof buffer, "%.1f%%", value);
         return buffer;
     }
-    const std::int64_t seconds = whole_seconds(value);
-    if (seconds < 0) {
-        std::snprintf(
-            buffer, sizeof buffer, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-        return buffer;
-    }
     std::string text;
     append_duration(text, value);
     return text;
@@ -373,12 +366,14 @@ std::string cell_text(const history_cell& cell, cell_kind kind, std::string_view
 
 void append_duration(std::string& out, double seconds) {
     const std::int64_t whole = whole_seconds(seconds);
+    char text[48];
     if (whole < 0) {
-        out += cell_text(seconds, cell_kind::duration);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
+                      static_cast<long long>(whole / 60 % 60), static_cast<long long>(whole % 60));
+        out += text;
         return;
     }
     // H:MM:SS, as often as the list of plays has plays: made in place, then added at once.
-    char text[32];
     char* at = std::to_chars(text, text + 24, whole / 3600).ptr;
     for (const std::int64_t part : {whole / 60 % 60, whole % 60}) {
         *at++ = ':';

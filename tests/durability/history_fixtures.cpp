@@ -24,12 +24,17 @@ std::string playing_session(int count) {
     return script;
 }
 
+void run_session(const fs::path& profile, const fs::path& folder, const std::string& name,
+                 const std::string& script) {
+    const fs::path file = folder / (name + ".script");
+    std::ofstream(file) << script;
+    const auto ran =
+        run_standin({"--profile", profile.string(), "run", file.string()}, folder, name);
+    ASSERT_EQ(ran.status, 0) << ran.errors;
+}
+
 void make_history(const fs::path& profile, const fs::path& folder, int count) {
-    const fs::path script = folder / ("plays-" + std::to_string(count) + ".script");
-    std::ofstream(script) << playing_session(count);
-    const auto made =
-        run_standin({"--profile", profile.string(), "run", script.string()}, folder, "made");
-    ASSERT_EQ(made.status, 0) << made.errors;
+    run_session(profile, folder, "plays-" + std::to_string(count), playing_session(count));
 }
 
 std::string execute_sql(const fs::path& file, const std::string& sql) {

@@ -16,6 +16,11 @@ inline constexpr std::int64_t first_start = 1767225600;  // 2026-01-01T00:00:00Z
 // after first_start.
 std::string playing_session(int count);
 
+// Runs the session `script` (the text of a script) with the program on the profile folder
+// `profile`: the script and the program's output go to `folder`, named after `name`.
+void run_session(const std::filesystem::path& profile, const std::filesystem::path& folder,
+                 const std::string& name, const std::string& script);
+
 // A history of `count` plays in the profile folder `profile`, made by the program; the session's
 // files go to `folder`.
 void make_history(const std::filesystem::path& profile, const std::filesystem::path& folder,

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "history_fixtures.h"
 #include "standin_process.h"
 #include "test_folder.h"
 
@@ -34,10 +35,7 @@ TEST(csv_cells, that_a_spreadsheet_would_run_are_written_as_text) {
         session += "play t" + std::to_string(i) + "\nwait 100\n";
     session += "quit\n";
     const auto profile = (folder / "profile").string();
-    const auto played = durability::run_standin(
-        {"--profile", profile, "run", folder.write("cells.script", session).string()},
-        folder.path(), "run");
-    ASSERT_EQ(played.status, 0) << played.errors;
+    ASSERT_NO_FATAL_FAILURE(durability::run_session(profile, folder.path(), "cells", session));
     const auto shown = durability::run_standin(
         {"--profile", profile, "history", "--top", "artists", "10", "--format", "csv"},
         folder.path(), "history");

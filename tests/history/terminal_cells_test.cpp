@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history_fixtures.h"
 #include "standin_process.h"
 #include "test_folder.h"
 
@@ -44,10 +45,7 @@ TEST(terminal_cells, of_a_list_of_plays_are_written_out_in_every_format) {
     for (int i = 0; i < 3; ++i) session += "play t\nwait 100\n";
     session += "quit\n";
     const auto profile = (folder / "profile").string();
-    const auto played = durability::run_standin(
-        {"--profile", profile, "run", folder.write("hostile.script", session).string()},
-        folder.path(), "run");
-    ASSERT_EQ(played.status, 0) << played.errors;
+    ASSERT_NO_FATAL_FAILURE(durability::run_session(profile, folder.path(), "hostile", session));
     for (const auto& view : views) {
         std::vector<std::string> words{"--profile", profile, "history"};
         words.insert(words.end(), view.words.begin(), view.words.end());

@@ -83,13 +83,19 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/fuzz/lsan.supp}
 
+# An input that takes longer than this is a hang. TagLib's parsers make many small allocations,
+# which AddressSanitizer's bookkeeping slows far more than the parsing: a crafted ASF header of
+# 2.6 kB took 7.8 s under it on a quiet processor (13 ms in the program), and more than 10 s with
+# every target running on two processors.
+hang_seconds=60
+
 run_target() {
     local target=$1
     mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/seeds/$target"
     local inputs=("$dir/corpus/$target" "$dir/seeds/$target")
     [[ -d $repo/fuzz/regressions/$target ]] && inputs+=("$repo/fuzz/regressions/$target")
     # shellcheck disable=SC2086 # the extra options are words
-    "$dir/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    "$dir/${target}_fuzz" -max_total_time="$seconds" -timeout="$hang_seconds" -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/$target/" ${extra[$target]:-} "${inputs[@]}" \
         >"$dir/logs/$target.log" 2>&1
 }
